@@ -1,0 +1,29 @@
+#include "clock/clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace kitpc {
+
+namespace {
+std::int64_t monotonic_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+}  // namespace
+
+RealClock::RealClock() : start_ns_(monotonic_ns()) {}
+
+std::int64_t RealClock::now_us() const { return (monotonic_ns() - start_ns_) / 1000; }
+
+void RealClock::sleep_until(std::int64_t us) const {
+  const std::int64_t target = start_ns_ + us * 1000;
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(target / 1000000000);
+  ts.tv_nsec = static_cast<long>(target % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace kitpc

@@ -1,0 +1,155 @@
+#include "display/headless/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "machine/config.h"
+
+namespace kitpc {
+
+namespace {
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view next_word(std::string_view& s) {
+  s = trim(s);
+  const std::size_t end = s.find_first_of(" \t");
+  std::string_view word = s.substr(0, end);
+  s = end == std::string_view::npos ? std::string_view{} : s.substr(end);
+  return word;
+}
+
+int to_int(std::string_view text, bool& ok) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  ok = !text.empty() && ec == std::errc() && end == text.data() + text.size();
+  return value;
+}
+}  // namespace
+
+std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& name) {
+  std::vector<ScriptEvent> events;
+  std::int64_t previous = 0;
+  int line_number = 0;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++line_number;
+    auto fail = [&](const std::string& why) {
+      throw UsageError(name + ":" + std::to_string(line_number) + ": " + why);
+    };
+    // `type` keeps the rest of its line as it stands, '#' included.
+    std::string_view rest = line;
+    std::string_view when = next_word(rest);
+    if (when.empty() || when.front() == '#') continue;
+    std::string_view word = next_word(rest);
+    if (word != "type" && word != "key") {
+      const std::size_t hash = rest.find('#');
+      if (hash != std::string_view::npos) rest = rest.substr(0, hash);
+    }
+
+    ScriptEvent e;
+    e.line = line_number;
+    try {
+      const bool relative = when.front() == '+';
+      const std::int64_t t = parse_time(relative ? when.substr(1) : when);
+      e.time_us = relative ? previous + t : t;
+    } catch (const UsageError& err) {
+      fail(err.what());
+    }
+    if (e.time_us < previous) fail("event earlier than the one before it");
+    previous = e.time_us;
+
+    bool ok = true;
+    if (word == "key") {
+      const std::string_view key_name = next_word(rest);
+      if (const std::string_view after = trim(rest); !after.empty() && after.front() == '#') rest = {};
+      auto key = key_from_name(key_name);
+      if (!key) fail("unknown key '" + std::string(key_name) + "'");
+      e.kind = ScriptEvent::Kind::key;
+      e.key = *key;
+      events.push_back(e);
+    } else if (word == "type") {
+      if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+      while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+      for (char c : rest) {
+        auto stroke = stroke_for_char(c);
+        if (!stroke) fail(std::string("no key types '") + c + "'");
+        ScriptEvent k = e;
+        k.kind = ScriptEvent::Kind::key;
+        k.key = *pc_key(stroke->scan, stroke->shift ? mod_shift : mod_none);
+        events.push_back(k);
+      }
+    } else if (word == "sw") {
+      e.kind = ScriptEvent::Kind::sw;
+      e.number = to_int(next_word(rest), ok);
+      const std::string_view state = next_word(rest);
+      if (!ok || e.number < 0 || e.number > 4) fail("sw: expected a switch 0 to 4");
+      if (state != "down" && state != "up") fail("sw: expected down or up");
+      e.down = state == "down";
+      events.push_back(e);
+    } else if (word == "status") {
+      e.kind = ScriptEvent::Kind::status;
+      const std::string_view value = next_word(rest);
+      if (value == "auto") {
+        e.number = -1;
+      } else {
+        e.number = to_int(value, ok);
+        if (!ok || e.number < 0 || e.number > 0xFF) fail("status: expected a byte such as 0x7F, or auto");
+      }
+      events.push_back(e);
+    } else if (word == "mouse" || word == "click") {
+      e.kind = word == "mouse" ? ScriptEvent::Kind::mouse : ScriptEvent::Kind::click;
+      bool ok_y = true;
+      e.number = to_int(next_word(rest), ok);
+      e.y = to_int(next_word(rest), ok_y);
+      if (!ok || !ok_y) fail(std::string(word) + ": expected X Y");
+      events.push_back(e);
+    } else if (word == "button") {
+      const std::string_view state = next_word(rest);
+      if (state != "down" && state != "up") fail("button: expected down or up");
+      e.kind = ScriptEvent::Kind::button;
+      e.down = state == "down";
+      events.push_back(e);
+    } else if (word == "swap") {
+      const std::string_view drive = next_word(rest);
+      if (drive.size() != 1 && !(drive.size() == 2 && drive[1] == ':')) fail("swap: expected a drive letter");
+      e.kind = ScriptEvent::Kind::swap;
+      e.text = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
+      events.push_back(e);
+    } else if (word == "snap") {
+      e.kind = ScriptEvent::Kind::snap;
+      e.text = std::string(trim(rest));
+      if (e.text.empty()) fail("snap: expected a file");
+      events.push_back(e);
+    } else if (word == "stop") {
+      e.kind = ScriptEvent::Kind::stop;
+      events.push_back(e);
+    } else {
+      fail("unknown event '" + std::string(word) + "'");
+    }
+    if (word != "type" && word != "snap" && word != "key" && !trim(rest).empty())
+      fail("unexpected '" + std::string(trim(rest)) + "'");
+  }
+  return events;
+}
+
+std::vector<ScriptEvent> load_script(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError("cannot read the script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_script(text.str(), path);
+}
+
+}  // namespace kitpc

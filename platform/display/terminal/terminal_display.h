@@ -1,0 +1,12 @@
+// The text screen in an ANSI terminal of at least 80x25, and its keyboard.
+#pragma once
+
+#include <memory>
+
+#include "display/display.h"
+
+namespace kitpc {
+
+std::unique_ptr<Display> make_terminal_display(Machine& machine);
+
+}  // namespace kitpc

@@ -1,0 +1,23 @@
+// The commands of `kit` beside running one program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "machine/config.h"
+
+namespace kitpc {
+
+// Starts the program with the virtual PC's options; with `replace` the kit
+// becomes the program, else it waits for it. Returns its exit code.
+int run_program(const std::filesystem::path& program, const Config& config, const std::vector<std::string>& args,
+                bool replace);
+// `kit list`: the programs that are built, by family.
+int list_programs(const std::filesystem::path& bin_dir);
+// `kit`: choose a program, run it, come back.
+int run_chooser(const std::filesystem::path& bin_dir, const Config& config);
+// `kit board`: the simulated board alone.
+int run_board_view(const Config& config);
+
+}  // namespace kitpc

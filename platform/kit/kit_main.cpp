@@ -1,0 +1,102 @@
+// kit: the trainer kit's launcher. It decides where the virtual PC's screen,
+// keyboard and board are for a run, and starts the program on it.
+#include <limits.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/headless/script.h"
+#include "kit/catalogue.h"
+#include "kit/kit_commands.h"
+#include "machine/config.h"
+
+namespace fs = std::filesystem;
+using namespace kitpc;
+
+namespace {
+
+constexpr const char* usage_text =
+    "usage: kit                               the chooser: pick a program, run it, come back\n"
+    "       kit list                          every program of the kit, a line about each\n"
+    "       kit board                         the trainer board alone, to watch and press\n"
+    "       kit [OPTIONS] PROGRAM [ARGS...]   run one program with its own ARGS\n"
+    "       kit PROGRAM --help                what the program does and how it is worked\n"
+    "\n"
+    "options of the virtual PC:\n"
+    "  --display window|terminal|headless    where the screen and keyboard are\n"
+    "  --board sim[:FILE]|ppdev[:DEVICE]|ioport[:BASE]\n"
+    "                                        the board (default: the simulated one)\n"
+    "  --module leds|stepper|dc|clock|gate|lift\n"
+    "                                        the simulated board's module\n"
+    "  --idle 7F|7E                          status bits 0 to 2 of the idle port\n"
+    "  --script FILE                         timed input events (headless runs)\n"
+    "  --log FILE                            the run's events\n"
+    "  --screen FILE, --attrs FILE           the screen and its attributes at the end\n"
+    "  --trace FILE                          a VCD of the port lines over the run\n"
+    "  --until TIME                          end the run at this time (headless: 3600s)\n"
+    "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
+    "  --video vga|ega|cga|mda  --mode N  --memory KB  --exec NAME=COMMAND\n"
+    "\n"
+    "kit exits with the program's exit code, 124 when the script or --until ended\n"
+    "the run, 2 for a bad option or file.\n";
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "kit: %s\n", message.c_str());
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path bin_dir = fs::read_symlink("/proc/self/exe").parent_path();
+  Config config;
+  int at = 1;
+  try {
+    while (at < argc && std::strncmp(argv[at], "--", 2) == 0) {
+      std::string_view arg = argv[at] + 2;
+      if (arg == "help") {
+        std::fputs(usage_text, stdout);
+        return 0;
+      }
+      std::string name(arg), value;
+      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+        name = std::string(arg.substr(0, eq));
+        value = std::string(arg.substr(eq + 1));
+      } else {
+        if (!is_pc_option(name)) throw UsageError("unknown option --" + name + " (kit --help lists them)");
+        if (at + 1 >= argc) throw UsageError("--" + name + " needs a value");
+        value = argv[++at];
+      }
+      if (!is_pc_option(name)) throw UsageError("unknown option --" + name + " (kit --help lists them)");
+      apply_option(config, name, value);
+      ++at;
+    }
+    if (!config.script.empty()) load_script(config.script);  // its errors are the user's, before any run
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+
+  if (at == argc) return run_chooser(bin_dir, config);
+  const std::string command = argv[at];
+  if (command == "list") return list_programs(bin_dir);
+  if (command == "board") return run_board_view(config);
+
+  const ProgramInfo* info = find_program(command);
+  const fs::path program = bin_dir / command;
+  if (!info || !fs::exists(program)) fail("no program named " + command + " (kit list shows them)");
+  if (at + 1 < argc && std::strcmp(argv[at + 1], "--help") == 0) {
+    std::printf("%s: %s\n\n%s\n", std::string(info->name).c_str(), std::string(info->summary).c_str(),
+                std::string(info->help).c_str());
+    if (info->module)
+      std::printf("\nBoard module: %s (kit --module changes it)\n", std::string(module_name(*info->module)).c_str());
+    return 0;
+  }
+  return run_program(program, config, std::vector<std::string>(argv + at + 1, argv + argc), /*replace=*/true);
+}

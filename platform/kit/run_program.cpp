@@ -1,0 +1,59 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/catalogue.h"
+#include "kit/kit_commands.h"
+
+namespace kitpc {
+
+int run_program(const std::filesystem::path& program, const Config& config, const std::vector<std::string>& args,
+                bool replace) {
+  std::vector<std::string> arg_strings;
+  arg_strings.push_back(program.filename().string());
+  arg_strings.insert(arg_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : arg_strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string options = encode_options(config);
+
+  auto start = [&] {
+    setenv(options_variable, options.c_str(), 1);
+    execv(program.c_str(), argv.data());
+    std::fprintf(stderr, "kit: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    _exit(2);
+  };
+  if (replace) start();
+  const pid_t child = fork();
+  if (child < 0) {
+    std::fprintf(stderr, "kit: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    return 2;
+  }
+  if (child == 0) start();
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+int list_programs(const std::filesystem::path& bin_dir) {
+  std::string_view family;
+  for (const ProgramInfo& p : catalogue()) {
+    if (!std::filesystem::exists(bin_dir / p.name)) continue;
+    if (p.family != family) {
+      std::printf("%s%.*s:\n", family.empty() ? "" : "\n", static_cast<int>(p.family.size()), p.family.data());
+      family = p.family;
+    }
+    const std::string module = p.module ? std::string(module_name(*p.module)) : "no board";
+    std::printf("  %-12.*s %-8s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(),
+                static_cast<int>(p.summary.size()), p.summary.data());
+  }
+  return 0;
+}
+
+}  // namespace kitpc

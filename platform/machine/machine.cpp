@@ -1,0 +1,230 @@
+#include "machine/machine.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "display/headless/headless_display.h"
+#include "display/terminal/terminal_display.h"
+#include "kit/catalogue.h"
+#include "ports/real_board.h"
+#include "ports/sim_board.h"
+#ifdef KIT_HAVE_WINDOW
+#include "display/window/window_display.h"
+#endif
+
+namespace kitpc {
+
+namespace {
+Machine* the_machine = nullptr;
+
+// Consecutive identical polls after which a poll loop counts as idle.
+constexpr int idle_poll_limit = 2000;
+constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
+
+void on_program_exit(int status, void*) {
+  if (the_machine) the_machine->finish(status);
+}
+
+void on_fatal_signal(int signal_number) {
+  if (the_machine) the_machine->display().emergency_restore();
+  release_real_board_on_signal();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+#ifdef KIT_HAVE_WINDOW
+bool have_desktop() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+#endif
+
+DisplayKind choose_display(DisplayKind asked) {
+  if (asked != DisplayKind::automatic) return asked;
+#ifdef KIT_HAVE_WINDOW
+  if (have_desktop()) return DisplayKind::window;
+#endif
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayKind::terminal;
+  return DisplayKind::headless;
+}
+
+std::unique_ptr<Board> open_board(const Config& config, bool headless, std::shared_ptr<BoardStore>& store) {
+  const std::string& spec = config.board;
+  const std::size_t colon = spec.find(':');
+  const std::string kind = spec.substr(0, colon);
+  const std::string where = colon == std::string::npos ? "" : spec.substr(colon + 1);
+  if (kind == "sim") {
+    if (!where.empty())
+      store = std::make_shared<BoardStore>(where);
+    else if (headless)
+      store = std::make_shared<BoardStore>();
+    else
+      store = std::make_shared<BoardStore>(BoardStore::default_path());
+    return std::make_unique<SimBoard>(store);
+  }
+  if (kind == "ppdev") return open_ppdev_board(where.empty() ? "/dev/parport0" : where);
+  return open_ioport_board(where.empty() ? parallel_base : parse_port_base(where));
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) std::fprintf(stderr, "kit: cannot write %s\n", path.c_str());
+}
+}  // namespace
+
+std::string program_name() { return program_invocation_short_name; }
+
+Machine& Machine::get() {
+  if (the_machine) return *the_machine;
+  try {
+    const char* encoded = std::getenv(options_variable);
+    Config config = decode_options(encoded ? encoded : "");
+    the_machine = new Machine(std::move(config));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kit: %s\n", e.what());
+    std::fflush(stderr);
+    _exit(2);
+  }
+  on_exit(on_program_exit, nullptr);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(s, on_fatal_signal);
+  return *the_machine;
+}
+
+Machine::Machine(Config config) : config_(std::move(config)) {
+  const DisplayKind kind = choose_display(config_.display);
+  const bool headless = kind == DisplayKind::headless;
+  if (headless)
+    clock_ = std::make_unique<VirtualClock>();
+  else
+    clock_ = std::make_unique<RealClock>();
+  if (config_.until_us)
+    until_us_ = *config_.until_us;
+  else if (headless)
+    until_us_ = headless_default_until_us;
+
+  if (config_.module) {
+    module_ = *config_.module;
+  } else if (const ProgramInfo* info = find_program(program_name()); info && info->module) {
+    module_ = *info->module;
+  }
+  ports_ = std::make_unique<Ports>(open_board(config_, headless, board_store_));
+  if (board_store_) {
+    const std::uint8_t idle = config_.idle_low.value_or(0x07);
+    board_store_->update([&](BoardState& s) {
+      s.module = module_;
+      s.idle_low = idle;
+      s.status_override = -1;  // a fixed status byte belongs to the run that set it
+    });
+  }
+  if (!config_.log.empty()) log_.open(config_.log);
+
+  switch (kind) {
+    case DisplayKind::headless:
+      display_ = std::make_unique<HeadlessDisplay>(config_.script.empty() ? std::vector<ScriptEvent>{}
+                                                                          : load_script(config_.script));
+      break;
+    case DisplayKind::terminal: display_ = make_terminal_display(*this); break;
+    case DisplayKind::window:
+#ifdef KIT_HAVE_WINDOW
+      display_ = make_window_display(*this);
+      break;
+#else
+      throw UsageError("this kit was built without the window display");
+#endif
+    case DisplayKind::automatic: break;
+  }
+}
+
+Machine::~Machine() = default;
+
+void Machine::tick() {
+  if (virtual_time()) static_cast<VirtualClock&>(*clock_).advance(1);
+  display_->pump(*this);
+  if (clock_->now_us() >= until_us_) stop();
+}
+
+void Machine::observed(Probe probe, int value) {
+  int& last = last_seen_[static_cast<int>(probe)];
+  if (last != value) {
+    last = value;
+    idle_polls_ = 0;
+    return;
+  }
+  if (++idle_polls_ < idle_poll_limit) return;
+  idle_polls_ = 0;
+  // Nothing the program can see changes before the next input: on the
+  // virtual clock jump to it; on a real one, let the host breathe a little.
+  display_->wait(*this, virtual_time() ? Display::forever : now_us() + 1000, true);
+  if (now_us() >= until_us_) stop();
+}
+
+void Machine::wait_ms(unsigned ms) {
+  const std::int64_t deadline = now_us() + static_cast<std::int64_t>(ms) * 1000;
+  if (deadline >= until_us_) {
+    display_->wait(*this, until_us_, false);
+    stop();
+  }
+  display_->wait(*this, deadline, false);
+  acted();
+}
+
+bool Machine::key_waiting() {
+  tick();
+  const bool waiting = keyboard_.waiting();
+  observed(Probe::key, waiting);
+  return waiting;
+}
+
+int Machine::read_key_code() {
+  tick();
+  while (!keyboard_.waiting()) {
+    display_->wait(*this, until_us_, true);
+    if (now_us() >= until_us_) stop();
+  }
+  acted();
+  return *keyboard_.next_code();
+}
+
+Key Machine::read_key() {
+  tick();
+  while (!keyboard_.waiting()) {
+    display_->wait(*this, until_us_, true);
+    if (now_us() >= until_us_) stop();
+  }
+  acted();
+  return *keyboard_.next_key();
+}
+
+void Machine::bell() {
+  // The BIOS beep is heard, not logged: the program did not call the speaker.
+  speaker_.bell();
+}
+
+void Machine::write_screen_file(const std::string& path) { write_file(path, screen_.dump_text()); }
+void Machine::write_attrs_file(const std::string& path) { write_file(path, screen_.dump_attributes()); }
+
+void Machine::stop() {
+  stopping_ = true;
+  std::exit(124);
+}
+
+void Machine::finish(int exit_code) {
+  if (finished_) return;
+  finished_ = true;
+  if (stopping_)
+    log_.write(now_us(), "stop");
+  else
+    log_.write(now_us(), "exit %d", exit_code);
+  log_.flush();
+  if (!config_.screen.empty()) write_screen_file(config_.screen);
+  if (!config_.attrs.empty()) write_attrs_file(config_.attrs);
+  display_->close(*this);
+}
+
+}  // namespace kitpc

@@ -1,0 +1,97 @@
+// The virtual PC of one run: its devices, wired to the display and the board
+// that `kit` chose, and the rules of time that tie them together.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "clock/clock.h"
+#include "display/display.h"
+#include "keyboard/keyboard.h"
+#include "log/event_log.h"
+#include "machine/config.h"
+#include "ports/board_store.h"
+#include "ports/ports.h"
+#include "screen/text_screen.h"
+#include "speaker/speaker.h"
+
+namespace kitpc {
+
+class Machine {
+ public:
+  // The machine of this process, made on first use from the options `kit`
+  // passed; bad options end the process with a one-line error and code 2.
+  static Machine& get();
+  // A machine for in-process tests: headless, private board, no files.
+  explicit Machine(Config config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const Config& config() const { return config_; }
+  Clock& clock() { return *clock_; }
+  bool virtual_time() const { return clock_->is_virtual(); }
+  std::int64_t now_us() const { return clock_->now_us(); }
+  Ports& ports() { return *ports_; }
+  // The simulated board's state, or null on a real board.
+  BoardStore* board_store() { return board_store_.get(); }
+  TextScreen& screen() { return screen_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Speaker& speaker() { return speaker_; }
+  EventLog& log() { return log_; }
+  Display& display() { return *display_; }
+  Module module() const { return module_; }
+  std::int64_t until_us() const { return until_us_; }
+
+  // The cost of one operation: the virtual clock moves on 1 µs, input due by
+  // now is taken in, and the run ends when its time is up.
+  void tick();
+  // A program looked at something (a port, the keyboard). When it keeps
+  // seeing the same while nothing else happens, time moves on to the next
+  // input instead of spinning through the same polls.
+  enum class Probe { key, port_low, port_high, mouse, count };
+  void observed(Probe probe, int value);
+  // A program changed something; its polling is not idle.
+  void acted() { idle_polls_ = 0; }
+  void wait_ms(unsigned ms);
+  int read_key_code();  // getch
+  Key read_key();       // BIOS keyboard read
+  bool key_waiting();
+  void bell();
+
+  // Writes the screen now, as --screen does at the end.
+  void snapshot(const std::string& path) { write_screen_file(path); }
+  // Writes the screen as --screen and --attrs do.
+  void write_screen_file(const std::string& path);
+  void write_attrs_file(const std::string& path);
+  // The script or --until ended the run: exit code 124.
+  [[noreturn]] void stop();
+  // The program ended; writes the end-of-run files and restores the display.
+  void finish(int exit_code);
+
+ private:
+  void start_display();
+
+  Config config_;
+  std::unique_ptr<Clock> clock_;
+  std::shared_ptr<BoardStore> board_store_;
+  std::unique_ptr<Ports> ports_;
+  TextScreen screen_;
+  Keyboard keyboard_;
+  Speaker speaker_;
+  EventLog log_;
+  std::unique_ptr<Display> display_;
+  Module module_ = Module::leds;
+  std::int64_t until_us_ = Display::forever;
+  std::array<int, static_cast<int>(Probe::count)> last_seen_{};
+  int idle_polls_ = 0;
+  bool stopping_ = false;
+  bool finished_ = false;
+};
+
+// The program's own name, as it was started.
+std::string program_name();
+
+}  // namespace kitpc

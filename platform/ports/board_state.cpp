@@ -1,0 +1,88 @@
+#include "ports/board_state.h"
+
+#include <array>
+
+namespace kitpc {
+
+namespace {
+constexpr std::array<std::string_view, module_count> module_names = {"leds", "stepper", "dc", "clock", "gate", "lift"};
+
+// One motor on four lines follows the coils: a step of one or two half steps
+// either way turns it; a jump further than that is a step it cannot follow.
+void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last_phase, std::int32_t& stalls,
+                  std::int32_t* steps, std::int8_t* direction) {
+  const int phase = phase_index(nibble);
+  if (phase < 0) {
+    if (nibble == 0) last_phase = -1;  // coils off: the rotor stays where it is
+    return;
+  }
+  if (last_phase >= 0 && phase != last_phase) {
+    int delta = (phase - last_phase + 8) % 8;
+    if (delta > 4) delta -= 8;
+    if (delta >= -2 && delta <= 2) {
+      position += delta;
+      if (steps) ++*steps;
+      if (direction) *direction = delta > 0 ? 1 : -1;
+    } else {
+      ++stalls;
+    }
+  } else if (last_phase < 0) {
+    // The rotor is pulled to the nearest position of the coils now on.
+    int delta = ((phase - position) % 8 + 8) % 8;
+    if (delta > 4) delta -= 8;
+    position += delta;
+  }
+  last_phase = static_cast<std::int8_t>(phase);
+}
+}  // namespace
+
+std::string_view module_name(Module module) { return module_names[static_cast<int>(module)]; }
+
+std::optional<Module> module_from_name(std::string_view name) {
+  for (int i = 0; i < module_count; ++i)
+    if (module_names[i] == name) return static_cast<Module>(i);
+  return std::nullopt;
+}
+
+int phase_index(std::uint8_t nibble) {
+  static constexpr std::array<std::uint8_t, 8> half_step = {0x01, 0x03, 0x02, 0x06, 0x04, 0x0C, 0x08, 0x09};
+  for (int i = 0; i < 8; ++i)
+    if (half_step[i] == (nibble & 0x0F)) return i;
+  return -1;
+}
+
+std::uint8_t pressed_switches(const BoardState& state) { return (state.held | state.toggled) & 0x1F; }
+
+std::uint8_t status_byte(const BoardState& state) {
+  if (state.status_override >= 0) return static_cast<std::uint8_t>(state.status_override);
+  const std::uint8_t pressed = pressed_switches(state);
+  std::uint8_t status = status_released | (state.idle_low & 0x07);
+  if (pressed & 0x01) status &= ~0x40;  // SW0 on ACK
+  if (pressed & 0x02) status |= 0x80;   // SW1 on BUSY, inverted by the port
+  if (pressed & 0x04) status &= ~0x20;  // SW2 on PAPER END
+  if (pressed & 0x08) status &= ~0x10;  // SW3 on SELECT
+  if (pressed & 0x10) status &= ~0x08;  // SW4 on ERROR
+  return status;
+}
+
+void latch_data(BoardState& state, std::uint8_t value) {
+  state.data = value;
+  ++state.data_writes;
+  ModelState& m = state.model;
+  switch (state.module) {
+    case Module::stepper:
+    case Module::gate:
+      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
+      break;
+    case Module::lift:
+      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
+      follow_coils(value >> 4, m.door_half_steps, m.door_last_phase, m.door_stalls, nullptr, nullptr);
+      break;
+    case Module::leds:
+    case Module::dc:
+    case Module::clock:
+      break;
+  }
+}
+
+}  // namespace kitpc

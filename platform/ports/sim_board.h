@@ -1,0 +1,35 @@
+// The trainer board in software, on a private or shared board state.
+#pragma once
+
+#include <memory>
+
+#include "ports/board.h"
+#include "ports/board_store.h"
+
+namespace kitpc {
+
+class SimBoard final : public Board {
+ public:
+  explicit SimBoard(std::shared_ptr<BoardStore> store) : store_(std::move(store)) {}
+  void write_data(std::uint8_t value) override {
+    store_->update([&](BoardState& s) { latch_data(s, value); });
+  }
+  std::uint8_t read_data() override {
+    return store_->read([](const BoardState& s) { return s.data; });
+  }
+  std::uint8_t read_status() override {
+    return store_->read([](const BoardState& s) { return status_byte(s); });
+  }
+  void write_control(std::uint8_t value) override {
+    store_->update([&](BoardState& s) { s.control = value; });
+  }
+  std::uint8_t read_control() override {
+    return store_->read([](const BoardState& s) { return s.control; });
+  }
+  BoardStore& store() { return *store_; }
+
+ private:
+  std::shared_ptr<BoardStore> store_;
+};
+
+}  // namespace kitpc
