@@ -1,26 +1,33 @@
-#include <cstdio>
-#include <iostream>
-#include <string>
-
-#include "kit/catalogue.h"
 #include "kit/kit_commands.h"
+
+#include <cstdlib>
 
 namespace kitpc {
 
+#ifdef KIT_HAVE_WINDOW
+namespace {
+bool use_window(const Config& config) {
+  if (config.display == DisplayKind::window) return true;
+  if (config.display != DisplayKind::automatic) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+}  // namespace
+#endif
+
 int run_chooser(const std::filesystem::path& bin_dir, const Config& config) {
-  for (;;) {
-    list_programs(bin_dir);
-    std::printf("\nprogram to run (empty line to leave): ");
-    std::fflush(stdout);
-    std::string name;
-    if (!std::getline(std::cin, name) || name.empty()) return 0;
-    if (!find_program(name) || !std::filesystem::exists(bin_dir / name)) {
-      std::printf("no program named %s\n\n", name.c_str());
-      continue;
-    }
-    const int code = run_program(bin_dir / name, config, {}, false);
-    std::printf("\n%s ended with exit code %d\n\n", name.c_str(), code);
-  }
+#ifdef KIT_HAVE_WINDOW
+  if (use_window(config)) return run_window_chooser(bin_dir, config);
+#endif
+  return run_terminal_chooser(bin_dir, config);
+}
+
+int run_board_view(const Config& config) {
+#ifdef KIT_HAVE_WINDOW
+  if (use_window(config)) return run_window_board_view(config);
+#endif
+  return run_terminal_board_view(config);
 }
 
 }  // namespace kitpc

@@ -15,9 +15,14 @@ int run_program(const std::filesystem::path& program, const Config& config, cons
                 bool replace);
 // `kit list`: the programs that are built, by family.
 int list_programs(const std::filesystem::path& bin_dir);
-// `kit`: choose a program, run it, come back.
+// `kit`: choose a program, run it, come back; in a window where there is a
+// desktop, else in the terminal.
 int run_chooser(const std::filesystem::path& bin_dir, const Config& config);
-// `kit board`: the simulated board alone.
+int run_terminal_chooser(const std::filesystem::path& bin_dir, const Config& config);
+int run_window_chooser(const std::filesystem::path& bin_dir, const Config& config);
+// `kit board`: the simulated board alone, to watch it and press its switches.
 int run_board_view(const Config& config);
+int run_terminal_board_view(const Config& config);
+int run_window_board_view(const Config& config);
 
 }  // namespace kitpc

@@ -123,6 +123,7 @@ Machine::Machine(Config config) : config_(std::move(config)) {
     });
   }
   if (!config_.log.empty()) log_.open(config_.log);
+  if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace);
 
   switch (kind) {
     case DisplayKind::headless:
@@ -162,6 +163,19 @@ void Machine::observed(Probe probe, int value) {
   // virtual clock jump to it; on a real one, let the host breathe a little.
   display_->wait(*this, virtual_time() ? Display::forever : now_us() + 1000, true);
   if (now_us() >= until_us_) stop();
+}
+
+void Machine::port_written(int port, std::uint16_t value) {
+  if (!trace_) return;
+  // A word write reaches the data latch through its low byte at 0x378, or its high byte at 0x377.
+  if ((port & 0xFFFF) == parallel_base) trace_->data(now_us(), static_cast<std::uint8_t>(value));
+  if ((port & 0xFFFF) == parallel_base - 1) trace_->data(now_us(), static_cast<std::uint8_t>(value >> 8));
+}
+
+void Machine::port_read(int port, std::uint16_t value) {
+  if (!trace_) return;
+  if ((port & 0xFFFF) == parallel_base + 1) trace_->status(now_us(), static_cast<std::uint8_t>(value));
+  if ((port & 0xFFFF) == parallel_base) trace_->status(now_us(), static_cast<std::uint8_t>(value >> 8));
 }
 
 void Machine::wait_ms(unsigned ms) {
@@ -224,6 +238,7 @@ void Machine::finish(int exit_code) {
   log_.flush();
   if (!config_.screen.empty()) write_screen_file(config_.screen);
   if (!config_.attrs.empty()) write_attrs_file(config_.attrs);
+  if (trace_) trace_->close(now_us());
   display_->close(*this);
 }
 

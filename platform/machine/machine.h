@@ -9,13 +9,16 @@
 
 #include "clock/clock.h"
 #include "display/display.h"
+#include "graphics/graphics_screen.h"
 #include "keyboard/keyboard.h"
 #include "log/event_log.h"
 #include "machine/config.h"
+#include "mouse/mouse.h"
 #include "ports/board_store.h"
 #include "ports/ports.h"
 #include "screen/text_screen.h"
 #include "speaker/speaker.h"
+#include "trace/signal_trace.h"
 
 namespace kitpc {
 
@@ -38,6 +41,10 @@ class Machine {
   // The simulated board's state, or null on a real board.
   BoardStore* board_store() { return board_store_.get(); }
   TextScreen& screen() { return screen_; }
+  GraphicsScreen& graphics() { return graphics_; }
+  // The screen shows the graphics screen, not the text screen.
+  bool graphics_mode() const { return graphics_mode_; }
+  Mouse& mouse() { return mouse_; }
   Keyboard& keyboard() { return keyboard_; }
   Speaker& speaker() { return speaker_; }
   EventLog& log() { return log_; }
@@ -55,6 +62,9 @@ class Machine {
   void observed(Probe probe, int value);
   // A program changed something; its polling is not idle.
   void acted() { idle_polls_ = 0; }
+  // The program wrote or read a port; the signal trace follows the board's lines.
+  void port_written(int port, std::uint16_t value);
+  void port_read(int port, std::uint16_t value);
   void wait_ms(unsigned ms);
   int read_key_code();  // getch
   Key read_key();       // BIOS keyboard read
@@ -79,6 +89,10 @@ class Machine {
   std::shared_ptr<BoardStore> board_store_;
   std::unique_ptr<Ports> ports_;
   TextScreen screen_;
+  GraphicsScreen graphics_;
+  bool graphics_mode_ = false;
+  Mouse mouse_;
+  std::unique_ptr<SignalTrace> trace_;
   Keyboard keyboard_;
   Speaker speaker_;
   EventLog log_;

@@ -31,6 +31,7 @@ void outport(int port, int value) {
   m.tick();
   m.log().write(m.now_us(), "out %04x %04x", port & 0xFFFF, value & 0xFFFF);
   m.ports().write_word(port, static_cast<std::uint16_t>(value));
+  m.port_written(port, static_cast<std::uint16_t>(value));
   m.acted();
 }
 
@@ -38,6 +39,7 @@ int inport(int port) {
   Machine& m = pc();
   m.tick();
   const int value = m.ports().read_word(port);
+  m.port_read(port, static_cast<std::uint16_t>(value));
   m.observed(Machine::Probe::port_low, (port << 8) | (value & 0xFF));
   m.observed(Machine::Probe::port_high, value >> 8);
   return value;

@@ -39,11 +39,14 @@ void HeadlessDisplay::apply(Machine& machine, const ScriptEvent& e) {
     case Kind::status:
       if (board) board->update([&](BoardState& s) { s.status_override = static_cast<std::int16_t>(e.number); });
       break;
-    case Kind::mouse:
+    case Kind::mouse: machine.mouse().host_move(e.number, e.y); break;
     case Kind::click:
-    case Kind::button:
-    case Kind::swap:
-      break;  // no mouse and no disk drives on this machine yet
+      machine.mouse().host_move(e.number, e.y);
+      machine.mouse().host_button(true);
+      machine.mouse().host_button(false);
+      break;
+    case Kind::button: machine.mouse().host_button(e.down); break;
+    case Kind::swap: break;  // no disk drives on this machine yet
     case Kind::snap: machine.snapshot(e.text); break;
     case Kind::stop: machine.stop();
   }

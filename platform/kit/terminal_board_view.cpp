@@ -5,7 +5,7 @@
 
 namespace kitpc {
 
-int run_board_view(const Config& config) {
+int run_terminal_board_view(const Config& config) {
   const std::string spec = config.board;
   BoardStore store(spec.size() > 4 && spec.substr(0, 4) == "sim:" ? spec.substr(4) : BoardStore::default_path());
   const BoardState s = store.snapshot();
