@@ -1,0 +1,83 @@
+// The kit command as a user meets it: its errors, its exit codes, its lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/kit_run.h"
+
+using kittest::kit_command;
+using kittest::run_kit;
+
+TEST(KitCommand, BadInputIsOneLineAndExitCodeTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--display", "paper", "ledswitch"},
+      {"--idle", "7D", "ledswitch"},
+      {"--module", "robot", "ledswitch"},
+      {"--until", "soon", "ledswitch"},
+      {"--frobnicate", "ledswitch"},
+      {"--log"},
+      {"nosuchprogram"},
+      {"--script", "/nonexistent/script", "ledswitch"},
+      {"--display", "headless", "--log", "/nonexistent/dir/log", "ledswitch"},
+  };
+  for (const auto& args : cases) {
+    const auto c = kit_command(args);
+    EXPECT_EQ(c.exit_code, 2) << args[0];
+    EXPECT_EQ(std::count(c.err.begin(), c.err.end(), '\n'), 1) << c.err;
+    EXPECT_EQ(c.err.rfind("kit: ", 0), 0u) << c.err;
+  }
+}
+
+TEST(KitCommand, ScriptErrorsNameTheLine) {
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"0 key Hyper-Q\n", ":1: unknown key 'Hyper-Q'"},
+      {"# fine\n100 sw 5 down\n", ":2: sw: expected a switch 0 to 4"},
+      {"100 key a\n50 key b\n", ":2: event earlier than the one before it"},
+      {"100 jump\n", ":1: unknown event 'jump'"},
+      {"abc key a\n", ":1: not a time: abc"},
+      {"0 status 0x1FF\n", ":1: status: expected a byte"},
+  };
+  for (const auto& c : cases) {
+    const auto run = run_kit("ledswitch", c.script);
+    EXPECT_EQ(run.exit_code, 2) << c.script;
+    EXPECT_NE(run.stderr_text.find(c.message), std::string::npos) << run.stderr_text;
+  }
+}
+
+TEST(KitCommand, UntilEndsTheRunWith124) {
+  auto run = run_kit("ledswitch", "", {"--until", "2.5s"});
+  EXPECT_EQ(run.exit_code, 124);
+  ASSERT_EQ(run.log.size(), 1u);
+  EXPECT_EQ(run.log[0].word, "stop");
+  EXPECT_NEAR(run.log[0].time_ms, 2500.0, 0.001);
+  // Without --until a headless run ends at 3600 s, at once in wall time.
+  run = run_kit("ledswitch", "");
+  EXPECT_EQ(run.exit_code, 124);
+  EXPECT_NEAR(run.log.back().time_ms, 3600000.0, 0.001);
+}
+
+TEST(KitCommand, ListHelpAndProgramHelp) {
+  auto c = kit_command({"list"});
+  EXPECT_EQ(c.exit_code, 0);
+  EXPECT_NE(c.out.find("ledswitch"), std::string::npos);
+  EXPECT_NE(c.out.find("stepswitch"), std::string::npos);
+  c = kit_command({"--help"});
+  EXPECT_EQ(c.exit_code, 0);
+  EXPECT_NE(c.out.find("--display window|terminal|headless"), std::string::npos);
+  c = kit_command({"ledswitch", "--help"});
+  EXPECT_EQ(c.exit_code, 0);
+  EXPECT_NE(c.out.find("SW0"), std::string::npos);
+  EXPECT_NE(c.out.find("Board module: leds"), std::string::npos);
+}
+
+TEST(KitCommand, StatusOverrideAndAutoReturnToTheSwitches) {
+  // A fixed 0xBF status (SW0 and SW1 lines as pressed) starts a left run that
+  // passes into the right run after its step; `status auto` gives the
+  // switches back, and the right run goes on.
+  const auto run = run_kit("ledswitch", "0 status 0xBF\n2500 status auto\n4500 key q\n");
+  EXPECT_EQ(run.outs(), (std::vector<std::string>{"0001", "ff80", "0040"}));
+}
