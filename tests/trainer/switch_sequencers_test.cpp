@@ -33,6 +33,8 @@ const Sequencer sequencers[] = {
      2, 0x4D, 0x1A},
 };
 
+void PrintTo(const Sequencer& s, std::ostream* os) { *os << s.name; }
+
 class SwitchSequencer : public ::testing::TestWithParam<Sequencer> {};
 
 std::vector<double> out_times(const kittest::Run& run) {
