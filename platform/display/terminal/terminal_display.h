@@ -7,6 +7,7 @@
 
 namespace kitpc {
 
+// Throws UsageError when there is no terminal or it is too small.
 std::unique_ptr<Display> make_terminal_display(Machine& machine);
 
 }  // namespace kitpc

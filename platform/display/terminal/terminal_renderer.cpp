@@ -1,0 +1,88 @@
+#include "display/terminal/terminal_renderer.h"
+
+#include <cstdio>
+
+#include "screen/cp437.h"
+
+namespace kitpc {
+
+namespace {
+
+// PC colour order (blue, green, cyan, red...) to the ANSI order (red, green, yellow, blue...).
+constexpr std::array<int, 8> ansi_colour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void move_to(std::string& out, int x, int y) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", y + 1, x + 1);
+  out += buffer;
+}
+
+// The BIOS cursor as a DECSCUSR shape: 0 when hidden (start line above the
+// end line, or bit 5 set), a blinking block when it covers half the cell or
+// more, else a blinking underline.
+int cursor_shape(const TextScreen& screen) {
+  const int start = screen.cursor_start, end = screen.cursor_end;
+  if ((start & 0x20) || (start & 0x1F) > (end & 0x1F)) return 0;
+  return (end & 0x1F) - (start & 0x1F) >= 3 ? 1 : 3;
+}
+
+}  // namespace
+
+std::string attribute_sequence(std::uint8_t attribute) {
+  const int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", fg < 8 ? 30 + ansi_colour[fg] : 90 + ansi_colour[fg - 8],
+                40 + ansi_colour[bg], attribute & 0x80 ? ";5" : "");
+  return buffer;
+}
+
+
+std::string TerminalRenderer::frame(const TextScreen& screen) {
+  std::string out;
+  if (!valid_) {
+    out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+    terminal_attribute_ = -1;
+    cursor_shape_ = -1;
+  }
+  bool drew = !valid_;
+  int at_x = -1, at_y = -1;  // where the terminal's cursor is after what we sent, -1 unknown
+  const auto& memory = screen.memory();
+  for (int i = 0; i < cells; ++i) {
+    const std::uint8_t ch = memory[i * 2], attribute = memory[i * 2 + 1];
+    const auto cell = static_cast<std::uint16_t>(ch | attribute << 8);
+    if (valid_ && drawn_[i] == cell) continue;
+    if (!drew) {
+      out += "\x1b[?25l";  // no cursor flying over the cells being drawn
+      drew = true;
+    }
+    const int x = i % TextScreen::columns, y = i / TextScreen::columns;
+    if (x != at_x || y != at_y) move_to(out, x, y);
+    if (attribute != terminal_attribute_) {
+      out += attribute_sequence(attribute);
+      terminal_attribute_ = attribute;
+    }
+    append_cp437_utf8(out, ch);
+    drawn_[i] = cell;
+    // After the last column the terminal waits to wrap: move explicitly.
+    at_x = x + 1 < TextScreen::columns ? x + 1 : -1;
+    at_y = y;
+  }
+  valid_ = true;
+
+  const int shape = cursor_shape(screen);
+  const bool cursor_moved = screen.cursor_x() != cursor_x_ || screen.cursor_y() != cursor_y_;
+  if (!drew && !cursor_moved && shape == cursor_shape_) return out;
+  if (shape == 0) {
+    if (!drew) out += "\x1b[?25l";
+  } else {
+    move_to(out, screen.cursor_x(), screen.cursor_y());
+    if (shape != cursor_shape_) out += "\x1b[" + std::to_string(shape) + " q";
+    out += "\x1b[?25h";
+  }
+  cursor_x_ = screen.cursor_x();
+  cursor_y_ = screen.cursor_y();
+  cursor_shape_ = shape;
+  return out;
+}
+
+}  // namespace kitpc

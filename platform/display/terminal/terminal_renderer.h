@@ -1,0 +1,41 @@
+// Draws the PC's text screen in an ANSI terminal: code page 437 as UTF-8,
+// attributes as the terminal's 16 colours, the BIOS cursor as its cursor.
+// It keeps what it drew last and sends only the cells that changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/text_screen.h"
+
+namespace kitpc {
+
+class TerminalRenderer {
+ public:
+  // The bytes that bring the terminal from the picture drawn last to
+  // `screen`; empty when nothing changed. The first frame clears the
+  // terminal and draws every cell.
+  std::string frame(const TextScreen& screen);
+  // The terminal no longer shows what was drawn (resized, used by another
+  // program): the next frame draws everything again.
+  void invalidate() { valid_ = false; }
+
+ private:
+  static constexpr int cells = TextScreen::columns * TextScreen::rows;
+  std::array<std::uint16_t, cells> drawn_{};  // character | attribute << 8
+  bool valid_ = false;
+  int terminal_attribute_ = -1;  // the colours the terminal is set to, -1 unknown
+  int cursor_x_ = -1, cursor_y_ = -1, cursor_shape_ = -1;  // shape: 0 hidden, else the DECSCUSR number
+};
+
+// The escape sequence that sets a PC attribute: foreground 0..15, background
+// 0..7, bit 7 blinking.
+std::string attribute_sequence(std::uint8_t attribute);
+
+// Colours reset, cursor shown in the terminal's own shape. Starts with CAN,
+// which ends any sequence a cut-off frame left open.
+constexpr std::string_view terminal_reset_sequence = "\x18\x1b[0m\x1b[0 q\x1b[?25h";
+
+}  // namespace kitpc
