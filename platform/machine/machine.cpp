@@ -123,7 +123,7 @@ Machine::Machine(Config config) : config_(std::move(config)) {
     });
   }
   if (!config_.log.empty()) log_.open(config_.log);
-  if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace);
+  if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
 
   switch (kind) {
     case DisplayKind::headless:

@@ -9,7 +9,9 @@
 
 namespace kitpc {
 
-// Through Linux's ppdev driver; throws BoardError with the reason.
+// Through Linux's ppdev driver; throws BoardError with the reason. The port
+// is claimed from here until the board is destroyed or the process ends,
+// whichever way it ends. One claimed port per process.
 std::unique_ptr<Board> open_ppdev_board(const std::string& device);
 // Direct port access (root on a machine with a legacy port); throws BoardError.
 std::unique_ptr<Board> open_ioport_board(int base);

@@ -10,20 +10,31 @@ namespace kitpc {
 
 class SignalTrace {
  public:
-  explicit SignalTrace(const std::string& path);  // throws UsageError
+  // `initial_data` is the latch as the run found it. Throws UsageError.
+  SignalTrace(const std::string& path, std::uint8_t initial_data);
   ~SignalTrace();
   SignalTrace(const SignalTrace&) = delete;
   SignalTrace& operator=(const SignalTrace&) = delete;
 
   // The data lines now carry `value`.
   void data(std::int64_t time_us, std::uint8_t value);
-  // The status port was read as `value`.
+  // The status port was read as `value`. The input lines are known only when
+  // the program looks at them, so that is when they change in the trace.
   void status(std::int64_t time_us, std::uint8_t value);
   // The end of the run.
   void close(std::int64_t time_us);
 
  private:
+  void begin(std::uint8_t status);
+  void at(std::int64_t time_us);
+  void changes(std::uint8_t before, std::uint8_t after, int first_bit, int last_bit, char first_id);
+
+  std::string path_;
   std::FILE* file_ = nullptr;
+  std::uint8_t data_;
+  std::uint8_t status_ = 0;
+  bool begun_ = false;
+  std::int64_t last_time_us_ = -1;
 };
 
 }  // namespace kitpc
