@@ -79,7 +79,7 @@ struct ControlKey {
   Key normal, shifted, ctrl, alt;
 };
 
-constexpr std::array<ControlKey, 14> control_keys = {{
+constexpr std::array<ControlKey, 17> control_keys = {{
     {0x01, {0x1B, 0x01}, {0x1B, 0x01}, {0x1B, 0x01}, {0x00, 0x01}},  // Esc
     {0x0E, {0x08, 0x0E}, {0x08, 0x0E}, {0x7F, 0x0E}, {0x00, 0x0E}},  // Backspace
     {0x0F, {0x09, 0x0F}, {0x00, 0x0F}, {0x00, 0x94}, {0x00, 0xA5}},  // Tab
@@ -94,7 +94,23 @@ constexpr std::array<ControlKey, 14> control_keys = {{
     {0x51, {0x00, 0x51}, {0x00, 0x51}, {0x00, 0x76}, {0x00, 0xA1}},  // PgDn
     {0x52, {0x00, 0x52}, {0x00, 0x52}, {0x00, 0x92}, {0x00, 0xA2}},  // Ins
     {0x53, {0x00, 0x53}, {0x00, 0x53}, {0x00, 0x93}, {0x00, 0xA3}},  // Del
+    {0x37, {0x2A, 0x37}, {0x2A, 0x37}, {0x00, 0x96}, {0x00, 0x37}},  // keypad *
+    {0x4A, {0x2D, 0x4A}, {0x2D, 0x4A}, {0x00, 0x8E}, {0x00, 0x4A}},  // keypad -
+    {0x4E, {0x2B, 0x4E}, {0x2B, 0x4E}, {0x00, 0x90}, {0x00, 0x4E}},  // keypad +
 }};
+
+// The keypad keys that type a digit or the point with NumLock on; the
+// middle one (5) moves nothing without it.
+struct KeypadKey {
+  std::uint8_t scan;
+  char typed;
+};
+
+constexpr std::array<KeypadKey, 11> keypad_keys = {{
+    {0x47, '7'}, {0x48, '8'}, {0x49, '9'}, {0x4B, '4'}, {0x4C, '5'}, {0x4D, '6'},
+    {0x4F, '1'}, {0x50, '2'}, {0x51, '3'}, {0x52, '0'}, {0x53, '.'},
+}};
+constexpr std::uint8_t keypad_5 = 0x4C;
 
 struct NamedKey {
   std::string_view name;
@@ -127,6 +143,11 @@ std::optional<Key> pc_key(std::uint8_t scan_code, unsigned modifiers) {
     }
     return Key{static_cast<std::uint8_t>(shift ? k.shifted : k.normal), k.scan};
   }
+  if ((modifiers & mod_numlock) && !shift && !ctrl && !alt) {
+    for (const KeypadKey& k : keypad_keys)
+      if (k.scan == scan_code) return Key{static_cast<std::uint8_t>(k.typed), k.scan};
+  }
+  if (scan_code == keypad_5) return ctrl && !alt ? std::optional<Key>(Key{0x00, 0x8F}) : std::nullopt;
   for (const ControlKey& k : control_keys) {
     if (k.scan != scan_code) continue;
     return alt ? k.alt : ctrl ? k.ctrl : shift ? k.shifted : k.normal;

@@ -39,7 +39,9 @@ class Keyboard {
 // Returns nothing for a name or combination a PC keyboard does not give.
 std::optional<Key> key_from_name(std::string_view name);
 
-enum Modifier : unsigned { mod_none = 0, mod_shift = 1, mod_ctrl = 2, mod_alt = 4 };
+// mod_numlock: NumLock is on and the key is one of the keypad's own (not a
+// grey key), so that it types its digit; Shift turns it back into a moving key.
+enum Modifier : unsigned { mod_none = 0, mod_shift = 1, mod_ctrl = 2, mod_alt = 4, mod_numlock = 8 };
 
 // A physical key of the PC keyboard by its scan code, pressed with the given
 // modifiers, as the BIOS reports it; nothing where the BIOS gives no code.

@@ -1,0 +1,106 @@
+#include "display/window/picture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "graphics/palette.h"
+
+namespace kitpc {
+
+std::uint32_t pc_colour(int colour) {
+  const Rgb& c = pc_palette[colour & 0x0F];
+  return 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
+
+void Canvas::fill_rect(int x, int y, int w, int h, std::uint32_t colour) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+  for (int yy = y0; yy < y1; ++yy) std::fill(&pixels[std::size_t(yy) * width + x0], &pixels[std::size_t(yy) * width + x1], colour);
+}
+
+void Canvas::frame_rect(int x, int y, int w, int h, std::uint32_t colour) {
+  fill_rect(x, y, w, 1, colour);
+  fill_rect(x, y + h - 1, w, 1, colour);
+  fill_rect(x, y, 1, h, colour);
+  fill_rect(x + w - 1, y, 1, h, colour);
+}
+
+void Canvas::line(int x0, int y0, int x1, int y1, std::uint32_t colour) {
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  for (int err = dx + dy;;) {
+    fill_rect(x0, y0, 2, 2, colour);
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void Canvas::disc(int cx, int cy, int r, std::uint32_t colour) {
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx)
+      if (dx * dx + dy * dy <= r * r) fill_rect(cx + dx, cy + dy, 1, 1, colour);
+}
+
+void Canvas::text(int x, int y, std::string_view cp437, std::uint32_t fg, std::uint32_t bg, const Font& font) {
+  for (unsigned char c : cp437) {
+    const std::uint8_t* rows = font.glyph(c);
+    for (int r = 0; r < font.height; ++r)
+      for (int b = 0; b < 8; ++b) {
+        const bool lit = rows[r] & (0x80 >> b);
+        if (lit || bg) fill_rect(x + b, y + r, 1, 1, lit ? fg : bg);
+      }
+    x += 8;
+  }
+}
+
+Canvas draw_text_screen(const TextScreen& screen, bool blink_on, bool cursor_on) {
+  Canvas canvas(text_picture_width, text_picture_height);
+  const Font& font = vga_font_8x16();
+  for (int y = 0; y < TextScreen::rows; ++y)
+    for (int x = 0; x < TextScreen::columns; ++x) {
+      const std::uint8_t attr = screen.attribute(x, y);
+      const std::uint32_t bg = pc_colour((attr >> 4) & 0x07);
+      const bool hidden = (attr & 0x80) && !blink_on;
+      const std::uint32_t fg = hidden ? bg : pc_colour(attr & 0x0F);
+      const std::uint8_t* rows = font.glyph(screen.character(x, y));
+      for (int r = 0; r < 16; ++r) {
+        std::uint32_t* out = &canvas.pixels[std::size_t(y * 16 + r) * canvas.width + x * 8];
+        for (int b = 0; b < 8; ++b) out[b] = rows[r] & (0x80 >> b) ? fg : bg;
+      }
+    }
+  // The BIOS cursor: scan lines start..end of the cell in the cell's colour.
+  // Shapes given in the 8-line cells of the colour adapter (as the BIOS
+  // default 6..7) are doubled, as the VGA's cursor emulation does.
+  int start = screen.cursor_start & 0x1F, end = screen.cursor_end & 0x1F;
+  const bool off = (screen.cursor_start & 0x20) || start > end;
+  if (cursor_on && !off) {
+    if (end < 8) {
+      start *= 2;
+      end = end * 2 + 1;
+    }
+    end = std::min(end, 15);
+    const int cx = screen.cursor_x(), cy = screen.cursor_y();
+    if (cx >= 0 && cx < TextScreen::columns && cy >= 0 && cy < TextScreen::rows)
+      canvas.fill_rect(cx * 8, cy * 16 + start, 8, end - start + 1, pc_colour(screen.attribute(cx, cy) & 0x0F));
+  }
+  return canvas;
+}
+
+Canvas draw_graphics_screen(const GraphicsScreen& screen) {
+  Canvas canvas(GraphicsScreen::width, GraphicsScreen::height);
+  const auto& px = screen.pixels();
+  std::uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = pc_colour(i);
+  for (std::size_t i = 0; i < px.size(); ++i) canvas.pixels[i] = colours[px[i] & 0x0F];
+  return canvas;
+}
+
+}  // namespace kitpc

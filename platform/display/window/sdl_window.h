@@ -1,0 +1,41 @@
+// One SDL window of the kit: a picture of fixed logical size, scaled to
+// whatever size the window is given with its aspect kept.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "display/window/picture.h"
+
+namespace kitpc {
+
+class SdlWindow {
+ public:
+  // Throws UsageError when no window can be opened.
+  SdlWindow(const std::string& title, int logical_width, int logical_height);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Puts `canvas` at (x, y, w, h) of the logical picture (scaled to fit).
+  void copy(const Canvas& canvas, int x, int y, int w, int h);
+  void present() { SDL_RenderPresent(renderer_); }
+  void clear();
+  void show(bool shown);
+  Uint32 id() const { return SDL_GetWindowID(window_); }
+
+ private:
+  SDL_Texture* texture_for(int w, int h);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  // One streaming texture a picture size (640x400 text, 640x480 graphics, the panel).
+  struct Texture {
+    int w, h;
+    SDL_Texture* texture;
+  };
+  Texture textures_[4] = {};
+};
+
+}  // namespace kitpc

@@ -1,0 +1,162 @@
+#include "display/window/window_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "display/window/board_panel.h"
+#include "display/window/sdl_keys.h"
+#include "display/window/sdl_window.h"
+#include "display/window/speaker_audio.h"
+#include "machine/machine.h"
+
+namespace kitpc {
+
+namespace {
+
+constexpr int screen_width = 640, screen_height = 480;
+constexpr std::uint32_t frame_ms = 16;        // about 60 pictures a second
+constexpr std::int64_t event_poll_us = 1000;  // input is taken in every millisecond of a busy program
+constexpr std::uint32_t blink_ms = 500, cursor_blink_ms = 250;
+
+class WindowDisplay final : public Display {
+ public:
+  explicit WindowDisplay(Machine& machine)
+      : window_("kit " + program_name(), screen_width + BoardPanel::width, screen_height),
+        panel_(machine.board_store(), machine.board_store() ? nullptr : &machine.ports().board()) {
+    machine.speaker().attach(&audio_);
+  }
+
+  void pump(Machine& machine) override {
+    const std::int64_t now = machine.now_us();
+    if (now < next_poll_us_) return;
+    next_poll_us_ = now + event_poll_us;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(machine, e);
+    if (SDL_GetTicks() >= next_frame_ms_) render(machine);
+  }
+
+  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
+    auto* clock = dynamic_cast<RealClock*>(&machine.clock());
+    input_arrived_ = false;
+    render(machine);
+    for (;;) {
+      const std::int64_t now = machine.now_us();
+      if (now >= deadline_us || (wake_on_input && input_arrived_)) break;
+      const std::uint32_t ticks = SDL_GetTicks();
+      if (ticks >= next_frame_ms_) render(machine);
+      const std::int64_t until_frame_us = std::int64_t(next_frame_ms_ - std::min(next_frame_ms_, ticks)) * 1000;
+      const std::int64_t left_us = deadline_us - now;
+      if (left_us < 2000 && left_us <= until_frame_us) {
+        // The last stretch to the deadline is slept exactly.
+        if (clock) clock->sleep_until(deadline_us);
+        break;
+      }
+      const int timeout_ms = int(std::max<std::int64_t>(1, std::min(left_us - 1000, until_frame_us) / 1000));
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+        handle(machine, e);
+        while (SDL_PollEvent(&e)) handle(machine, e);
+      }
+    }
+    next_poll_us_ = machine.now_us() + event_poll_us;
+  }
+
+  void close(Machine& machine) override {
+    machine.speaker().attach(nullptr);
+    closed_ = true;
+  }
+
+ private:
+  void handle(Machine& machine, const SDL_Event& e) {
+    if (closed_) return;
+    switch (e.type) {
+      case SDL_QUIT: machine.stop();
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine.stop();
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
+          alt_code_.digit(*keypad_digit(sc));
+        } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod)) {
+          machine.keyboard().press(*key);
+          input_arrived_ = true;
+        }
+        break;
+      }
+      case SDL_KEYUP:
+        if (e.key.keysym.scancode == SDL_SCANCODE_LALT || e.key.keysym.scancode == SDL_SCANCODE_RALT) {
+          if (auto key = alt_code_.release()) {
+            machine.keyboard().press(*key);
+            input_arrived_ = true;
+          }
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.x < screen_width) {
+          host_move(machine, e.motion.x, e.motion.y);
+          input_arrived_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.x >= screen_width || (!down && panel_has_button_)) {
+          if (down) {
+            panel_has_button_ =
+                panel_.mouse_down(e.button.x - screen_width, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
+          } else {
+            panel_.mouse_up();
+            panel_has_button_ = false;
+          }
+          input_arrived_ = true;
+        } else if (e.button.button == SDL_BUTTON_LEFT) {
+          host_move(machine, e.button.x, e.button.y);
+          machine.mouse().host_button(down);
+          input_arrived_ = true;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The PC mouse counts in pixels of the picture: 640x480 in graphics, 640x400 in text.
+  void host_move(Machine& machine, int x, int y) {
+    const int height = machine.graphics_mode() ? screen_height : text_picture_height;
+    machine.mouse().host_move(std::clamp(x, 0, screen_width - 1), std::clamp(y * height / screen_height, 0, height - 1));
+  }
+
+  void render(Machine& machine) {
+    if (closed_) return;
+    const std::uint32_t ticks = SDL_GetTicks();
+    next_frame_ms_ = ticks + frame_ms;
+    window_.clear();
+    if (machine.graphics_mode())
+      window_.copy(draw_graphics_screen(machine.graphics()), 0, 0, screen_width, screen_height);
+    else
+      window_.copy(draw_text_screen(machine.screen(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0), 0,
+                   0, screen_width, screen_height);
+    Canvas panel(BoardPanel::width, BoardPanel::height);
+    panel_.draw(panel, 0, ticks);
+    window_.copy(panel, screen_width, 0, BoardPanel::width, BoardPanel::height);
+    window_.present();
+  }
+
+  SdlWindow window_;
+  BoardPanel panel_;
+  SpeakerAudio audio_;
+  AltCodeEntry alt_code_;
+  std::int64_t next_poll_us_ = 0;
+  std::uint32_t next_frame_ms_ = 0;
+  bool input_arrived_ = false;
+  bool panel_has_button_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_window_display(Machine& machine) { return std::make_unique<WindowDisplay>(machine); }
+
+}  // namespace kitpc

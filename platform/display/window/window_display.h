@@ -1,0 +1,19 @@
+// The window display: the PC screen (text or graphics) and the trainer board's
+// panel beside it in one SDL window, the PC keyboard and mouse, the speaker.
+//
+// Closing the window ends the program as a script's `stop` does: exit code
+// 124 and "stop" in the log, the board file left as it is. When the program
+// ends by itself the window closes at once; from the chooser, the chooser
+// comes back and says how it ended.
+#pragma once
+
+#include <memory>
+
+#include "display/display.h"
+
+namespace kitpc {
+
+// Throws UsageError when no window can be opened.
+std::unique_ptr<Display> make_window_display(Machine& machine);
+
+}  // namespace kitpc

@@ -1,0 +1,41 @@
+// `kit board` in a window: the board panel alone, live, until the window closes.
+#include <SDL.h>
+
+#include <optional>
+
+#include "display/window/board_panel.h"
+#include "display/window/sdl_window.h"
+#include "kit/kit_commands.h"
+#include "ports/board_store.h"
+
+namespace kitpc {
+
+int run_window_board_view(const Config& config) {
+  const std::string& spec = config.board;
+  if (spec != "sim" && spec.rfind("sim:", 0) != 0) throw UsageError("kit board shows the simulated board only (--board sim[:FILE])");
+  BoardStore store(spec.size() > 4 ? spec.substr(4) : BoardStore::default_path());
+  if (config.module) store.update([&](BoardState& s) { s.module = *config.module; });
+  if (config.idle_low) store.update([&](BoardState& s) { s.idle_low = *config.idle_low; });
+  SdlWindow window("kit board", BoardPanel::width, BoardPanel::height);
+  BoardPanel panel(&store);
+  Canvas canvas(BoardPanel::width, BoardPanel::height);
+  for (;;) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 16)) {
+      do {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+          panel.mouse_up();  // a switch held by the mouse is let go
+          return 0;
+        }
+        if (e.type == SDL_MOUSEBUTTONDOWN) panel.mouse_down(e.button.x, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
+        if (e.type == SDL_MOUSEBUTTONUP) panel.mouse_up();
+      } while (SDL_PollEvent(&e));
+    }
+    window.clear();
+    panel.draw(canvas, 0, SDL_GetTicks());
+    window.copy(canvas, 0, 0, BoardPanel::width, BoardPanel::height);
+    window.present();
+  }
+}
+
+}  // namespace kitpc
