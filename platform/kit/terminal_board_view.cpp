@@ -154,18 +154,18 @@ void draw_gate(Painter& p, const BoardState& s) {
 void draw_lift(Painter& p, const BoardState& s) {
   const ModelState& m = s.model;
   const double down = fraction(m.rotor_half_steps, car_travel);
-  const int car_row = 6 + static_cast<int>(down * 6 + 0.5);
-  p.text(4, 5, background, "floor 2");
-  p.text(4, 13, background, "floor 1");
-  for (int row = 6; row <= 12; ++row) p.text(13, row, dim, row == car_row ? "" : "\xB3  \xB3");
+  const int car_row = 7 + static_cast<int>(down * 5 + 0.5);
+  p.text(4, 7, background, "floor 2");
+  p.text(4, 12, background, "floor 1");
+  for (int row = 7; row <= 12; ++row) p.text(13, row, dim, row == car_row ? "" : "\xB3  \xB3");
   const double open = fraction(m.door_half_steps, door_travel);
   p.text(13, car_row, label, open > 0 ? "[  ]" : "[\xDB\xDB]");
-  p.text(20, 6, background, format("car   %+d half steps from floor 2%s", m.rotor_half_steps,
+  p.text(20, 7, background, format("car   %+d half steps from floor 2%s", m.rotor_half_steps,
                                     down <= 0 ? ", at the top" : down >= 1 ? ", at the bottom" : ""));
-  p.text(20, 7, background, format("steps %d   stalls %d", m.steps, m.stalls));
-  p.text(20, 9, background, "door  closed ");
-  p.text(33, 9, label, bar(open, 16));
-  p.text(49, 9, background, format(" open   (%+d half steps, stalls %d)", m.door_half_steps, m.door_stalls));
+  p.text(20, 8, background, format("steps %d   stalls %d", m.steps, m.stalls));
+  p.text(20, 10, background, "door  closed ");
+  p.text(33, 10, label, bar(open, 16));
+  p.text(49, 10, background, format(" open   (%+d, stalls %d)", m.door_half_steps, m.door_stalls));
 }
 
 struct SwitchHold {

@@ -191,7 +191,7 @@ class Chooser {
     }
     text(1, 22, note, result_, 78);
     text(1, 23, note, said_, 78);
-    text(0, 24, help, " \x18\x19 choose   Enter run   a letter: the next program of that letter   Esc or q leave");
+    text(0, 24, help, " \x18\x19 choose   Enter run   a letter: the next program with it   Esc or q leave");
     session_.write(renderer_.frame(screen_));
   }
 

@@ -9,6 +9,7 @@
 
 #include "display/headless/headless_display.h"
 #include "display/terminal/terminal_display.h"
+#include "graphics/png_image.h"
 #include "kit/catalogue.h"
 #include "ports/real_board.h"
 #include "ports/sim_board.h"
@@ -220,7 +221,40 @@ void Machine::bell() {
   speaker_.bell();
 }
 
-void Machine::write_screen_file(const std::string& path) { write_file(path, screen_.dump_text()); }
+void Machine::enter_graphics() {
+  tick();
+  if (!display_->shows_graphics()) {
+    display_->close(*this);
+    display_closed_ = true;
+    std::fprintf(stderr, "%s needs the window display\n", program_name().c_str());
+    std::fflush(stderr);
+    std::exit(2);
+  }
+  graphics_.clear();
+  graphics_.pen = {};
+  graphics_.text_cursor = {};
+  graphics_mode_ = true;
+  log_.write(now_us(), "graph %dx%d", GraphicsScreen::width, GraphicsScreen::height);
+  acted();
+}
+
+void Machine::leave_graphics() {
+  tick();
+  if (!graphics_mode_) return;
+  graphics_mode_ = false;
+  screen_.clear();
+  log_.write(now_us(), "text %d", config_.mode.value_or(config_.video == "mda" ? 7 : 3));
+  acted();
+}
+
+void Machine::write_screen_file(const std::string& path) {
+  if (!graphics_mode_) {
+    write_file(path, screen_.dump_text());
+  } else if (!write_png(path, graphics_)) {
+    std::fprintf(stderr, "kit: cannot write %s\n", path.c_str());
+  }
+}
+
 void Machine::write_attrs_file(const std::string& path) { write_file(path, screen_.dump_attributes()); }
 
 void Machine::stop() {
@@ -239,7 +273,7 @@ void Machine::finish(int exit_code) {
   if (!config_.screen.empty()) write_screen_file(config_.screen);
   if (!config_.attrs.empty()) write_attrs_file(config_.attrs);
   if (trace_) trace_->close(now_us());
-  display_->close(*this);
+  if (!display_closed_) display_->close(*this);
 }
 
 }  // namespace kitpc

@@ -44,6 +44,11 @@ class Machine {
   GraphicsScreen& graphics() { return graphics_; }
   // The screen shows the graphics screen, not the text screen.
   bool graphics_mode() const { return graphics_mode_; }
+  // Opens the graphics screen, cleared; a display that cannot show it ends
+  // the program with a one-line message and exit code 2.
+  void enter_graphics();
+  // Back to the text mode of the start, cleared as a mode change clears it.
+  void leave_graphics();
   Mouse& mouse() { return mouse_; }
   Keyboard& keyboard() { return keyboard_; }
   Speaker& speaker() { return speaker_; }
@@ -91,7 +96,7 @@ class Machine {
   TextScreen screen_;
   GraphicsScreen graphics_;
   bool graphics_mode_ = false;
-  Mouse mouse_;
+  Mouse mouse_{graphics_};
   std::unique_ptr<SignalTrace> trace_;
   Keyboard keyboard_;
   Speaker speaker_;
@@ -103,6 +108,7 @@ class Machine {
   int idle_polls_ = 0;
   bool stopping_ = false;
   bool finished_ = false;
+  bool display_closed_ = false;
 };
 
 // The program's own name, as it was started.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "graphics/graphics_text.h"
 #include "machine/machine.h"
 #include "screen/format16.h"
 
@@ -21,7 +22,15 @@ void console_out(const std::string& text) {
 
 void standard_out(const std::string& text) {
   Machine& m = pc();
-  const int bells = m.screen().tty_write(text);
+  int bells = 0;
+  if (m.graphics_mode()) {
+    // In a graphics mode the BIOS teletype draws the characters.
+    const auto before = m.graphics().generation();
+    bells = kitpc::teletype_write(m.graphics(), text);
+    if (m.graphics().generation() != before) m.acted();
+  } else {
+    bells = m.screen().tty_write(text);
+  }
   for (int i = 0; i < bells; ++i) m.bell();
 }
 }  // namespace
@@ -78,18 +87,26 @@ void gotoxy(int x, int y) {
   Machine& m = pc();
   m.tick();
   // Positions outside the screen are ignored, as the console library did.
+  if (m.graphics_mode()) {
+    using kitpc::GraphicsScreen;
+    if (x < 1 || x > GraphicsScreen::text_columns || y < 1 || y > GraphicsScreen::text_rows) return;
+    m.graphics().text_cursor = {x - 1, y - 1};
+    return;
+  }
   if (x < 1 || x > kitpc::TextScreen::columns || y < 1 || y > kitpc::TextScreen::rows) return;
   m.screen().set_cursor(x - 1, y - 1);
 }
 
 int wherex(void) {
-  pc().tick();
-  return pc().screen().cursor_x() + 1;
+  Machine& m = pc();
+  m.tick();
+  return (m.graphics_mode() ? m.graphics().text_cursor.column : m.screen().cursor_x()) + 1;
 }
 
 int wherey(void) {
-  pc().tick();
-  return pc().screen().cursor_y() + 1;
+  Machine& m = pc();
+  m.tick();
+  return (m.graphics_mode() ? m.graphics().text_cursor.row : m.screen().cursor_y()) + 1;
 }
 
 void textcolor(int color) {

@@ -1,5 +1,6 @@
 #include "ports/board_state.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kitpc {
@@ -71,9 +72,14 @@ void latch_data(BoardState& state, std::uint8_t value) {
   ModelState& m = state.model;
   switch (state.module) {
     case Module::stepper:
-    case Module::gate:
       follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
       break;
+    case Module::gate: {
+      const std::int32_t before = m.rotor_half_steps;
+      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
+      m.gate_lowered = std::clamp(m.gate_lowered - (m.rotor_half_steps - before), 0, gate_travel);
+      break;
+    }
     case Module::lift:
       follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
       follow_coils(value >> 4, m.door_half_steps, m.door_last_phase, m.door_stalls, nullptr, nullptr);

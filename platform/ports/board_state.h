@@ -30,6 +30,8 @@ struct ModelState {
   std::int32_t door_half_steps = 0;
   std::int8_t door_last_phase = -1;
   std::int32_t door_stalls = 0;
+  // The gate: how far its panel is lowered, in half steps of the motor.
+  std::int32_t gate_lowered = 0;
 };
 
 struct BoardState {
@@ -43,6 +45,16 @@ struct BoardState {
   ModelState model;
   std::uint64_t data_writes = 0;
 };
+
+// The gate model. Its motor on D0..D3 raises the panel in table order
+// (03 06 0C 09) and lowers it in reverse, one pixel row of the panel's
+// picture per full step; gate_lowered runs from 0 (open, the panel up: where
+// the model starts) to gate_travel (closed, 90 rows down). At either end the
+// panel rests on its stop while the motor turns on. SW0 and SW2 are the
+// board's open and close switches.
+constexpr std::int32_t gate_travel = 180;
+// Rows the panel stands below its open position, 0 to 90.
+constexpr int gate_offset_rows(const ModelState& model) { return model.gate_lowered / 2; }
 
 // Which switches the board sees pressed: the viewers', the scripts' and the
 // model's own (the lift's limit switches).
