@@ -118,7 +118,7 @@ Machine::Machine(Config config) : config_(std::move(config)) {
   if (board_store_) {
     const std::uint8_t idle = config_.idle_low.value_or(0x07);
     board_store_->update([&](BoardState& s) {
-      s.module = module_;
+      select_module(s, module_);  // a module newly plugged on starts at rest
       s.idle_low = idle;
       s.status_override = -1;  // a fixed status byte belongs to the run that set it
     });

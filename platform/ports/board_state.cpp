@@ -10,8 +10,11 @@ constexpr std::array<std::string_view, module_count> module_names = {"leds", "st
 
 // One motor on four lines follows the coils: a step of one or two half steps
 // either way turns it; a jump further than that is a step it cannot follow.
+// A motor that moves something between end stops (travel) keeps it within
+// 0..travel: a step against a stop slips.
 void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last_phase, std::int32_t& stalls,
-                  std::int32_t* steps, std::int8_t* direction) {
+                  std::int32_t* steps, std::int8_t* direction, std::optional<std::int32_t> travel = std::nullopt) {
+  const auto within_stops = [&](std::int32_t p) { return travel ? std::clamp(p, 0, *travel) : p; };
   const int phase = phase_index(nibble);
   if (phase < 0) {
     if (nibble == 0) last_phase = -1;  // coils off: the rotor stays where it is
@@ -21,8 +24,13 @@ void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last
     int delta = (phase - last_phase + 8) % 8;
     if (delta > 4) delta -= 8;
     if (delta >= -2 && delta <= 2) {
-      position += delta;
-      if (steps) ++*steps;
+      const std::int32_t reached = within_stops(position + delta);
+      if (reached != position + delta) {
+        ++stalls;
+      } else if (steps) {
+        ++*steps;
+      }
+      position = reached;
       if (direction) *direction = delta > 0 ? 1 : -1;
     } else {
       ++stalls;
@@ -31,7 +39,7 @@ void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last
     // The rotor is pulled to the nearest position of the coils now on.
     int delta = ((phase - position) % 8 + 8) % 8;
     if (delta > 4) delta -= 8;
-    position += delta;
+    position = within_stops(position + delta);
   }
   last_phase = static_cast<std::int8_t>(phase);
 }
@@ -52,7 +60,15 @@ int phase_index(std::uint8_t nibble) {
   return -1;
 }
 
-std::uint8_t pressed_switches(const BoardState& state) { return (state.held | state.toggled) & 0x1F; }
+std::uint8_t pressed_switches(const BoardState& state) {
+  std::uint8_t pressed = (state.held | state.toggled) & 0x1F;
+  if (state.module == Module::lift) {
+    const std::int32_t depth = state.model.rotor_half_steps;
+    if (depth >= lift_car_travel - lift_limit_reach) pressed |= 0x04;  // bottom limit, SW2
+    if (depth <= lift_limit_reach) pressed |= 0x08;                    // top limit, SW3
+  }
+  return pressed;
+}
 
 std::uint8_t status_byte(const BoardState& state) {
   if (state.status_override >= 0) return static_cast<std::uint8_t>(state.status_override);
@@ -81,14 +97,22 @@ void latch_data(BoardState& state, std::uint8_t value) {
       break;
     }
     case Module::lift:
-      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
-      follow_coils(value >> 4, m.door_half_steps, m.door_last_phase, m.door_stalls, nullptr, nullptr);
+      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction,
+                   lift_car_travel);
+      follow_coils(value >> 4, m.door_half_steps, m.door_last_phase, m.door_stalls, nullptr, nullptr,
+                   lift_door_travel);
       break;
     case Module::leds:
     case Module::dc:
     case Module::clock:
       break;
   }
+}
+
+void select_module(BoardState& state, Module module) {
+  if (state.module == module) return;
+  state.module = module;
+  state.model = ModelState{};
 }
 
 }  // namespace kitpc
