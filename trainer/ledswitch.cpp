@@ -4,7 +4,7 @@
 #include "pc.h"
 #include "board.h"
 
-short time = 2000;      /* milliseconds per step, 30 to 3000 */
+static short time = 2000; /* milliseconds per step, 30 to 3000 (static: libc has a time() of its own) */
 signed char i = 0;      /* next pattern in the running table */
 signed char control = 0; /* 1 while running left, 2 while running right */
 

@@ -6,7 +6,7 @@
    the keyboard; a key ends the program once no run is going. */
 #include "pc.h"
 
-short time = 2000;      /* milliseconds per step */
+static short time = 2000; /* milliseconds per step (static: libc has a time() of its own) */
 signed char i = 0;      /* next pattern in the running table */
 signed char chk = 0;    /* the last status byte read */
 
