@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "conwin/console_window.h"
 #include "display/headless/headless_display.h"
 #include "display/terminal/terminal_display.h"
 #include "graphics/png_image.h"
@@ -141,6 +142,10 @@ Machine::Machine(Config config) : config_(std::move(config)) {
 #endif
     case DisplayKind::automatic: break;
   }
+  if (const ProgramInfo* info = find_program(program_name()); info && info->console_window) {
+    console_window_ = &console_window_host(*this);
+    console_window_->open_console_window(*this, program_name());
+  }
 }
 
 Machine::~Machine() = default;
@@ -259,11 +264,22 @@ void Machine::write_attrs_file(const std::string& path) { write_file(path, scree
 
 void Machine::stop() {
   stopping_ = true;
+  // Inside the exit handlers exit may not be called again: finish here.
+  if (lingering_) {
+    finish(124);
+    std::fflush(nullptr);
+    _exit(124);
+  }
   std::exit(124);
 }
 
 void Machine::finish(int exit_code) {
   if (finished_) return;
+  if (console_window_ && !stopping_) {
+    lingering_ = true;
+    console_window_->mark_console_window_inactive(*this, inactive_title(program_name()));
+    console_window_->wait_console_window_closed(*this);
+  }
   finished_ = true;
   if (stopping_)
     log_.write(now_us(), "stop");

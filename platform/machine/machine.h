@@ -22,6 +22,8 @@
 
 namespace kitpc {
 
+class ConsoleWindowHost;
+
 class Machine {
  public:
   // The machine of this process, made on first use from the options `kit`
@@ -109,6 +111,10 @@ class Machine {
   bool stopping_ = false;
   bool finished_ = false;
   bool display_closed_ = false;
+  // The console window of a Windows console program, and whether it is
+  // being kept open after main returned (inside the exit handlers).
+  ConsoleWindowHost* console_window_ = nullptr;
+  bool lingering_ = false;
 };
 
 // The program's own name, as it was started.
