@@ -1,0 +1,277 @@
+// The window as a user meets it, on an Xvfb server of the test's own: the
+// chooser, a program run from it with its panel clicked, its picture, and
+// the end by closing the window. Skips where Xvfb is not installed.
+#ifdef KIT_HAVE_WINDOW
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "display/window/board_panel.h"
+#include "display/window/picture.h"
+#include "kit/catalogue.h"
+#include "screen/cp437.h"
+#include "support/kit_run.h"
+
+// Last: Xlib's macros would spoil the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Polls `ready` every 50 ms for up to `seconds` of real time.
+bool eventually(const std::function<bool()>& ready, double seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ready();
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    dir_ = fs::temp_directory_path() / ("kit-window-test-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    // Xvfb picks a free display number and tells it through a pipe.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    const std::string name = ":" + std::string(number, std::strlen(number) - (number[std::strlen(number) - 1] == '\n'));
+    ASSERT_TRUE(eventually([&] { return (x_ = XOpenDisplay(name.c_str())) != nullptr; })) << "no display " << name;
+    setenv("DISPLAY", name.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    if (kit_ > 0) {
+      kill(kit_, SIGKILL);
+      waitpid(kit_, nullptr, 0);
+    }
+    if (x_) XCloseDisplay(x_);
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+    fs::remove_all(dir_);
+  }
+
+  void start_kit(const std::vector<std::string>& args) {
+    kit_ = fork();
+    if (kit_ == 0) {
+      std::vector<std::string> all = {"kit", "--display", "window", "--board", "sim:" + (dir_ / "board").string()};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (auto& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv((kittest::bin_dir() / "kit").c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  // The exit code of kit, once it has ended.
+  int wait_kit() {
+    int status = 0;
+    const bool ended = eventually([&] { return waitpid(kit_, &status, WNOHANG) == kit_; });
+    kit_ = -1;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  Window find_window(const std::string& title) {
+    Window root_back, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    XQueryTree(x_, DefaultRootWindow(x_), &root_back, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      XWindowAttributes a;
+      if (XFetchName(x_, children[i], &name) && name) {
+        if (title == name && XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+  Window wait_window(const std::string& title) {
+    Window w = 0;
+    eventually([&] { return (w = find_window(title)) != 0; });
+    return w;
+  }
+
+  void send_button(Window w, int x, int y, bool down) {
+    XEvent e{};
+    e.xbutton.type = down ? ButtonPress : ButtonRelease;
+    e.xbutton.display = x_;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(x_);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    XEvent motion{};
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.display = x_;
+    motion.xmotion.window = w;
+    motion.xmotion.x = x;
+    motion.xmotion.y = y;
+    motion.xmotion.same_screen = True;
+    XSendEvent(x_, w, True, PointerMotionMask, &motion);
+    XSendEvent(x_, w, True, down ? ButtonPressMask : ButtonReleaseMask, &e);
+    XFlush(x_);
+  }
+  void close_window(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, w, False, NoEventMask, &e);
+    XFlush(x_);
+  }
+
+  fs::path dir_;
+  pid_t xvfb_ = -1, kit_ = -1;
+  Display* x_ = nullptr;
+};
+
+// The row of a program in the chooser's list: families as headings, then the
+// programs that are built, in catalogue order.
+int chooser_row(const std::string& program) {
+  int row = 0;
+  std::string_view family;
+  for (const kitpc::ProgramInfo& p : kitpc::catalogue()) {
+    if (!fs::exists(kittest::bin_dir() / p.name)) continue;
+    if (p.family != family) {
+      family = p.family;
+      ++row;
+    }
+    if (p.name == program) return row;
+    ++row;
+  }
+  return -1;
+}
+
+// The window's text screen, cell by cell, against a headless run's screen and
+// attributes drawn in the same font: in each cell the same two colours, and
+// about as many pixels lit.
+void expect_same_text_screen(XImage* shot, const kittest::Run& headless) {
+  kitpc::TextScreen screen;
+  for (int y = 0; y < 25; ++y) {
+    const std::string& line = headless.screen[y];
+    std::size_t at = 0;
+    for (int x = 0; x < 80 && at < line.size(); ++x) {
+      // One UTF-8 character.
+      const unsigned char b = line[at];
+      const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t u = n == 1 ? b : b & (0x3F >> (n - 1));
+      for (int k = 1; k < n; ++k) u = u << 6 | (line[at + k] & 0x3F);
+      at += n;
+      const int attr = std::stoi(headless.attrs[y].substr(x * 2, 2), nullptr, 16);
+      screen.put(x, y, kitpc::unicode_to_cp437(u).value_or(' '), static_cast<std::uint8_t>(attr));
+    }
+  }
+  const kitpc::Canvas expected = kitpc::draw_text_screen(screen, true, false);
+  int mismatches = 0;
+  for (int cy = 0; cy < 25; ++cy)
+    for (int cx = 0; cx < 80; ++cx) {
+      const std::uint8_t attr = screen.attribute(cx, cy);
+      const std::uint32_t fg = kitpc::pc_colour(attr & 0x0F) & 0xFFFFFF, bg = kitpc::pc_colour(attr >> 4 & 7) & 0xFFFFFF;
+      int lit_expected = 0, lit_shown = 0, foreign = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) lit_expected += (expected.at(cx * 8 + x, cy * 16 + y) & 0xFFFFFF) == fg && fg != bg;
+      // The 400 lines of text are shown on 480.
+      for (int y = cy * 16 * 6 / 5; y < (cy + 1) * 16 * 6 / 5; ++y)
+        for (int x = cx * 8; x < cx * 8 + 8; ++x) {
+          const std::uint32_t p = XGetPixel(shot, x, y) & 0xFFFFFF;
+          if (p == fg && fg != bg) ++lit_shown;
+          else if (p != bg) ++foreign;
+        }
+      if ((foreign > 8 || std::abs(lit_shown - lit_expected * 6 / 5) > 4 + lit_expected / 5)) {
+        if (++mismatches <= 5)
+          ADD_FAILURE() << "cell " << cx + 1 << "," << cy + 1 << ": " << lit_shown << " lit shown, " << lit_expected
+                        << " expected, " << foreign << " of other colours";
+      }
+    }
+  EXPECT_LE(mismatches, 1) << "cells that differ (one may be the cursor's)";
+}
+
+TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) {
+  const int row = chooser_row("ledswitch");
+  ASSERT_GE(row, 0) << "ledswitch is not built";
+  const fs::path log = dir_ / "log";
+  start_kit({"--log", log.string()});
+  const Window chooser = wait_window("kit");
+  ASSERT_NE(chooser, 0u) << "the chooser window did not open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  send_button(chooser, 100, 2 * 16 + row * 16 + 8, true);
+  send_button(chooser, 100, 2 * 16 + row * 16 + 8, false);
+
+  const Window program = wait_window("kit ledswitch");
+  ASSERT_NE(program, 0u) << "choosing ledswitch did not open its window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+  // The picture of the start screen, before any switch, against a headless run.
+  XImage* shot = XGetImage(x_, program, 0, 0, 640, 480, AllPlanes, ZPixmap);
+  ASSERT_NE(shot, nullptr);
+  const kittest::Run headless = kittest::run_kit("ledswitch", "500 stop\n");
+  ASSERT_EQ(headless.screen.size(), 25u);
+  expect_same_text_screen(shot, headless);
+  XDestroyImage(shot);
+
+  // SW0 on the panel, held for a moment: the light runs left with its tone.
+  const int sw0_x = 640 + kitpc::BoardPanel::switch_x(0), sw0_y = kitpc::BoardPanel::switch_y();
+  send_button(program, sw0_x, sw0_y, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  send_button(program, sw0_x, sw0_y, false);
+  // The log is written out when the program ends: give the light a step or
+  // two, then close the window, which ends the program in order.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  close_window(program);
+  ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
+  const std::string text = read_file(log);
+  EXPECT_NE(text.find(" out 0378 0001"), std::string::npos) << text;
+  EXPECT_NE(text.find(" sound "), std::string::npos) << text;
+  EXPECT_EQ(text.find(" exit "), std::string::npos) << text;
+  const Window back = wait_window("kit");
+  EXPECT_NE(back, 0u) << "the chooser did not come back";
+  close_window(back);
+  EXPECT_EQ(wait_kit(), 0);
+}
+
+}  // namespace
+#endif
