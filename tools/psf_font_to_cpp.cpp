@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -167,7 +166,8 @@ std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& tall) {
 std::optional<std::vector<std::uint8_t>> find_glyph(const std::vector<PsfFont>& fonts,
                                                     char32_t u, int height, bool taller_first) {
   std::optional<std::vector<std::uint8_t>> stand_in;
-  for (const int tall : taller_first ? std::initializer_list<int>{2, 1} : std::initializer_list<int>{1, 2}) {
+  const int order[2] = {taller_first ? 2 : 1, taller_first ? 1 : 2};
+  for (const int tall : order) {
     for (const auto& f : fonts) {
       if (f.height != tall * height) continue;
       const auto* rows = glyph_for(f, u);
