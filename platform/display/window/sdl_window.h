@@ -23,6 +23,7 @@ class SdlWindow {
   void present() { SDL_RenderPresent(renderer_); }
   void clear();
   void show(bool shown);
+  void set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
   Uint32 id() const { return SDL_GetWindowID(window_); }
 
  private:

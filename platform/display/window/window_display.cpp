@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "conwin/console_window.h"
 #include "display/window/board_panel.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
@@ -19,7 +20,8 @@ constexpr std::uint32_t frame_ms = 16;        // about 60 pictures a second
 constexpr std::int64_t event_poll_us = 1000;  // input is taken in every millisecond of a busy program
 constexpr std::uint32_t blink_ms = 500, cursor_blink_ms = 250;
 
-class WindowDisplay final : public Display {
+// It is also the console window of a Windows console program.
+class WindowDisplay final : public Display, public ConsoleWindowHost {
  public:
   explicit WindowDisplay(Machine& machine)
       : window_("kit " + program_name(), screen_width + BoardPanel::width, screen_height),
@@ -67,13 +69,28 @@ class WindowDisplay final : public Display {
     closed_ = true;
   }
 
+  void open_console_window(Machine&, std::string_view title) override { window_.set_title(std::string(title)); }
+
+  void mark_console_window_inactive(Machine& machine, std::string_view title) override {
+    window_.set_title(std::string(title));
+    render(machine);
+  }
+
+  // Closing the window now ends the run in order, with the program's own exit code.
+  void wait_console_window_closed(Machine& machine) override {
+    console_closes_ = true;
+    while (!console_closed_) wait(machine, forever, true);
+  }
+
  private:
   void handle(Machine& machine, const SDL_Event& e) {
     if (closed_) return;
     switch (e.type) {
-      case SDL_QUIT: machine.stop();
+      case SDL_QUIT:
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine.stop();
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_CLOSE) break;
+        if (!console_closes_) machine.stop();
+        console_closed_ = input_arrived_ = true;
         break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = e.key.keysym.scancode;
@@ -153,6 +170,8 @@ class WindowDisplay final : public Display {
   bool input_arrived_ = false;
   bool panel_has_button_ = false;
   bool closed_ = false;
+  bool console_closes_ = false;  // a console window whose program has ended
+  bool console_closed_ = false;
 };
 
 }  // namespace
