@@ -75,6 +75,9 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(eventually([&] { return (x_ = XOpenDisplay(name.c_str())) != nullptr; })) << "no display " << name;
     setenv("DISPLAY", name.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL's D-Bus connection is never freed by the libraries beneath it;
+    // under the sanitizers the kit and its program would report that as theirs.
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
   }
   void TearDown() override {
     if (kit_ > 0) {

@@ -28,6 +28,8 @@ SdlWindow::~SdlWindow() {
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last of SDL gone: shut it down wholly, its D-Bus connection included.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 SDL_Texture* SdlWindow::texture_for(int w, int h) {

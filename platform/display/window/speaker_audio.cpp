@@ -27,6 +27,8 @@ SpeakerAudio::SpeakerAudio() {
 SpeakerAudio::~SpeakerAudio() {
   if (device_) SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The last of SDL gone: shut it down wholly, its D-Bus connection included.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SpeakerAudio::fill(void* self_pointer, Uint8* stream, int bytes) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "conwin/console_window.h"
 #include "display/window/board_panel.h"
@@ -24,9 +25,10 @@ constexpr std::uint32_t blink_ms = 500, cursor_blink_ms = 250;
 class WindowDisplay final : public Display, public ConsoleWindowHost {
  public:
   explicit WindowDisplay(Machine& machine)
-      : window_("kit " + program_name(), screen_width + BoardPanel::width, screen_height),
-        panel_(machine.board_store(), machine.board_store() ? nullptr : &machine.ports().board()) {
-    machine.speaker().attach(&audio_);
+      : window_(std::make_unique<SdlWindow>("kit " + program_name(), screen_width + BoardPanel::width, screen_height)),
+        panel_(machine.board_store(), machine.board_store() ? nullptr : &machine.ports().board()),
+        audio_(std::make_unique<SpeakerAudio>()) {
+    machine.speaker().attach(audio_.get());
   }
 
   void pump(Machine& machine) override {
@@ -64,15 +66,18 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     next_poll_us_ = machine.now_us() + event_poll_us;
   }
 
+  // The window closes at once.
   void close(Machine& machine) override {
     machine.speaker().attach(nullptr);
     closed_ = true;
+    audio_.reset();
+    window_.reset();
   }
 
-  void open_console_window(Machine&, std::string_view title) override { window_.set_title(std::string(title)); }
+  void open_console_window(Machine&, std::string_view title) override { window_->set_title(std::string(title)); }
 
   void mark_console_window_inactive(Machine& machine, std::string_view title) override {
-    window_.set_title(std::string(title));
+    window_->set_title(std::string(title));
     render(machine);
   }
 
@@ -149,21 +154,21 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     if (closed_) return;
     const std::uint32_t ticks = SDL_GetTicks();
     next_frame_ms_ = ticks + frame_ms;
-    window_.clear();
+    window_->clear();
     if (machine.graphics_mode())
-      window_.copy(draw_graphics_screen(machine.graphics()), 0, 0, screen_width, screen_height);
+      window_->copy(draw_graphics_screen(machine.graphics()), 0, 0, screen_width, screen_height);
     else
-      window_.copy(draw_text_screen(machine.screen(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0), 0,
+      window_->copy(draw_text_screen(machine.screen(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0), 0,
                    0, screen_width, screen_height);
     Canvas panel(BoardPanel::width, BoardPanel::height);
     panel_.draw(panel, 0, ticks);
-    window_.copy(panel, screen_width, 0, BoardPanel::width, BoardPanel::height);
-    window_.present();
+    window_->copy(panel, screen_width, 0, BoardPanel::width, BoardPanel::height);
+    window_->present();
   }
 
-  SdlWindow window_;
+  std::unique_ptr<SdlWindow> window_;
   BoardPanel panel_;
-  SpeakerAudio audio_;
+  std::unique_ptr<SpeakerAudio> audio_;
   AltCodeEntry alt_code_;
   std::int64_t next_poll_us_ = 0;
   std::uint32_t next_frame_ms_ = 0;
