@@ -28,8 +28,8 @@ constexpr auto lone_esc = std::chrono::milliseconds(40);
 
 // Half steps the models travel (two per full step of their tables).
 constexpr int gate_travel = 200;  // open (0) to closed, rotor turning back
-constexpr int car_travel = 1288;  // floor 2 (0) down to floor 1
-constexpr int door_travel = 320;  // closed (0) to open
+constexpr int car_travel = lift_car_travel;  // floor 2 (0) down to floor 1
+constexpr int door_travel = lift_door_travel;  // closed (0) to open
 
 constexpr std::uint8_t background = 0x07, title = 0x1F, label = 0x0E, dim = 0x08, lit = 0x0C, help = 0x70;
 
@@ -222,8 +222,8 @@ class BoardView {
       case 'm':
       case 'M':
         store_.update([&](BoardState& s) {
-          s.module = static_cast<Module>((static_cast<int>(s.module) + (key.ch == 'm' ? 1 : module_count - 1)) %
-                                         module_count);
+          const int next = (static_cast<int>(s.module) + (key.ch == 'm' ? 1 : module_count - 1)) % module_count;
+          select_module(s, static_cast<Module>(next));
         });
         break;
       case 'i':

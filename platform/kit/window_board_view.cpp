@@ -14,7 +14,7 @@ int run_window_board_view(const Config& config) {
   const std::string& spec = config.board;
   if (spec != "sim" && spec.rfind("sim:", 0) != 0) throw UsageError("kit board shows the simulated board only (--board sim[:FILE])");
   BoardStore store(spec.size() > 4 ? spec.substr(4) : BoardStore::default_path());
-  if (config.module) store.update([&](BoardState& s) { s.module = *config.module; });
+  if (config.module) store.update([&](BoardState& s) { select_module(s, *config.module); });
   if (config.idle_low) store.update([&](BoardState& s) { s.idle_low = *config.idle_low; });
   SdlWindow window("kit board", BoardPanel::width, BoardPanel::height);
   BoardPanel panel(&store);

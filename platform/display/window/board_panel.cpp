@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include "display/window/lift_picture.h"
+
 namespace kitpc {
 
 namespace {
@@ -174,13 +176,7 @@ void BoardPanel::draw_module(Canvas& c, int x0, const BoardState& s, std::uint32
       seven_segment(c, mid_x - 70, top + 30, s.data >> 4);
       seven_segment(c, mid_x + 14, top + 30, s.data & 0x0F);
       break;
-    case Module::lift: {
-      c.text(x0 + 16, top, "car " + std::to_string(m.rotor_half_steps) + "  door " + std::to_string(m.door_half_steps),
-             white);
-      rotor(c, x0 + 90, top + 100, double(shown_half_steps_) / half_steps_per_turn, s.data & 0x0F, 0);
-      rotor(c, x0 + 230, top + 100, double(m.door_half_steps) / half_steps_per_turn, s.data >> 4, 4);
-      break;
-    }
+    case Module::lift: draw_lift_model(c, x0 + 16, top, s, now_ms < stall_until_ms_); break;
   }
 }
 
@@ -189,7 +185,7 @@ bool BoardPanel::mouse_down(int x, int y, bool right_button) {
   for (int m = 0; m < module_count; ++m) {
     const int bx = 8 + (m % 3) * (button_w + 4), by = module_buttons_y + (m / 3) * (button_h + 4);
     if (x >= bx && x < bx + button_w && y >= by && y < by + button_h) {
-      store_->update([&](BoardState& s) { s.module = static_cast<Module>(m); });
+      store_->update([&](BoardState& s) { select_module(s, static_cast<Module>(m)); });
       rotor_known_ = false;
       return true;
     }
