@@ -22,27 +22,6 @@ constexpr std::array programs = {
                 "  SW4  LEDs off           any key  end the program (the last pattern stays on)\n"
                 "The screen shows the pattern written in hex, a moving marker and the step time;\n"
                 "the speaker's pitch follows the speed and the step."},
-    ProgramInfo{"project", "graphical panels", "opens and closes the gate model from a mouse menu, 2000 ms a step",
-                Module::gate, true,
-                "Drives the gate model's stepping motor and shows the gate on the screen.\n"
-                "  OPEN  or SW0  open the gate (100 steps of 4000 ms, with a 200 Hz tone)\n"
-                "  CLOSE or SW2  close it (100 steps of 4000 ms, 2000 ms of them at 320 Hz)\n"
-                "  EXIT  or Esc  end the program; a closed gate is opened first\n"
-                "While the gate stands, stars come out in the night sky. Needs the window\n"
-                "display."},
-    ProgramInfo{"trainpanel", "graphical panels", "the gate panel with a 200 ms step, for the lesson",
-                Module::gate, true,
-                "The gate panel of project with a short step time.\n"
-                "  OPEN  or SW0  open the gate (100 steps of 200 ms, with a 200 Hz tone)\n"
-                "  CLOSE or SW2  close it (100 steps of 400 ms, 200 ms of them at 320 Hz)\n"
-                "  EXIT  or Esc  end the program; a closed gate is opened first\n"
-                "While the gate stands, stars come out in the night sky. Needs the window\n"
-                "display."},
-    ProgramInfo{"mousepos", "graphical panels", "shows where the mouse is and where it was last pressed",
-                std::nullopt, true,
-                "Shows the mouse position in pixels of the 640x480 screen on the second text\n"
-                "row, and the position of the last left-button press on the third. Any key\n"
-                "ends it. Needs the window display."},
     ProgramInfo{"stepmotor", "switch-driven", "turns the stepping motor from whole status bytes of the switches",
                 Module::stepper, false,
                 "Runs the stepping motor in half steps, one every 2000 ms, from the board's\n"
@@ -68,6 +47,31 @@ constexpr std::array programs = {
                 "  -  one step right    +  one step left    Esc  end (outputs 0)\n"
                 "The first key after the start screen only starts the exercise; any other key\n"
                 "writes the current pattern again."},
+    ProgramInfo{"motorleft", "free-running", "turns the stepping motor left, 500 ms a step", Module::stepper, false,
+                "Turns the stepping motor left, one phase on at a time, a step every 500 ms,\n"
+                "showing each pattern after its step. Any key switches the outputs off and\n"
+                "ends the program."},
+    ProgramInfo{"motorleftb", "free-running", "turns the stepping motor left, 3000 ms a step", Module::stepper,
+                false,
+                "Turns the stepping motor left, one phase on at a time, a step every 3000 ms,\n"
+                "showing each pattern after its step. Any key switches the outputs off and\n"
+                "ends the program."},
+    ProgramInfo{"motorright", "free-running", "turns the stepping motor right, 3000 ms a step", Module::stepper,
+                false,
+                "Turns the stepping motor right, one phase on at a time, a step every 3000 ms,\n"
+                "showing each pattern as it is written. Any key switches the outputs off and\n"
+                "ends the program."},
+    ProgramInfo{"step2ph", "free-running", "40 full steps one way and 40 back, 5000 ms a step", Module::stepper,
+                false,
+                "Turns the stepping motor 40 full steps (two phases on) one way and 40 back, a\n"
+                "step every 5000 ms: 400 s in all, during which no key is looked at. Then any\n"
+                "key ends the program; the last pattern (0x03) stays on."},
+    ProgramInfo{"step2phb", "free-running", "full steps, 3000 ms each, until - turns them back and Esc ends",
+                Module::stepper, false,
+                "Turns the stepping motor in full steps (two phases on), a step every 3000 ms.\n"
+                "  -    turn back the other way (Esc before it is ignored)\n"
+                "  Esc  after -, switch the outputs off and end\n"
+                "Other keys are read and ignored; a key is noticed after the current step."},
     ProgramInfo{"swmonitor", "monitors", "shows the switches' status byte, or NO press switch when idle",
                 Module::leds, false,
                 "Shows the status byte of the board's switches as a signed number, read as\n"
@@ -106,31 +110,27 @@ constexpr std::array programs = {
                 "and prints each faculty's total. Type a line and Enter; Backspace takes back\n"
                 "a character. A name keeps its first 19 characters and a count its first 3;\n"
                 "a count without digits counts 0. A key at the end ends the program."},
-    ProgramInfo{"motorleft", "free-running", "turns the stepping motor left, 500 ms a step", Module::stepper, false,
-                "Turns the stepping motor left, one phase on at a time, a step every 500 ms,\n"
-                "showing each pattern after its step. Any key switches the outputs off and\n"
-                "ends the program."},
-    ProgramInfo{"motorleftb", "free-running", "turns the stepping motor left, 3000 ms a step", Module::stepper,
-                false,
-                "Turns the stepping motor left, one phase on at a time, a step every 3000 ms,\n"
-                "showing each pattern after its step. Any key switches the outputs off and\n"
-                "ends the program."},
-    ProgramInfo{"motorright", "free-running", "turns the stepping motor right, 3000 ms a step", Module::stepper,
-                false,
-                "Turns the stepping motor right, one phase on at a time, a step every 3000 ms,\n"
-                "showing each pattern as it is written. Any key switches the outputs off and\n"
-                "ends the program."},
-    ProgramInfo{"step2ph", "free-running", "40 full steps one way and 40 back, 5000 ms a step", Module::stepper,
-                false,
-                "Turns the stepping motor 40 full steps (two phases on) one way and 40 back, a\n"
-                "step every 5000 ms: 400 s in all, during which no key is looked at. Then any\n"
-                "key ends the program; the last pattern (0x03) stays on."},
-    ProgramInfo{"step2phb", "free-running", "full steps, 3000 ms each, until - turns them back and Esc ends",
-                Module::stepper, false,
-                "Turns the stepping motor in full steps (two phases on), a step every 3000 ms.\n"
-                "  -    turn back the other way (Esc before it is ignored)\n"
-                "  Esc  after -, switch the outputs off and end\n"
-                "Other keys are read and ignored; a key is noticed after the current step."},
+    ProgramInfo{"project", "graphical panels", "opens and closes the gate model from a mouse menu, 2000 ms a step",
+                Module::gate, true,
+                "Drives the gate model's stepping motor and shows the gate on the screen.\n"
+                "  OPEN  or SW0  open the gate (100 steps of 4000 ms, with a 200 Hz tone)\n"
+                "  CLOSE or SW2  close it (100 steps of 4000 ms, 2000 ms of them at 320 Hz)\n"
+                "  EXIT  or Esc  end the program; a closed gate is opened first\n"
+                "While the gate stands, stars come out in the night sky. Needs the window\n"
+                "display."},
+    ProgramInfo{"trainpanel", "graphical panels", "the gate panel with a 200 ms step, for the lesson",
+                Module::gate, true,
+                "The gate panel of project with a short step time.\n"
+                "  OPEN  or SW0  open the gate (100 steps of 200 ms, with a 200 Hz tone)\n"
+                "  CLOSE or SW2  close it (100 steps of 400 ms, 200 ms of them at 320 Hz)\n"
+                "  EXIT  or Esc  end the program; a closed gate is opened first\n"
+                "While the gate stands, stars come out in the night sky. Needs the window\n"
+                "display."},
+    ProgramInfo{"mousepos", "graphical panels", "shows where the mouse is and where it was last pressed",
+                std::nullopt, true,
+                "Shows the mouse position in pixels of the 640x480 screen on the second text\n"
+                "row, and the position of the last left-button press on the third. Any key\n"
+                "ends it. Needs the window display."},
     ProgramInfo{"liftctl", "lift", "serves floor calls on the two-floor lift model from the mouse and the switches",
                 Module::lift, true,
                 "Drives the lift model: the car motor on D0..D3, the door motor on D4..D7.\n"

@@ -21,6 +21,7 @@
 #include "display/window/board_panel.h"
 #include "display/window/picture.h"
 #include "kit/catalogue.h"
+#include "ports/board_store.h"
 #include "screen/cp437.h"
 #include "support/kit_run.h"
 
@@ -192,7 +193,8 @@ int chooser_row(const std::string& program) {
 // The window's text screen, cell by cell, against a headless run's screen and
 // attributes drawn in the same font: in each cell the same two colours, and
 // about as many pixels lit.
-void expect_same_text_screen(XImage* shot, const kittest::Run& headless) {
+// Returns the cells that differ, describing the first few in `report`.
+int text_screen_mismatches(XImage* shot, const kittest::Run& headless, std::string& report) {
   kitpc::TextScreen screen;
   for (int y = 0; y < 25; ++y) {
     const std::string& line = headless.screen[y];
@@ -226,11 +228,12 @@ void expect_same_text_screen(XImage* shot, const kittest::Run& headless) {
         }
       if ((foreign > 8 || std::abs(lit_shown - lit_expected * 6 / 5) > 4 + lit_expected / 5)) {
         if (++mismatches <= 5)
-          ADD_FAILURE() << "cell " << cx + 1 << "," << cy + 1 << ": " << lit_shown << " lit shown, " << lit_expected
-                        << " expected, " << foreign << " of other colours";
+          report += "cell " + std::to_string(cx + 1) + "," + std::to_string(cy + 1) + ": " +
+                    std::to_string(lit_shown) + " lit shown, " + std::to_string(lit_expected) + " expected, " +
+                    std::to_string(foreign) + " of other colours\n";
       }
     }
-  EXPECT_LE(mismatches, 1) << "cells that differ (one may be the cursor's)";
+  return mismatches;
 }
 
 TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) {
@@ -240,30 +243,42 @@ TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) 
   start_kit({"--log", log.string()});
   const Window chooser = wait_window("kit");
   ASSERT_NE(chooser, 0u) << "the chooser window did not open";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  send_button(chooser, 100, 2 * 16 + row * 16 + 8, true);
-  send_button(chooser, 100, 2 * 16 + row * 16 + 8, false);
-
-  const Window program = wait_window("kit ledswitch");
+  // A click that comes before the chooser has drawn its list may find no
+  // row under it: click again until the program's window opens.
+  Window program = 0;
+  for (int attempt = 0; attempt < 5 && !program; ++attempt) {
+    send_button(chooser, 100, 2 * 16 + row * 16 + 8, true);
+    send_button(chooser, 100, 2 * 16 + row * 16 + 8, false);
+    eventually([&] { return (program = find_window("kit ledswitch")) != 0; }, 3);
+  }
   ASSERT_NE(program, 0u) << "choosing ledswitch did not open its window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
   // The picture of the start screen, before any switch, against a headless run.
-  XImage* shot = XGetImage(x_, program, 0, 0, 640, 480, AllPlanes, ZPixmap);
-  ASSERT_NE(shot, nullptr);
   const kittest::Run headless = kittest::run_kit("ledswitch", "500 stop\n");
   ASSERT_EQ(headless.screen.size(), 25u);
-  expect_same_text_screen(shot, headless);
-  XDestroyImage(shot);
+  std::string report;
+  const bool same = eventually([&] {
+    XImage* shot = XGetImage(x_, program, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (!shot) return false;
+    report.clear();
+    const int mismatches = text_screen_mismatches(shot, headless, report);
+    XDestroyImage(shot);
+    return mismatches <= 1;  // one may be the cursor's
+  });
+  EXPECT_TRUE(same) << report;
 
-  // SW0 on the panel, held for a moment: the light runs left with its tone.
+  // SW0 on the panel, held until the program has seen it: the light runs
+  // left with its tone.
+  kitpc::BoardStore board((dir_ / "board").string());
+  auto data_writes = [&] { return board.snapshot().data_writes; };
   const int sw0_x = 640 + kitpc::BoardPanel::switch_x(0), sw0_y = kitpc::BoardPanel::switch_y();
   send_button(program, sw0_x, sw0_y, true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(eventually([&] { return data_writes() >= 1; })) << "SW0 did not start the light";
   send_button(program, sw0_x, sw0_y, false);
-  // The log is written out when the program ends: give the light a step or
-  // two, then close the window, which ends the program in order.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  // The log is written out when the program ends: let the light take its
+  // second step (after the first step's tone), then close the window,
+  // which ends the program in order.
+  EXPECT_TRUE(eventually([&] { return data_writes() >= 2; }, 20)) << "the light did not step on";
   close_window(program);
   ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
   const std::string text = read_file(log);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "graphics/palette.h"
 
@@ -96,7 +97,10 @@ Canvas draw_text_screen(const TextScreen& screen, bool blink_on, bool cursor_on)
 
 Canvas draw_graphics_screen(const GraphicsScreen& screen) {
   Canvas canvas(GraphicsScreen::width, GraphicsScreen::height);
-  const auto& px = screen.pixels();
+  // What a monitor shows: the picture with the mouse cursor on top.
+  const auto frame = std::make_unique<GraphicsScreen::Frame>();
+  screen.compose(*frame);
+  const auto& px = *frame;
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = pc_colour(i);
   for (std::size_t i = 0; i < px.size(); ++i) canvas.pixels[i] = colours[px[i] & 0x0F];
