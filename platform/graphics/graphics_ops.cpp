@@ -16,19 +16,16 @@ int pc_int(int value) { return static_cast<std::int16_t>(value); }
 
 std::uint8_t colour_number(int color) { return static_cast<std::uint8_t>(color & 0x0F); }
 
-// One drawing operation: the program acted when the picture changed.
+// One drawing operation; whether the picture changed is the machine's to see.
 template <class Draw>
 void draw(Draw&& paint) {
   Machine& m = pc();
   m.tick();
-  const auto before = m.graphics().generation();
   paint(m.graphics());
-  if (m.graphics().generation() != before) m.acted();
 }
 
 void mouse_driver(Machine& m, REGS& r) {
   kitpc::Mouse& mouse = m.mouse();
-  const auto before = m.graphics().generation();
   switch (r.x.ax) {
     case 0:
       mouse.reset();
@@ -57,7 +54,6 @@ void mouse_driver(Machine& m, REGS& r) {
     case 8: mouse.set_y_range(pc_int(r.x.cx), pc_int(r.x.dx)); break;
     default: break;  // functions this driver does not have leave the registers alone
   }
-  if (m.graphics().generation() != before) m.acted();
 }
 }  // namespace
 

@@ -163,12 +163,31 @@ void Machine::observed(Probe probe, int value) {
     idle_polls_ = 0;
     return;
   }
+  if (idle_polls_ == 0) idle_mark_ = visible_state();
   if (++idle_polls_ < idle_poll_limit) return;
   idle_polls_ = 0;
+  // A program that keeps redrawing the same picture is as idle as one that
+  // draws nothing; one whose picture changes is not.
+  if (visible_state() != idle_mark_) return;
   // Nothing the program can see changes before the next input: on the
   // virtual clock jump to it; on a real one, let the host breathe a little.
   display_->wait(*this, virtual_time() ? Display::forever : now_us() + 1000, true);
   if (now_us() >= until_us_) stop();
+}
+
+std::uint64_t Machine::visible_state() const {
+  // FNV-1a over what a monitor would show.
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  const int state[] = {graphics_mode_, screen_.cursor_x(), screen_.cursor_y(), graphics_.cursor_shown()};
+  mix(reinterpret_cast<const std::uint8_t*>(state), sizeof state);
+  if (graphics_mode_)
+    mix(graphics_.pixels().data(), graphics_.pixels().size());
+  else
+    mix(screen_.memory().data(), screen_.memory().size());
+  return h;
 }
 
 void Machine::port_written(int port, std::uint16_t value) {

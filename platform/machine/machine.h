@@ -67,7 +67,9 @@ class Machine {
   // input instead of spinning through the same polls.
   enum class Probe { key, port_low, port_high, mouse, count };
   void observed(Probe probe, int value);
-  // A program changed something; its polling is not idle.
+  // A program did something that is heard or logged (a port write, a tone,
+  // a wait); its polling is not idle. What it draws counts only when the
+  // picture really changes (see observed).
   void acted() { idle_polls_ = 0; }
   // The program wrote or read a port; the signal trace follows the board's lines.
   void port_written(int port, std::uint16_t value);
@@ -107,7 +109,9 @@ class Machine {
   Module module_ = Module::leds;
   std::int64_t until_us_ = Display::forever;
   std::array<int, static_cast<int>(Probe::count)> last_seen_{};
+  std::uint64_t visible_state() const;
   int idle_polls_ = 0;
+  std::uint64_t idle_mark_ = 0;
   bool stopping_ = false;
   bool finished_ = false;
   bool display_closed_ = false;

@@ -25,9 +25,7 @@ void standard_out(const std::string& text) {
   int bells = 0;
   if (m.graphics_mode()) {
     // In a graphics mode the BIOS teletype draws the characters.
-    const auto before = m.graphics().generation();
     bells = kitpc::teletype_write(m.graphics(), text);
-    if (m.graphics().generation() != before) m.acted();
   } else {
     bells = m.screen().tty_write(text);
   }
@@ -80,7 +78,6 @@ void clrscr(void) {
   Machine& m = pc();
   m.tick();
   m.screen().clear();
-  m.acted();
 }
 
 void gotoxy(int x, int y) {
@@ -135,16 +132,13 @@ int cprintf(const char* format, ...) {
   va_start(args, format);
   const std::string text = kitpc::format16(format, args);
   va_end(args);
-  const auto before = pc().screen().generation();
   console_out(text);
-  if (pc().screen().generation() != before) pc().acted();
   return static_cast<int>(text.size());
 }
 
 int putch(int c) {
   pc().tick();
   console_out(std::string(1, static_cast<char>(c)));
-  pc().acted();
   return c & 0xFF;
 }
 
@@ -154,23 +148,19 @@ int pc_printf(const char* format, ...) {
   va_start(args, format);
   const std::string text = kitpc::format16(format, args);
   va_end(args);
-  const auto before = pc().screen().generation();
   standard_out(text);
-  if (pc().screen().generation() != before) pc().acted();
   return static_cast<int>(text.size());
 }
 
 int pc_puts(const char* text) {
   pc().tick();
   standard_out(std::string(text) + "\n");
-  pc().acted();
   return 0;
 }
 
 int pc_putchar(int c) {
   pc().tick();
   standard_out(std::string(1, static_cast<char>(c)));
-  pc().acted();
   return c & 0xFF;
 }
 
