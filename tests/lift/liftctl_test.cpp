@@ -14,13 +14,13 @@
 #include "graphics/png_image.h"
 #include "ports/board_state.h"
 #include "ports/board_store.h"
-#include "screen/font.h"
+#include "support/graphics_picture.h"
 #include "support/kit_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Frame = kitpc::GraphicsScreen::Frame;
+using kittest::Frame;
 using kittest::LogLine;
 
 const std::set<std::string> car_patterns = {"0003", "0006", "000c", "0009"};
@@ -74,29 +74,8 @@ Frame snapshot(const fs::path& file) {
   return frame.value_or(Frame{});
 }
 
-int pixel(const Frame& f, int x, int y) { return f[y * kitpc::GraphicsScreen::width + x]; }
-
-// The text in the 8x16 cells from 1-based column `col` of `row`, white on
-// black as the status box prints it; '?' for a cell that shows no character.
-std::string cells(const Frame& f, int col, int row, int length) {
-  const kitpc::Font& font = kitpc::vga_font_8x16();
-  std::string text;
-  for (int k = 0; k < length; ++k) {
-    const int x0 = (col - 1 + k) * 8, y0 = (row - 1) * 16;
-    char found = '?';
-    for (int c = 0x20; c < 0x7F && found == '?'; ++c) {
-      bool same = true;
-      for (int gy = 0; gy < 16 && same; ++gy)
-        for (int gx = 0; gx < 8 && same; ++gx) {
-          const bool set = font.glyph(static_cast<std::uint8_t>(c))[gy] & (0x80 >> gx);
-          same = pixel(f, x0 + gx, y0 + gy) == (set ? 15 : 0);
-        }
-      if (same) found = static_cast<char>(c);
-    }
-    text += found;
-  }
-  return text;
-}
+using kittest::cell_text;
+using kittest::pixel_at;
 
 // The car picture at `offset` below floor 2 and nothing else in the shaft:
 // its blue top edge, its fill, its black bottom edge on the black shaft.
@@ -106,8 +85,8 @@ void expect_car_at(const Frame& f, int offset) {
     const int top = 150 + offset, bottom = 210 + offset;
     const int expected = y == top ? 9 : (y > top && y < bottom) ? 1 : 0;
     for (int x : {115, 136, 157})
-      if (pixel(f, x, y) != expected) {
-        ADD_FAILURE() << "shaft pixel (" << x << ", " << y << ") is " << pixel(f, x, y) << ", not " << expected;
+      if (pixel_at(f, x, y) != expected) {
+        ADD_FAILURE() << "shaft pixel (" << x << ", " << y << ") is " << pixel_at(f, x, y) << ", not " << expected;
         return;
       }
   }
@@ -189,22 +168,22 @@ TEST(Liftctl, NoLimitTripDoorCycleAndExit) {
 
   const Frame start = snapshot(dir / "start.png");
   expect_car_at(start, 0);
-  EXPECT_EQ(pixel(start, lamp_x, floor1_lamp_y), 15);
-  EXPECT_EQ(pixel(start, lamp_x, floor2_lamp_y), 15);
-  EXPECT_EQ(cells(start, 57, 10, 4) + " " + cells(start, 64, 10, 4), "0378 0000");
-  EXPECT_EQ(cells(start, 57, 12, 4) + " " + cells(start, 64, 12, 4), "0379 0000");
+  EXPECT_EQ(pixel_at(start, lamp_x, floor1_lamp_y), 15);
+  EXPECT_EQ(pixel_at(start, lamp_x, floor2_lamp_y), 15);
+  EXPECT_EQ(cell_text(start, 57, 10, 4) + " " + cell_text(start, 64, 10, 4), "0378 0000");
+  EXPECT_EQ(cell_text(start, 57, 12, 4) + " " + cell_text(start, 64, 12, 4), "0379 0000");
 
   // Mid-trip: the car where its step count puts it, the call held.
   const Frame trip = snapshot(dir / "trip.png");
   expect_car_at(trip, drawn_offset(steps_before(car, 20000)));
-  EXPECT_EQ(cells(trip, 64, 10, 4), latch_at(run, 20000));
-  EXPECT_EQ(cells(trip, 64, 12, 4), "1000");
-  EXPECT_EQ(pixel(trip, lamp_x, floor1_lamp_y), 12);
+  EXPECT_EQ(cell_text(trip, 64, 10, 4), latch_at(run, 20000));
+  EXPECT_EQ(cell_text(trip, 64, 12, 4), "1000");
+  EXPECT_EQ(pixel_at(trip, lamp_x, floor1_lamp_y), 12);
 
   // While the door pattern 0xC0 is out the box shows it widened.
   ASSERT_EQ(latch_at(run, 88000), "ffc0");
   const Frame opening_door = snapshot(dir / "door.png");
-  EXPECT_EQ(cells(opening_door, 57, 10, 4) + " " + cells(opening_door, 64, 10, 4), "0378 ffc0");
+  EXPECT_EQ(cell_text(opening_door, 57, 10, 4) + " " + cell_text(opening_door, 64, 10, 4), "0378 ffc0");
   expect_car_at(opening_door, 160);
 }
 
@@ -245,8 +224,8 @@ TEST(Liftctl, MouseCallsDuringTripsAndThePictureOnTheWay) {
   ASSERT_GT(up_trip.back().time_ms, 220000);
   const Frame up = snapshot(dir / "up.png");
   expect_car_at(up, 160 - drawn_offset(steps_before(up_trip, 220000)));
-  EXPECT_EQ(pixel(up, lamp_x, floor1_lamp_y), 12);
-  EXPECT_EQ(pixel(up, lamp_x, floor2_lamp_y), 12);  // off only when the car has come up and chimes
+  EXPECT_EQ(pixel_at(up, lamp_x, floor1_lamp_y), 12);
+  EXPECT_EQ(pixel_at(up, lamp_x, floor2_lamp_y), 12);  // off only when the car has come up and chimes
 
   // The last tone of the chime at floor 1 ends between the two snapshots.
   std::vector<LogLine> last_tones;
@@ -256,12 +235,12 @@ TEST(Liftctl, MouseCallsDuringTripsAndThePictureOnTheWay) {
   ASSERT_LT(last_tones.back().time_ms, 448000);
   ASSERT_GT(last_tones.back().time_ms + 1450, 448000);
   ASSERT_LT(last_tones.back().time_ms + 1450, 449000);
-  EXPECT_EQ(pixel(snapshot(dir / "chime.png"), lamp_x, floor1_lamp_y), 12);
+  EXPECT_EQ(pixel_at(snapshot(dir / "chime.png"), lamp_x, floor1_lamp_y), 12);
   const Frame opening = snapshot(dir / "opening.png");
-  EXPECT_EQ(pixel(opening, lamp_x, floor1_lamp_y), 15);
+  EXPECT_EQ(pixel_at(opening, lamp_x, floor1_lamp_y), 15);
   // The floor-1 door opens from its seam: the gap is black, its edges still grey.
-  EXPECT_EQ(pixel(opening, 222, 330), 0);
-  EXPECT_EQ(pixel(opening, 200, 330), 7);
+  EXPECT_EQ(pixel_at(opening, 222, 330), 0);
+  EXPECT_EQ(pixel_at(opening, 200, 330), 7);
 }
 
 // On the lift model the car stops on its limit switches: SW0 sends it down
@@ -295,10 +274,10 @@ TEST(Liftctl, CheckLimitTripsEndOnTheModelsLimitSwitches) {
 
   const Frame floor1 = snapshot(dir / "floor1.png");
   expect_car_at(floor1, 160);
-  EXPECT_EQ(cells(floor1, 64, 12, 4), "0010");  // bottom limit
+  EXPECT_EQ(cell_text(floor1, 64, 12, 4), "0010");  // bottom limit
   const Frame floor2 = snapshot(dir / "floor2.png");
   expect_car_at(floor2, 0);
-  EXPECT_EQ(cells(floor2, 64, 12, 4), "0001");  // top limit
+  EXPECT_EQ(cell_text(floor2, 64, 12, 4), "0001");  // top limit
 
   kitpc::BoardStore store(board.string());
   const kitpc::BoardState s = store.snapshot();
@@ -347,7 +326,7 @@ TEST(Liftctl, CheckLimitTripWithTheLimitActiveFromTheFirstCycle) {
   ASSERT_LT(car.front().time_ms, 4200);  // the trip had begun when the limit closed
   EXPECT_EQ(movements(run), (std::vector<std::string>{"car 400"}));
   EXPECT_EQ(car.size(), 400u);
-  EXPECT_EQ(cells(snapshot(dir / "trip.png"), 64, 12, 4), "0010");
+  EXPECT_EQ(cell_text(snapshot(dir / "trip.png"), 64, 12, 4), "0010");
 }
 
 struct MenuClick {
@@ -367,7 +346,7 @@ TEST_P(LiftctlMenu, SelectsAModeOnlyOnOneAcceptedPress) {
   const bool beeped = !run.events("sound").empty();
   EXPECT_EQ(beeped, GetParam().selects_check_limit);
   const Frame menu = snapshot(dir / "menu.png");
-  EXPECT_EQ(pixel(menu, 445, 300), GetParam().selects_check_limit ? 10 : 14);  // check-limit face
+  EXPECT_EQ(pixel_at(menu, 445, 300), GetParam().selects_check_limit ? 10 : 14);  // check-limit face
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -391,7 +370,7 @@ TEST(Liftctl, TwoPressesBetweenPollsAreIgnored) {
                                         (dir / "trip.png").string() + "\n200s stop\n",
                                     {"--module", "leds"});
   EXPECT_EQ(movements(run), (std::vector<std::string>{"car 644", "door 320"}));
-  EXPECT_EQ(pixel(snapshot(dir / "trip.png"), lamp_x, floor2_lamp_y), 15);
+  EXPECT_EQ(pixel_at(snapshot(dir / "trip.png"), lamp_x, floor2_lamp_y), 15);
 }
 
 // A call at the floor where the car stands opens and closes its door there.
@@ -407,9 +386,9 @@ TEST(Liftctl, CallAtTheCarsFloorCyclesTheDoorWithoutATrip) {
   EXPECT_EQ(movements(run), (std::vector<std::string>{"door 320"}));
   const Frame open = snapshot(dir / "open.png");
   expect_car_at(open, 0);
-  EXPECT_EQ(pixel(open, 222, 180), 0);  // floor-2 door open
-  EXPECT_EQ(pixel(open, 200, 180), 0);
-  EXPECT_EQ(pixel(open, 200, 340), 7);  // floor-1 door closed
+  EXPECT_EQ(pixel_at(open, 222, 180), 0);  // floor-2 door open
+  EXPECT_EQ(pixel_at(open, 200, 180), 0);
+  EXPECT_EQ(pixel_at(open, 200, 340), 7);  // floor-1 door closed
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 
 #include "graphics/png_image.h"
 #include "ports/board_state.h"
-#include "screen/font.h"
+#include "support/graphics_picture.h"
 #include "support/kit_run.h"
 
 namespace paneltest {
 
-using Frame = kitpc::GraphicsScreen::Frame;
+using kittest::Frame;
 
 // A file for a script's snap, named in full (the run's own folder is made
 // only when it starts).
@@ -31,28 +31,8 @@ inline std::unique_ptr<Frame> picture(const std::filesystem::path& png) {
   return std::make_unique<Frame>(*frame);
 }
 
-inline int at(const Frame& f, int x, int y) { return f[y * kitpc::GraphicsScreen::width + x]; }
-
-// The characters standard output left in `length` cells from 1-based
-// column x, row y: white on black in the 8x16 font; '?' for a cell that
-// holds no character.
-inline std::string cell_text(const Frame& f, int x, int y, int length) {
-  const kitpc::Font& font = kitpc::vga_font_8x16();
-  std::string out;
-  for (int cell = 0; cell < length; ++cell) {
-    const int left = (x - 1 + cell) * 8, top = (y - 1) * 16;
-    char found = '?';
-    for (int c = 32; c < 127 && found == '?'; ++c) {
-      bool same = true;
-      for (int r = 0; r < 16 && same; ++r)
-        for (int b = 0; b < 8 && same; ++b)
-          same = at(f, left + b, top + r) == (font.glyph(static_cast<std::uint8_t>(c))[r] & (0x80 >> b) ? 15 : 0);
-      if (same) found = static_cast<char>(c);
-    }
-    out += found;
-  }
-  return out;
-}
+inline int at(const Frame& f, int x, int y) { return kittest::pixel_at(f, x, y); }
+using kittest::cell_text;
 
 // The gate model after the run's port writes up to `until_ms`.
 inline kitpc::ModelState gate_after(const kittest::Run& run, double until_ms) {
