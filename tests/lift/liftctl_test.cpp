@@ -335,6 +335,8 @@ struct MenuClick {
   bool selects_check_limit;
 };
 
+void PrintTo(const MenuClick& c, std::ostream* os) { *os << c.name; }
+
 class LiftctlMenu : public testing::TestWithParam<MenuClick> {};
 
 // The menu acts on exactly one press right of x 440, inside a key's open zone.

@@ -98,6 +98,8 @@ struct Build {
   double close_step_ms, close_tone_ms, open_step_ms;
 };
 
+void PrintTo(const Build& b, std::ostream* os) { *os << b.program; }
+
 class CloseThenEsc : public testing::TestWithParam<Build> {};
 
 TEST_P(CloseThenEsc, ClosesWithTheKeyFlashThenOpensFullyBeforeTheEnd) {

@@ -43,6 +43,8 @@ struct OpenFailure {
   Calls calls_after_open;  // what the board does to clean up
 };
 
+void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
+
 class PpdevOpenFailure : public testing::TestWithParam<OpenFailure> {};
 
 TEST_P(PpdevOpenFailure, SaysWhyAndLeavesNothingOpen) {

@@ -31,6 +31,8 @@ const Motor motors[] = {
 };
 
 std::string at_ms(double ms) { return std::to_string(ms) + "ms"; }
+
+void PrintTo(const Motor& m, std::ostream* os) { *os << m.name; }
 }  // namespace
 
 class FreeRunningMotor : public ::testing::TestWithParam<Motor> {};
