@@ -1,5 +1,6 @@
 #include "display/window/board_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -152,10 +153,13 @@ void BoardPanel::draw_module(Canvas& c, int x0, const BoardState& s, std::uint32
       if (now_ms < stall_until_ms_) c.text(mid_x + 30, top + 84, "STALL", led_on, black);
       c.text(mid_x + 30, top + 104, "stalls " + std::to_string(m.stalls), white);
       if (s.module == Module::gate) {
-        // The gate arm rises with the motor: a quarter turn opens it.
-        const double open = std::fmod(std::abs(double(m.rotor_half_steps)) / (half_steps_per_turn / 4.0), 1.0);
+        // The gate's panel in its frame, lowered as the model has it.
+        const int frame_x = mid_x + 80, frame_y = top + 124, frame_h = 50;
+        const int lowered = std::clamp(m.gate_lowered, 0, gate_travel);
         c.text(mid_x + 30, top + 130, "gate", white);
-        c.fill_rect(mid_x + 70, top + 150 - int(open * 40), 60, 6, yellow);
+        c.frame_rect(frame_x, frame_y, 50, frame_h, grey);
+        c.fill_rect(frame_x + 2, frame_y + 2 + lowered * (frame_h - 10) / gate_travel, 46, 6, yellow);
+        c.text(mid_x + 30, top + 150, lowered == 0 ? "open" : lowered == gate_travel ? "shut" : "", white);
       }
       break;
     }
