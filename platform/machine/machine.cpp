@@ -23,8 +23,13 @@ namespace kitpc {
 namespace {
 Machine* the_machine = nullptr;
 
-// Consecutive identical polls after which a poll loop counts as idle.
+// Consecutive identical polls after which a poll loop counts as idle; on the
+// real clock the machine then rests until input comes, or for a while:
+// what arrives from another process (a switch pressed in `kit board`) is
+// seen that much later at most.
 constexpr int idle_poll_limit = 2000;
+constexpr int real_idle_poll_limit = 100;
+constexpr std::int64_t real_idle_rest_us = 20000;
 constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
 
 void on_program_exit(int status, void*) {
@@ -164,30 +169,24 @@ void Machine::observed(Probe probe, int value) {
     return;
   }
   if (idle_polls_ == 0) idle_mark_ = visible_state();
-  if (++idle_polls_ < idle_poll_limit) return;
+  if (++idle_polls_ < (virtual_time() ? idle_poll_limit : real_idle_poll_limit)) return;
   idle_polls_ = 0;
   // A program that keeps redrawing the same picture is as idle as one that
   // draws nothing; one whose picture changes is not.
   if (visible_state() != idle_mark_) return;
   // Nothing the program can see changes before the next input: on the
   // virtual clock jump to it; on a real one, let the host breathe a little.
-  display_->wait(*this, virtual_time() ? Display::forever : now_us() + 1000, true);
+  display_->wait(*this, virtual_time() ? Display::forever : now_us() + real_idle_rest_us, true);
   if (now_us() >= until_us_) stop();
 }
 
 std::uint64_t Machine::visible_state() const {
-  // FNV-1a over what a monitor would show.
-  std::uint64_t h = 14695981039346656037ull;
-  auto mix = [&h](const std::uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-  };
-  const int state[] = {graphics_mode_, screen_.cursor_x(), screen_.cursor_y(), graphics_.cursor_shown()};
-  mix(reinterpret_cast<const std::uint8_t*>(state), sizeof state);
-  if (graphics_mode_)
-    mix(graphics_.pixels().data(), graphics_.pixels().size());
-  else
-    mix(screen_.memory().data(), screen_.memory().size());
-  return h;
+  // The graphics screen counts only real changes of its pixels and cursor.
+  if (graphics_mode_) return graphics_.generation();
+  // The text screen also counts cursor moves on the way: compare what it shows.
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const std::uint8_t byte : screen_.memory()) h = (h ^ byte) * 1099511628211ull;
+  return h ^ (static_cast<std::uint64_t>(screen_.cursor_y() * TextScreen::columns + screen_.cursor_x()) << 48);
 }
 
 void Machine::port_written(int port, std::uint16_t value) {

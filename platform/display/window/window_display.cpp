@@ -43,7 +43,6 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
     auto* clock = dynamic_cast<RealClock*>(&machine.clock());
     input_arrived_ = false;
-    render(machine);
     for (;;) {
       const std::int64_t now = machine.now_us();
       if (now >= deadline_us || (wake_on_input && input_arrived_)) break;
@@ -93,7 +92,10 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     switch (e.type) {
       case SDL_QUIT:
       case SDL_WINDOWEVENT:
-        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_CLOSE) break;
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_CLOSE) {
+          redraw_ = true;  // shown, exposed or resized
+          break;
+        }
         if (!console_closes_) machine.stop();
         console_closed_ = input_arrived_ = true;
         break;
@@ -154,16 +156,21 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     if (closed_) return;
     const std::uint32_t ticks = SDL_GetTicks();
     next_frame_ms_ = ticks + frame_ms;
-    window_->clear();
-    if (machine.graphics_mode())
-      window_->copy(draw_graphics_screen(machine.graphics()), 0, 0, screen_width, screen_height);
-    else
-      window_->copy(draw_text_screen(machine.screen(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0), 0,
-                   0, screen_width, screen_height);
+    Canvas screen = machine.graphics_mode()
+                        ? draw_graphics_screen(machine.graphics())
+                        : draw_text_screen(machine.screen(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0);
     Canvas panel(BoardPanel::width, BoardPanel::height);
     panel_.draw(panel, 0, ticks);
+    // A program that only polls changes nothing: then nothing is sent to the
+    // window, which keeps the host's CPU and GPU for others.
+    if (!redraw_ && screen.pixels == shown_screen_.pixels && panel.pixels == shown_panel_.pixels) return;
+    redraw_ = false;
+    window_->clear();
+    window_->copy(screen, 0, 0, screen_width, screen_height);
     window_->copy(panel, screen_width, 0, BoardPanel::width, BoardPanel::height);
     window_->present();
+    shown_screen_ = std::move(screen);
+    shown_panel_ = std::move(panel);
   }
 
   std::unique_ptr<SdlWindow> window_;
@@ -173,6 +180,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   std::int64_t next_poll_us_ = 0;
   std::uint32_t next_frame_ms_ = 0;
   bool input_arrived_ = false;
+  Canvas shown_screen_, shown_panel_;  // what the window shows now
+  bool redraw_ = true;                 // the window needs a new picture whatever it shows
   bool panel_has_button_ = false;
   bool closed_ = false;
   bool console_closes_ = false;  // a console window whose program has ended
