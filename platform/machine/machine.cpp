@@ -122,10 +122,11 @@ Machine::Machine(Config config) : config_(std::move(config)) {
   }
   ports_ = std::make_unique<Ports>(open_board(config_, headless, board_store_));
   if (board_store_) {
-    const std::uint8_t idle = config_.idle_low.value_or(0x07);
     board_store_->update([&](BoardState& s) {
       select_module(s, module_);  // a module newly plugged on starts at rest
-      s.idle_low = idle;
+      // The idle bits are the port's: they stay as a board view set them
+      // unless the run asks for its own.
+      if (config_.idle_low) s.idle_low = *config_.idle_low;
       s.status_override = -1;  // a fixed status byte belongs to the run that set it
     });
   }
