@@ -78,3 +78,16 @@ TEST(BoardFile, AFileThatIsNotABoardIsLaidOutAnew) {
   EXPECT_TRUE(run.outs().empty());
   fs::remove(file);
 }
+
+TEST(BoardFile, IdleBitsStayAsABoardViewSetThemUnlessTheRunAsks) {
+  const fs::path file = board_path("idle");
+  {
+    BoardStore viewer(file.string());
+    viewer.update([](BoardState& s) { s.idle_low = 0x06; });  // 7E chosen on a panel
+  }
+  auto run = kittest::run_kit("swmonitor", "100 key q\n", {"--board", "sim:" + file.string()});
+  EXPECT_EQ(run.text_at(33, 13, 17), "NO press switch  ");
+  run = kittest::run_kit("swmonitor", "100 key q\n", {"--board", "sim:" + file.string(), "--idle", "7F"});
+  EXPECT_EQ(run.text_at(33, 13, 18), "Data switch = 127 ");
+  fs::remove(file);
+}
