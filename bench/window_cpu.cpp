@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/xvfb_server.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,32 +29,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: window_cpu [SECONDS]\n");
     return 2;
   }
-  if (!fs::exists("/usr/bin/Xvfb")) {
+  if (!kittest::XvfbServer::installed()) {
     std::fprintf(stderr, "window_cpu: needs Xvfb (apt-get install xvfb)\n");
     return 2;
   }
   const fs::path kit = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "kit";
-
-  int fds[2];
-  if (pipe(fds) != 0) return 1;
-  const pid_t xvfb = fork();
-  if (xvfb == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char number[16] = {};
-  const ssize_t got = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
-  if (got <= 0) {
+  const kittest::XvfbServer xvfb;
+  if (xvfb.display().empty()) {
     std::fprintf(stderr, "window_cpu: Xvfb did not start\n");
     return 1;
   }
-  number[std::strcspn(number, "\n")] = '\0';
-  const std::string display = std::string(":") + number;
+  const std::string& display = xvfb.display();
   const std::string until = std::to_string(seconds) + "s";
   const fs::path board = fs::temp_directory_path() / ("kit-window-cpu-" + std::to_string(getpid()));
 
@@ -70,8 +57,6 @@ int main(int argc, char** argv) {
   rusage usage{};
   wait4(program, &status, 0, &usage);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
   fs::remove(board);
 
   const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "ports/board_store.h"
 #include "screen/cp437.h"
 #include "support/kit_run.h"
+#include "support/xvfb_server.h"
 
 // Last: Xlib's macros would spoil the headers above.
 #include <X11/Xlib.h>
@@ -53,26 +55,12 @@ std::string read_file(const fs::path& p) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!kittest::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed";
     dir_ = fs::temp_directory_path() / ("kit-window-test-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    // Xvfb picks a free display number and tells it through a pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    const std::string name = ":" + std::string(number, std::strlen(number) - (number[std::strlen(number) - 1] == '\n'));
+    xvfb_ = std::make_unique<kittest::XvfbServer>();
+    const std::string name = xvfb_->display();
+    ASSERT_FALSE(name.empty()) << "Xvfb did not start";
     ASSERT_TRUE(eventually([&] { return (x_ = XOpenDisplay(name.c_str())) != nullptr; })) << "no display " << name;
     setenv("DISPLAY", name.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -86,10 +74,7 @@ class WindowTest : public ::testing::Test {
       waitpid(kit_, nullptr, 0);
     }
     if (x_) XCloseDisplay(x_);
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    xvfb_.reset();
     fs::remove_all(dir_);
   }
 
@@ -169,7 +154,8 @@ class WindowTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  pid_t xvfb_ = -1, kit_ = -1;
+  std::unique_ptr<kittest::XvfbServer> xvfb_;
+  pid_t kit_ = -1;
   Display* x_ = nullptr;
 };
 

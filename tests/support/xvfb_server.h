@@ -1,0 +1,28 @@
+// An Xvfb server of the caller's own, on a display number it picks itself,
+// for running the window display where there is no desktop.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace kittest {
+
+class XvfbServer {
+ public:
+  static bool installed();
+  // Starts the server; display() is empty when it did not start.
+  XvfbServer();
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // The server's display name, such as ":3".
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace kittest
