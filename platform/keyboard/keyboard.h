@@ -24,10 +24,6 @@ class Keyboard {
   std::optional<int> next_code();
   // The next whole key, as the BIOS keyboard read gives it.
   std::optional<Key> next_key();
-  void clear() {
-    queue_.clear();
-    second_code_.reset();
-  }
 
  private:
   std::deque<Key> queue_;

@@ -43,7 +43,6 @@ class BoardStore {
   }
   // Moves on with every change; a viewer redraws when it moves.
   std::uint64_t generation();
-  bool shared() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
  private:
