@@ -170,11 +170,19 @@ void Machine::observed(Probe probe, int value) {
     return;
   }
   if (idle_polls_ == 0) idle_mark_ = visible_state();
-  if (++idle_polls_ < (virtual_time() ? idle_poll_limit : real_idle_poll_limit)) return;
+  // Each jump comes one poll later in the loop than the one before: input
+  // that arrives during a jump is taken by the first poll after it, and a
+  // loop that polls in several places (the lift's call buttons, then its
+  // menu) must give each of them its turn, as a click at a random moment on
+  // a PC does.
+  const int limit = virtual_time() ? idle_poll_limit + static_cast<int>(idle_jumps_ % idle_poll_limit)
+                                   : real_idle_poll_limit;
+  if (++idle_polls_ < limit) return;
   idle_polls_ = 0;
   // A program that keeps redrawing the same picture is as idle as one that
   // draws nothing; one whose picture changes is not.
   if (visible_state() != idle_mark_) return;
+  ++idle_jumps_;
   // Nothing the program can see changes before the next input: on the
   // virtual clock jump to it; on a real one, let the host breathe a little.
   display_->wait(*this, virtual_time() ? Display::forever : now_us() + real_idle_rest_us, true);

@@ -112,6 +112,7 @@ class Machine {
   std::uint64_t visible_state() const;
   int idle_polls_ = 0;
   std::uint64_t idle_mark_ = 0;
+  std::uint64_t idle_jumps_ = 0;
   bool stopping_ = false;
   bool finished_ = false;
   bool display_closed_ = false;

@@ -393,4 +393,19 @@ TEST(Liftctl, CallAtTheCarsFloorCyclesTheDoorWithoutATrip) {
   EXPECT_EQ(pixel_at(open, 200, 340), 7);  // floor-1 door closed
 }
 
+// While the service loop is idle a click goes to whichever of its mouse polls
+// comes first, and a call-button poll loses a click on the menu; clicking
+// again gives the next poll its turn, so a few clicks on EXIT end the program.
+TEST(Liftctl, RepeatedExitClicksWhileIdleReachTheMenu) {
+  const auto run = kittest::run_kit("liftctl",
+                                    "1000 click 495 345\n"
+                                    "10s click 495 380\n11s click 495 380\n12s click 495 380\n"
+                                    "13s click 495 380\n14s click 495 380\n15s click 495 380\n",
+                                    {"--module", "leds", "--until", "60s"});
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_FALSE(run.log.empty());
+  EXPECT_EQ(run.log.back().word, "exit");
+  EXPECT_TRUE(run.outs().empty());  // no trip, no door
+}
+
 }  // namespace
