@@ -12,14 +12,24 @@ constexpr std::array<std::string_view, 18> option_names = {
     "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
     "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec"};
 
-int parse_int(std::string_view option, std::string_view text, int base = 10) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (ec != std::errc() || end != text.data() + text.size())
-    throw UsageError("--" + std::string(option) + ": not a number: " + std::string(text));
-  return value;
+int parse_int(std::string_view option, std::string_view text) {
+  const std::optional<int> value = parse_integer(text);
+  if (!value) throw UsageError("--" + std::string(option) + ": not a number: " + std::string(text));
+  return *value;
 }
 }  // namespace
+
+std::optional<int> parse_integer(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 bool is_pc_option(std::string_view name) {
   for (auto n : option_names)

@@ -45,6 +45,9 @@ bool is_pc_option(std::string_view name);
 // Takes one option and its value into `config`; throws UsageError.
 void apply_option(Config& config, std::string_view name, std::string_view value);
 
+// A whole number as options and scripts write it: decimal, or hex after 0x.
+std::optional<int> parse_integer(std::string_view text);
+
 // A time as scripts and --until write it: 1500, 1500ms or 2.5s; in µs.
 std::int64_t parse_time(std::string_view text);
 

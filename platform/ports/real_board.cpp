@@ -1,21 +1,13 @@
 #include "ports/real_board.h"
 
-#include <charconv>
+#include "machine/config.h"
 
 namespace kitpc {
 
 int parse_port_base(std::string_view text) {
-  const std::string given(text);
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > 0xFFFD)
-    throw BoardError("not a port address: " + given);
-  return value;
+  const std::optional<int> value = parse_integer(text);
+  if (!value || *value <= 0 || *value > 0xFFFD) throw BoardError("not a port address: " + std::string(text));
+  return *value;
 }
 
 }  // namespace kitpc

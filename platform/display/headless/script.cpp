@@ -1,6 +1,5 @@
 #include "display/headless/script.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -24,15 +23,9 @@ std::string_view next_word(std::string_view& s) {
 }
 
 int to_int(std::string_view text, bool& ok) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  ok = !text.empty() && ec == std::errc() && end == text.data() + text.size();
-  return value;
+  const std::optional<int> value = parse_integer(text);
+  ok = value.has_value();
+  return value.value_or(0);
 }
 }  // namespace
 
