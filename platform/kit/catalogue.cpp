@@ -147,6 +147,18 @@ constexpr std::array programs = {
 
 std::span<const ProgramInfo> catalogue() { return programs; }
 
+std::vector<CatalogueLine> built_programs(const std::filesystem::path& bin_dir) {
+  std::vector<CatalogueLine> lines;
+  std::string_view family;
+  for (const ProgramInfo& p : programs) {
+    if (!std::filesystem::exists(bin_dir / p.name)) continue;
+    if (p.family != family) lines.push_back({p.family, nullptr});
+    family = p.family;
+    lines.push_back({p.family, &p});
+  }
+  return lines;
+}
+
 const ProgramInfo* find_program(std::string_view name) {
   for (const ProgramInfo& p : programs)
     if (p.name == name) return &p;

@@ -2,9 +2,11 @@
 // is written for, and how it is worked.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "ports/board_state.h"
 
@@ -24,5 +26,13 @@ struct ProgramInfo {
 
 std::span<const ProgramInfo> catalogue();
 const ProgramInfo* find_program(std::string_view name);
+
+// The programs that are built in `bin_dir`, as lists and choosers show them:
+// each family's heading (program null), then its programs.
+struct CatalogueLine {
+  std::string_view family;
+  const ProgramInfo* program;
+};
+std::vector<CatalogueLine> built_programs(const std::filesystem::path& bin_dir);
 
 }  // namespace kitpc

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/config.h"
@@ -13,6 +14,9 @@ namespace kitpc {
 // becomes the program, else it waits for it. Returns its exit code.
 int run_program(const std::filesystem::path& program, const Config& config, const std::vector<std::string>& args,
                 bool replace);
+// How a program ended, from run_program's code: an exit code, 124 for a run
+// that was stopped, or 128 plus the signal that ended it.
+std::string how_it_ended(std::string_view name, int code);
 // `kit list`: the programs that are built, by family.
 int list_programs(const std::filesystem::path& bin_dir);
 // `kit`: choose a program, run it, come back; in a window where there is a

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,14 +42,25 @@ int run_program(const std::filesystem::path& program, const Config& config, cons
   return 128 + WTERMSIG(status);
 }
 
+std::string how_it_ended(std::string_view name, int code) {
+  std::string out(name);
+  if (code == 124) return out + " was stopped";
+  if (code > 128 && code < 128 + NSIG) {
+    const char* what = strsignal(code - 128);
+    return out + " was ended by signal " + std::to_string(code - 128) + (what ? std::string(" (") + what + ")" : "");
+  }
+  return out + " ended with exit code " + std::to_string(code);
+}
+
 int list_programs(const std::filesystem::path& bin_dir) {
-  std::string_view family;
-  for (const ProgramInfo& p : catalogue()) {
-    if (!std::filesystem::exists(bin_dir / p.name)) continue;
-    if (p.family != family) {
-      std::printf("%s%.*s:\n", family.empty() ? "" : "\n", static_cast<int>(p.family.size()), p.family.data());
-      family = p.family;
+  bool first = true;
+  for (const CatalogueLine& line : built_programs(bin_dir)) {
+    if (!line.program) {
+      std::printf("%s%.*s:\n", first ? "" : "\n", static_cast<int>(line.family.size()), line.family.data());
+      first = false;
+      continue;
     }
+    const ProgramInfo& p = *line.program;
     const std::string module = p.module ? std::string(module_name(*p.module)) : "no board";
     std::printf("  %-12.*s %-8s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(),
                 static_cast<int>(p.summary.size()), p.summary.data());

@@ -24,25 +24,6 @@ namespace {
 
 constexpr std::uint8_t normal = 0x17, heading = 0x1E, chosen = 0x70, title = 0x71, note = 0x1B, help = 0x30;
 constexpr int list_top = 2, list_rows = 19;
-constexpr int exit_stopped = 124;  // the run was ended by its time limit
-
-// One line of the menu: a family's heading, or a program of it.
-struct Line {
-  std::string_view family;
-  const ProgramInfo* program;  // null for a heading
-};
-
-// How a program ended, as run_program tells it: an exit code, or 128 plus
-// the signal that ended it.
-std::string how_it_ended(std::string_view name, int code) {
-  std::string out(name);
-  if (code == exit_stopped) return out + " was stopped";
-  if (code > 128 && code < 128 + NSIG) {
-    const char* what = strsignal(code - 128);
-    return out + " was ended by signal " + std::to_string(code - 128) + (what ? std::string(" (") + what + ")" : "");
-  }
-  return out + " ended with exit code " + std::to_string(code);
-}
 
 // The last line a program wrote to its error output, if any.
 std::string last_line(int fd) {
@@ -59,13 +40,7 @@ class Chooser {
  public:
   Chooser(const std::filesystem::path& bin_dir, const Config& config)
       : bin_dir_(bin_dir), config_(config), session_(TerminalSession::Screen::alternate) {
-    std::string_view family;
-    for (const ProgramInfo& p : catalogue()) {
-      if (!std::filesystem::exists(bin_dir / p.name)) continue;
-      if (p.family != family) lines_.push_back({p.family, nullptr});
-      family = p.family;
-      lines_.push_back({p.family, &p});
-    }
+    lines_ = built_programs(bin_dir);
     move(1);
   }
 
@@ -173,7 +148,7 @@ class Chooser {
     if (selected_ < top_ + 1) top_ = selected_ > 0 ? selected_ - 1 : 0;
     if (selected_ >= top_ + list_rows) top_ = selected_ - list_rows + 1;
     for (int row = 0; row < list_rows && top_ + row < lines_.size(); ++row) {
-      const Line& line = lines_[top_ + static_cast<std::size_t>(row)];
+      const CatalogueLine& line = lines_[top_ + static_cast<std::size_t>(row)];
       const int y = list_top + row;
       if (!line.program) {
         text(1, y, heading, line.family, 78);
@@ -201,7 +176,7 @@ class Chooser {
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   TextScreen screen_;
-  std::vector<Line> lines_;
+  std::vector<CatalogueLine> lines_;
   std::size_t selected_ = 0, top_ = 0;
   std::string result_, said_;
 };

@@ -24,24 +24,16 @@ struct Row {
   const ProgramInfo* program;  // null for a family's heading
 };
 
-std::string how_it_ended(std::string_view name, int code) {
-  std::string s(name);
-  if (code == 124) return s + " was stopped (its window was closed)";
-  if (code > 128) return s + " was ended by signal " + std::to_string(code - 128);
-  return s + " ended with exit code " + std::to_string(code);
-}
-
 }  // namespace
 
 int run_window_chooser(const std::filesystem::path& bin_dir, const Config& config) {
   std::vector<Row> rows;
-  std::string_view family;
-  for (const ProgramInfo& p : catalogue()) {
-    if (!std::filesystem::exists(bin_dir / p.name)) continue;
-    if (p.family != family) {
-      family = p.family;
-      rows.push_back({std::string(family) + ":", nullptr});
+  for (const CatalogueLine& entry : built_programs(bin_dir)) {
+    if (!entry.program) {
+      rows.push_back({std::string(entry.family) + ":", nullptr});
+      continue;
     }
+    const ProgramInfo& p = *entry.program;
     std::string line = "  " + std::string(p.name);
     line.resize(16, ' ');
     line += p.module ? std::string(module_name(*p.module)) : "no board";

@@ -159,20 +159,11 @@ class WindowTest : public ::testing::Test {
   Display* x_ = nullptr;
 };
 
-// The row of a program in the chooser's list: families as headings, then the
-// programs that are built, in catalogue order.
+// The row of a program in the chooser's list.
 int chooser_row(const std::string& program) {
-  int row = 0;
-  std::string_view family;
-  for (const kitpc::ProgramInfo& p : kitpc::catalogue()) {
-    if (!fs::exists(kittest::bin_dir() / p.name)) continue;
-    if (p.family != family) {
-      family = p.family;
-      ++row;
-    }
-    if (p.name == program) return row;
-    ++row;
-  }
+  const auto lines = kitpc::built_programs(kittest::bin_dir());
+  for (std::size_t row = 0; row < lines.size(); ++row)
+    if (lines[row].program && lines[row].program->name == program) return static_cast<int>(row);
   return -1;
 }
 
