@@ -1,9 +1,12 @@
 #include "machine/config.h"
 
+#include <sys/stat.h>
+
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace kitpc {
 
@@ -12,10 +15,128 @@ constexpr std::array<std::string_view, 18> option_names = {
     "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
     "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec"};
 
+// The profile's records, which only `kit` writes.
+constexpr std::string_view profile_module = "program-module", profile_console = "program-console-window",
+                           profile_idle = "program-idle";
+
 int parse_int(std::string_view option, std::string_view text) {
   const std::optional<int> value = parse_integer(text);
-  if (!value) throw UsageError("--" + std::string(option) + ": not a number: " + std::string(text));
+  if (!value) throw UsageError("--" + std::string(option) + ": not a number: " + printable(text));
   return *value;
+}
+
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+std::uint8_t parse_idle(std::string_view option, std::string_view v) {
+  if (v == "7F" || v == "7f") return 0x07;
+  if (v == "7E" || v == "7e") return 0x06;
+  throw UsageError(std::string(option) + ": expected 7F or 7E, not " + printable(v));
+}
+
+std::string idle_name(std::uint8_t idle_low) { return idle_low == 0x06 ? "7E" : "7F"; }
+
+void require_directory(std::string_view option, const std::string& dir) {
+  struct stat st{};
+  if (stat(dir.c_str(), &st) != 0) throw UsageError(std::string(option) + ": no directory " + printable(dir));
+  if (!S_ISDIR(st.st_mode)) throw UsageError(std::string(option) + ": not a directory: " + printable(dir));
+}
+
+void apply(Config& c, std::string_view name, std::string_view value, bool from_kit) {
+  const std::string v(value);
+  if (name == "display") {
+    if (v == "window") c.display = DisplayKind::window;
+    else if (v == "terminal") c.display = DisplayKind::terminal;
+    else if (v == "headless") c.display = DisplayKind::headless;
+    else throw UsageError("--display: expected window, terminal or headless, not " + printable(v));
+  } else if (name == "board") {
+    const std::string kind = v.substr(0, v.find(':'));
+    if (kind != "sim" && kind != "ppdev" && kind != "ioport")
+      throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + printable(v));
+    c.board = v;
+  } else if (name == "module") {
+    c.module = module_from_name(v);
+    if (!c.module)
+      throw UsageError("--module: expected leds, stepper, dc, clock, gate or lift, not " + printable(v));
+  } else if (name == "idle") {
+    c.idle_low = parse_idle("--idle", v);
+  } else if (name == "script" || name == "log" || name == "screen" || name == "attrs" || name == "trace") {
+    if (v.empty()) throw UsageError("--" + std::string(name) + ": expected a file name");
+    (name == "script" ? c.script : name == "log" ? c.log : name == "screen" ? c.screen : name == "attrs" ? c.attrs : c.trace) = v;
+  } else if (name == "until") {
+    try {
+      c.until_us = parse_time(v);
+    } catch (const UsageError& e) {
+      throw UsageError(std::string("--until: ") + e.what());
+    }
+  } else if (name == "drive") {
+    if (v.size() < 2 || v[1] != '=' || !is_letter(v[0]))
+      throw UsageError("--drive: expected L=DIR[,DIR...], not " + printable(v));
+    DriveOption drive{upper(v[0]), {}};
+    for (const DriveOption& d : c.drives)
+      if (d.letter == drive.letter) throw UsageError(std::string("--drive: drive ") + drive.letter + ": given twice");
+    std::string_view dirs = std::string_view(v).substr(2);
+    while (!dirs.empty()) {
+      const std::size_t comma = dirs.find(',');
+      const std::string dir(dirs.substr(0, comma));
+      if (dir.empty()) throw UsageError("--drive: an empty directory in " + printable(v));
+      require_directory("--drive", dir);
+      drive.disks.push_back(dir);
+      if (comma == std::string_view::npos) break;
+      dirs.remove_prefix(comma + 1);
+      if (dirs.empty()) throw UsageError("--drive: an empty directory in " + printable(v));
+    }
+    c.drives.push_back(std::move(drive));
+  } else if (name == "cd") {
+    const bool rooted = v.size() == 2 || (v.size() > 2 && (v[2] == '\\' || v[2] == '/'));
+    if (v.size() < 2 || !is_letter(v[0]) || v[1] != ':' || !rooted)
+      throw UsageError("--cd: expected L:[\\DIR], not " + printable(v));
+    std::string dir = v.size() > 3 ? v.substr(3) : "";
+    for (char& ch : dir)
+      if (ch == '/') ch = '\\';
+    c.cd_drive = upper(v[0]);
+    c.cd_dir = dir;
+  } else if (name == "readonly") {
+    if (v.size() != 1 || !is_letter(v[0])) throw UsageError("--readonly: expected a drive letter, not " + printable(v));
+    if (c.readonly.find(upper(v[0])) == std::string::npos) c.readonly += upper(v[0]);
+  } else if (name == "floppies") {
+    const int n = parse_int(name, v);
+    if (n < 0 || n > 2) throw UsageError("--floppies: expected 0, 1 or 2, not " + printable(v));
+    c.floppies = n;
+  } else if (name == "video") {
+    if (v != "vga" && v != "ega" && v != "cga" && v != "mda")
+      throw UsageError("--video: expected vga, ega, cga or mda, not " + printable(v));
+    c.video = v;
+  } else if (name == "mode") {
+    c.mode = parse_int(name, v);
+  } else if (name == "memory") {
+    const int kb = parse_int(name, v);
+    if (kb <= 0 || kb > 640) throw UsageError("--memory: expected 1 to 640 KB, not " + printable(v));
+    c.memory_kb = kb;
+  } else if (name == "exec") {
+    const std::size_t eq = v.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == v.size())
+      throw UsageError("--exec: expected NAME=COMMAND, not " + printable(v));
+    c.exec.push_back({v.substr(0, eq), v.substr(eq + 1)});
+  } else if (from_kit && name == profile_module) {
+    c.profile.module = module_from_name(v);
+    if (!c.profile.module) throw UsageError("malformed " + std::string(options_variable) + ": module " + printable(v));
+  } else if (from_kit && name == profile_console) {
+    if (v != "1") throw UsageError("malformed " + std::string(options_variable));
+    c.profile.console_window = true;
+  } else if (from_kit && name == profile_idle) {
+    c.profile.idle_low = parse_idle(options_variable, v);
+  } else {
+    throw UsageError("unknown option --" + printable(name));
+  }
+}
+
+void put(std::string& out, std::string_view name, std::string_view value) {
+  out += name;
+  out += '=';
+  out += std::to_string(value.size());
+  out += ':';
+  out += value;
 }
 }  // namespace
 
@@ -48,103 +169,97 @@ std::int64_t parse_time(std::string_view text) {
   }
   double value = 0;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || value < 0 ||
+  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !(value >= 0) ||
       !std::isfinite(value))
-    throw UsageError("not a time: " + std::string(text));
-  return static_cast<std::int64_t>(std::llround(value * scale));
+    throw UsageError("not a time: " + printable(text));
+  // Compared before rounding, so that no conversion can overflow.
+  const double us = value * scale;
+  if (!(us <= static_cast<double>(max_time_us)))
+    throw UsageError("time beyond the longest run (1000000000s): " + printable(text));
+  return static_cast<std::int64_t>(std::llround(us));
 }
 
-void apply_option(Config& c, std::string_view name, std::string_view value) {
-  const std::string v(value);
-  if (name == "display") {
-    if (v == "window") c.display = DisplayKind::window;
-    else if (v == "terminal") c.display = DisplayKind::terminal;
-    else if (v == "headless") c.display = DisplayKind::headless;
-    else throw UsageError("--display: expected window, terminal or headless, not " + v);
-  } else if (name == "board") {
-    const std::string kind = v.substr(0, v.find(':'));
-    if (kind != "sim" && kind != "ppdev" && kind != "ioport")
-      throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + v);
-    c.board = v;
-  } else if (name == "module") {
-    c.module = module_from_name(v);
-    if (!c.module) throw UsageError("--module: expected leds, stepper, dc, clock, gate or lift, not " + v);
-  } else if (name == "idle") {
-    if (v == "7F" || v == "7f") c.idle_low = 0x07;
-    else if (v == "7E" || v == "7e") c.idle_low = 0x06;
-    else throw UsageError("--idle: expected 7F or 7E, not " + v);
-  } else if (name == "script") {
-    c.script = v;
-  } else if (name == "log") {
-    c.log = v;
-  } else if (name == "screen") {
-    c.screen = v;
-  } else if (name == "attrs") {
-    c.attrs = v;
-  } else if (name == "trace") {
-    c.trace = v;
-  } else if (name == "until") {
-    try {
-      c.until_us = parse_time(v);
-    } catch (const UsageError& e) {
-      throw UsageError(std::string("--until: ") + e.what());
-    }
-  } else if (name == "drive") {
-    if (v.size() < 2 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0])))
-      throw UsageError("--drive: expected L=DIR[,DIR...], not " + v);
-    c.drives.push_back(v);
-  } else if (name == "cd") {
-    c.cd = v;
-  } else if (name == "readonly") {
-    if (v.size() != 1 || !std::isalpha(static_cast<unsigned char>(v[0])))
-      throw UsageError("--readonly: expected a drive letter, not " + v);
-    c.readonly += static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
-  } else if (name == "floppies") {
-    const int n = parse_int(name, v);
-    if (n < 0 || n > 2) throw UsageError("--floppies: expected 0, 1 or 2, not " + v);
-    c.floppies = n;
-  } else if (name == "video") {
-    if (v != "vga" && v != "ega" && v != "cga" && v != "mda")
-      throw UsageError("--video: expected vga, ega, cga or mda, not " + v);
-    c.video = v;
-  } else if (name == "mode") {
-    c.mode = parse_int(name, v);
-  } else if (name == "memory") {
-    const int kb = parse_int(name, v);
-    if (kb <= 0 || kb > 640) throw UsageError("--memory: expected 1 to 640 KB, not " + v);
-    c.memory_kb = kb;
-  } else if (name == "exec") {
-    if (v.find('=') == std::string::npos || v.front() == '=') throw UsageError("--exec: expected NAME=COMMAND, not " + v);
-    c.exec.push_back(v);
-  } else {
-    throw UsageError("unknown option --" + std::string(name));
-  }
-  c.given.emplace_back(std::string(name), v);
-}
-
-// Options travel as name=value records separated by the ASCII unit separator,
-// which no path or command a user gives is expected to hold.
-std::string encode_options(const Config& config) {
+std::string printable(std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
   std::string out;
-  for (const auto& [name, value] : config.given) {
-    if (!out.empty()) out += '\x1f';
-    out += name;
-    out += '=';
-    out += value;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out += ch;
+    } else if (byte == '\\') {
+      out += "\\\\";
+    } else {
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    }
   }
   return out;
 }
 
+void apply_option(Config& config, std::string_view name, std::string_view value) {
+  apply(config, name, value, /*from_kit=*/false);
+}
+
+std::string encode_options(const Config& c) {
+  std::string out;
+  switch (c.display) {
+    case DisplayKind::window: put(out, "display", "window"); break;
+    case DisplayKind::terminal: put(out, "display", "terminal"); break;
+    case DisplayKind::headless: put(out, "display", "headless"); break;
+    case DisplayKind::automatic: break;
+  }
+  put(out, "board", c.board);
+  if (c.module) put(out, "module", module_name(*c.module));
+  if (c.idle_low) put(out, "idle", idle_name(*c.idle_low));
+  const std::pair<std::string_view, const std::string*> files[] = {
+      {"script", &c.script}, {"log", &c.log}, {"screen", &c.screen}, {"attrs", &c.attrs}, {"trace", &c.trace}};
+  for (const auto& [name, file] : files)
+    if (!file->empty()) put(out, name, *file);
+  if (c.until_us) {
+    // Milliseconds with three decimals: exact for every time up to the longest.
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%03lldms", static_cast<long long>(*c.until_us / 1000),
+                  static_cast<long long>(*c.until_us % 1000));
+    put(out, "until", text);
+  }
+  for (const DriveOption& d : c.drives) {
+    std::string value = std::string(1, d.letter) + "=";
+    for (std::size_t i = 0; i < d.disks.size(); ++i) value += (i ? "," : "") + d.disks[i];
+    put(out, "drive", value);
+  }
+  if (c.cd_drive) put(out, "cd", std::string(1, *c.cd_drive) + ":\\" + c.cd_dir);
+  for (const char letter : c.readonly) put(out, "readonly", std::string(1, letter));
+  if (c.floppies) put(out, "floppies", std::to_string(*c.floppies));
+  if (!c.video.empty()) put(out, "video", c.video);
+  if (c.mode) put(out, "mode", std::to_string(*c.mode));
+  if (c.memory_kb) put(out, "memory", std::to_string(*c.memory_kb));
+  for (const ExecOption& e : c.exec) put(out, "exec", e.name + "=" + e.command);
+  if (c.profile.module) put(out, profile_module, module_name(*c.profile.module));
+  if (c.profile.console_window) put(out, profile_console, "1");
+  if (c.profile.idle_low) put(out, profile_idle, idle_name(*c.profile.idle_low));
+  return out;
+}
+
 Config decode_options(std::string_view encoded) {
+  const UsageError malformed("malformed " + std::string(options_variable));
   Config config;
   while (!encoded.empty()) {
-    const std::size_t end = encoded.find('\x1f');
-    const std::string_view record = encoded.substr(0, end);
-    const std::size_t eq = record.find('=');
-    if (eq == std::string_view::npos) throw UsageError("malformed " + std::string(options_variable));
-    apply_option(config, record.substr(0, eq), record.substr(eq + 1));
-    if (end == std::string_view::npos) break;
-    encoded.remove_prefix(end + 1);
+    const std::size_t eq = encoded.find('=');
+    if (eq == std::string_view::npos || eq == 0) throw malformed;
+    const std::string_view name = encoded.substr(0, eq);
+    for (const char ch : name)
+      if (!(ch >= 'a' && ch <= 'z') && ch != '-') throw malformed;
+    encoded.remove_prefix(eq + 1);
+    const std::size_t colon = encoded.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 9) throw malformed;
+    std::size_t length = 0;
+    auto [end, ec] = std::from_chars(encoded.data(), encoded.data() + colon, length);
+    if (ec != std::errc() || end != encoded.data() + colon) throw malformed;
+    encoded.remove_prefix(colon + 1);
+    if (length > encoded.size()) throw malformed;
+    apply(config, name, encoded.substr(0, length), /*from_kit=*/true);
+    encoded.remove_prefix(length);
   }
   return config;
 }

@@ -20,6 +20,28 @@ struct UsageError : std::runtime_error {
 
 enum class DisplayKind { automatic, window, terminal, headless };
 
+// The longest time a run, a script or --until may name: 10^9 s, in µs.
+constexpr std::int64_t max_time_us = 1'000'000'000'000'000LL;
+
+// What the program was written for, from the kit's catalogue: `kit` hands it
+// over with the options, so that the machine need not know the programs.
+struct ProgramProfile {
+  std::optional<Module> module;           // the board module it drives
+  bool console_window = false;            // runs in a console window
+  std::optional<std::uint8_t> idle_low;   // the idle bits its constants assume
+};
+
+// --drive L=DIR[,DIR...]: the set of disks of drive L; empty: no disk in it.
+struct DriveOption {
+  char letter = 'C';
+  std::vector<std::string> disks;
+};
+
+// --exec NAME=COMMAND
+struct ExecOption {
+  std::string name, command;
+};
+
 struct Config {
   DisplayKind display = DisplayKind::automatic;
   std::string board = "sim";
@@ -27,33 +49,40 @@ struct Config {
   std::optional<std::uint8_t> idle_low;
   std::string script, log, screen, attrs, trace;
   std::optional<std::int64_t> until_us;
-  std::vector<std::string> drives;
-  std::string cd;
-  std::string readonly;
+  std::vector<DriveOption> drives;
+  std::optional<char> cd_drive;   // --cd L:[\DIR]
+  std::string cd_dir;             // from the root, without the leading backslash
+  std::string readonly;           // drive letters, upper case, each once
   std::optional<int> floppies;
   std::string video;
   std::optional<int> mode;
   std::optional<int> memory_kb;
-  std::vector<std::string> exec;
-
-  // The options as given, to hand on to the program.
-  std::vector<std::pair<std::string, std::string>> given;
+  std::vector<ExecOption> exec;
+  ProgramProfile profile;
 };
 
 // Whether `name` (without the leading dashes) is an option of the virtual PC.
 bool is_pc_option(std::string_view name);
-// Takes one option and its value into `config`; throws UsageError.
+// Takes one option and its value into `config`; throws UsageError. The
+// launcher and both choosers change a run's settings through this alone.
 void apply_option(Config& config, std::string_view name, std::string_view value);
 
 // A whole number as options and scripts write it: decimal, or hex after 0x.
 std::optional<int> parse_integer(std::string_view text);
 
-// A time as scripts and --until write it: 1500, 1500ms or 2.5s; in µs.
+// A time as scripts and --until write it: 1500, 1500ms or 2.5s; in µs, at
+// most max_time_us.
 std::int64_t parse_time(std::string_view text);
 
-// The environment variable that carries the options from `kit` to a program.
+// `text` as a message may repeat it: control characters and bytes outside
+// ASCII written as \xNN, so that no input can work the user's terminal.
+std::string printable(std::string_view text);
+
+// The environment variable that carries the settings from `kit` to a program.
 constexpr const char* options_variable = "KIT_PC_OPTIONS";
+// Each setting as a record NAME=LENGTH:VALUE, so that a value holds any byte.
 std::string encode_options(const Config& config);
+// Throws UsageError on a malformed record or a bad value.
 Config decode_options(std::string_view encoded);
 
 }  // namespace kitpc

@@ -9,7 +9,7 @@
 #include "pc.h"
 
 namespace {
-const bool headless = [] { return setenv("KIT_PC_OPTIONS", "display=headless", 1) == 0; }();
+const bool headless = [] { return setenv("KIT_PC_OPTIONS", "display=8:headless", 1) == 0; }();
 
 void set_status(int byte) {
   kitpc::Machine::get().board_store()->update([&](kitpc::BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });

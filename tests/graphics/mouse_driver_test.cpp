@@ -12,7 +12,7 @@ using kitpc::Machine;
 namespace {
 // The machine of this test process: headless, private board, no files.
 Machine& machine() {
-  static const bool configured = setenv(kitpc::options_variable, "display=headless", 1) == 0;
+  static const bool configured = setenv(kitpc::options_variable, "display=8:headless", 1) == 0;
   EXPECT_TRUE(configured);
   return Machine::get();
 }

@@ -15,7 +15,7 @@ using kitpc::GraphicsScreen;
 
 namespace {
 GraphicsScreen& screen() {
-  static const bool configured = setenv(kitpc::options_variable, "display=headless", 1) == 0;
+  static const bool configured = setenv(kitpc::options_variable, "display=8:headless", 1) == 0;
   EXPECT_TRUE(configured);
   return kitpc::Machine::get().graphics();
 }

@@ -89,7 +89,8 @@ Calls run_child_until(void (*end)()) {
     fake.report_fd = pipe_fds[1];
     kitpc::use_port_syscalls(&fake);
     kitpc::Config config;
-    config.given = {{"display", "headless"}, {"board", "ppdev:/dev/parport0"}};
+    config.display = kitpc::DisplayKind::headless;
+    config.board = "ppdev:/dev/parport0";
     setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
     outport(888, 0x01);
     end();
