@@ -30,7 +30,11 @@ constexpr std::array programs = {
                 "  0x77  end the program at once\n"
                 "A left run goes on while it reads 0x7F, 0xFF or 0x5F, a right run while it\n"
                 "reads 0x7F or 0x6F; runs never look at the keyboard. Any key ends the program\n"
-                "once no run is going; the key stays waiting and the last pattern stays on."},
+                "once no run is going; the key stays waiting and the last pattern stays on.",
+                false, 0x06,
+                "SW4 then reads 0x76 and does not end the program, only a key does, and the\n"
+                "idle byte 0x7E runs the stop routine and its bell on every pass; with --idle\n"
+                "7F SW0 to SW3 start nothing and SW4 (0x77) ends the program."},
     ProgramInfo{"stepkeys", "key-driven", "turns the stepping motor from the keyboard, 100 ms a half step",
                 Module::stepper, false,
                 "Runs the stepping motor in half steps, one every 100 ms, until the next key.\n"
@@ -77,7 +81,9 @@ constexpr std::array programs = {
                 "Shows the status byte of the board's switches as a signed number, read as\n"
                 "fast as the program runs; the idle byte 0x7E shows \"NO press switch\" (with\n"
                 "--idle 7F the idle byte shows as 127). SW1 sets bit 7, so it shows negative.\n"
-                "Any key ends the program."},
+                "Any key ends the program.",
+                false, 0x06,
+                "with --idle 7F the idle byte shows as 127 instead of NO press switch."},
     ProgramInfo{"swmonitorb", "monitors", "shows the switches' status byte as a signed number", Module::leds, false,
                 "Shows the status byte of the board's switches as a signed number, read as\n"
                 "fast as the program runs. SW1 sets bit 7, so it shows negative.\n"
@@ -86,7 +92,9 @@ constexpr std::array programs = {
                 "Looks at the switches every 2500 ms and counts the looks that read 0x3E (SW0\n"
                 "pressed with the idle bits 110, --idle 7E): SW0 held down counts once per\n"
                 "look. The count runs 000 to 255 and then starts again at 000.\n"
-                "Any key ends the program, noticed up to 2500 ms late."},
+                "Any key ends the program, noticed up to 2500 ms late.",
+                false, 0x06,
+                "with --idle 7F SW0 reads 0x3F and nothing is ever counted."},
     ProgramInfo{"clockout", "monitors", "counts seconds 00 to 59 on the screen and in BCD on the outputs",
                 Module::clock, false,
                 "Counts 00 to 59, one count every 7000 ms, on the screen and in packed BCD on\n"
@@ -117,7 +125,9 @@ constexpr std::array programs = {
                 "  CLOSE or SW2  close it (100 steps of 4000 ms, 2000 ms of them at 320 Hz)\n"
                 "  EXIT  or Esc  end the program; a closed gate is opened first\n"
                 "While the gate stands, stars come out in the night sky. Needs the window\n"
-                "display."},
+                "display.",
+                false, 0x07,
+                "with --idle 7E no switch starts anything and the stars stop."},
     ProgramInfo{"trainpanel", "graphical panels", "the gate panel with a 200 ms step, for the lesson",
                 Module::gate, true,
                 "The gate panel of project with a short step time.\n"
@@ -125,7 +135,9 @@ constexpr std::array programs = {
                 "  CLOSE or SW2  close it (100 steps of 400 ms, 200 ms of them at 320 Hz)\n"
                 "  EXIT  or Esc  end the program; a closed gate is opened first\n"
                 "While the gate stands, stars come out in the night sky. Needs the window\n"
-                "display."},
+                "display.",
+                false, 0x07,
+                "with --idle 7E no switch starts anything and the stars stop."},
     ProgramInfo{"mousepos", "graphical panels", "shows where the mouse is and where it was last pressed",
                 std::nullopt, true,
                 "Shows the mouse position in pixels of the 640x480 screen on the second text\n"

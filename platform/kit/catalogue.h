@@ -2,6 +2,7 @@
 // is written for, and how it is worked.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -22,6 +23,11 @@ struct ProgramInfo {
   // Runs in a console window (conwin/console_window.h) rather than on the
   // full PC screen.
   bool console_window = false;
+  // The idle bits (status bits 0 to 2: 0x07 is 7F, 0x06 is 7E) that the
+  // exercise's constants assume, used unless the user chooses; none: it
+  // does not depend on them. The note says what the other setting does.
+  std::optional<std::uint8_t> idle_low;
+  std::string_view idle_note;
 };
 
 std::span<const ProgramInfo> catalogue();

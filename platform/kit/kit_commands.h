@@ -14,8 +14,16 @@ namespace kitpc {
 // becomes the program, else it waits for it. Returns its exit code.
 int run_program(const std::filesystem::path& program, const Config& config, const std::vector<std::string>& args,
                 bool replace);
+// Checks every output of a run before anything is opened: each can be
+// written, none is an input (the script, the board file, the program) or
+// another output. Throws UsageError.
+void check_run_files(const Config& config, const std::filesystem::path& program,
+                     const std::vector<std::string>& snap_files);
+// Points config.script at an unchangeable copy of `text`, which the program
+// then reads.
+void hand_over_script(Config& config, const std::string& text);
 // How a program ended, from run_program's code: an exit code, 124 for a run
-// that was stopped, or 128 plus the signal that ended it.
+// that was stopped, 130 for one interrupted, or 128 plus the signal that ended it.
 std::string how_it_ended(std::string_view name, int code);
 // `kit list`: the programs that are built, by family.
 int list_programs(const std::filesystem::path& bin_dir);

@@ -1,4 +1,7 @@
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +12,112 @@
 
 #include "kit/catalogue.h"
 #include "kit/kit_commands.h"
+#include "ports/board_store.h"
 
 namespace kitpc {
+
+namespace {
+struct NamedFile {
+  std::string what;  // as messages name it: "--log", "the script"
+  std::string path;
+};
+
+// Where a file is, to tell two names of one file apart from two files: its
+// device and inode when it exists, else its absolute name.
+struct FileIdentity {
+  bool exists = false;
+  bool regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;
+
+  bool same_as(const FileIdentity& other) const {
+    if (exists && other.exists) return regular && other.regular && device == other.device && inode == other.inode;
+    return !exists && !other.exists && name == other.name;
+  }
+};
+
+FileIdentity identify(const std::string& path) {
+  FileIdentity id;
+  struct stat st{};
+  if (stat(path.c_str(), &st) == 0) {
+    id.exists = true;
+    id.regular = S_ISREG(st.st_mode);
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+  } else {
+    std::error_code ec;
+    id.name = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).string();
+  }
+  return id;
+}
+
+void check_writable(const NamedFile& out) {
+  const std::string shown = printable(out.path);
+  struct stat st{};
+  if (stat(out.path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw UsageError(out.what + ": " + shown + " is a directory");
+    if (access(out.path.c_str(), W_OK) != 0)
+      throw UsageError(out.what + ": cannot write " + shown + ": " + std::strerror(errno));
+    return;
+  }
+  if (errno != ENOENT) throw UsageError(out.what + ": cannot write " + shown + ": " + std::strerror(errno));
+  std::filesystem::path dir = std::filesystem::path(out.path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw UsageError(out.what + ": cannot write " + shown + ": no directory " + printable(dir.string()));
+  if (access(dir.c_str(), W_OK | X_OK) != 0)
+    throw UsageError(out.what + ": cannot write " + shown + ": " + std::strerror(errno));
+}
+}  // namespace
+
+void check_run_files(const Config& config, const std::filesystem::path& program,
+                     const std::vector<std::string>& snap_files) {
+  std::vector<NamedFile> inputs, outputs;
+  if (!config.script.empty()) inputs.push_back({"the script", config.script});
+  if (config.board == "sim")
+    inputs.push_back({"the board file", BoardStore::default_path()});
+  else if (config.board.rfind("sim:", 0) == 0)
+    inputs.push_back({"the board file", config.board.substr(4)});
+  if (!program.empty()) inputs.push_back({"the program", program.string()});
+  const std::pair<const char*, const std::string*> options[] = {
+      {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs}};
+  for (const auto& [option, path] : options)
+    if (!path->empty()) outputs.push_back({option, *path});
+  for (const std::string& snap : snap_files) outputs.push_back({"the script's snap", snap});
+
+  std::vector<FileIdentity> input_ids, output_ids;
+  for (const NamedFile& in : inputs) input_ids.push_back(identify(in.path));
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    check_writable(outputs[i]);
+    output_ids.push_back(identify(outputs[i].path));
+    for (std::size_t j = 0; j < inputs.size(); ++j)
+      if (output_ids[i].same_as(input_ids[j]))
+        throw UsageError(outputs[i].what + ": " + printable(outputs[i].path) + " is " + inputs[j].what);
+    for (std::size_t j = 0; j < i; ++j) {
+      const bool both_snaps = outputs[i].what == outputs[j].what;  // snaps may overwrite each other
+      if (!both_snaps && output_ids[i].same_as(output_ids[j]))
+        throw UsageError(outputs[j].what + " and " + outputs[i].what + " are the same file " +
+                         printable(outputs[i].path));
+    }
+  }
+}
+
+void hand_over_script(Config& config, const std::string& text) {
+  // A sealed copy in memory: the program reads what was checked, whatever
+  // happens to the file meanwhile.
+  const int fd = memfd_create("kit-script", MFD_ALLOW_SEALING);
+  if (fd < 0) throw UsageError(std::string("cannot keep the script: ") + std::strerror(errno));
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw UsageError(std::string("cannot keep the script: ") + std::strerror(errno));
+    done += static_cast<std::size_t>(n);
+  }
+  fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  config.script = "/dev/fd/" + std::to_string(fd);
+}
 
 int run_program(const std::filesystem::path& program, const Config& config, const std::vector<std::string>& args,
                 bool replace) {
@@ -20,7 +127,11 @@ int run_program(const std::filesystem::path& program, const Config& config, cons
   std::vector<char*> argv;
   for (std::string& a : arg_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const std::string options = encode_options(config);
+  // The program learns what it was written for from the catalogue's entry.
+  Config run_config = config;
+  if (const ProgramInfo* info = find_program(program.filename().string()))
+    run_config.profile = ProgramProfile{info->module, info->console_window, info->idle_low};
+  const std::string options = encode_options(run_config);
 
   auto start = [&] {
     setenv(options_variable, options.c_str(), 1);
@@ -45,6 +156,7 @@ int run_program(const std::filesystem::path& program, const Config& config, cons
 std::string how_it_ended(std::string_view name, int code) {
   std::string out(name);
   if (code == 124) return out + " was stopped";
+  if (code == 130) return out + " was interrupted (Ctrl-C)";
   if (code > 128 && code < 128 + NSIG) {
     const char* what = strsignal(code - 128);
     return out + " was ended by signal " + std::to_string(code - 128) + (what ? std::string(" (") + what + ")" : "");
@@ -62,7 +174,8 @@ int list_programs(const std::filesystem::path& bin_dir) {
     }
     const ProgramInfo& p = *line.program;
     const std::string module = p.module ? std::string(module_name(*p.module)) : "no board";
-    std::printf("  %-12.*s %-8s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(),
+    const char* idle = !p.idle_low ? "" : *p.idle_low == 0x06 ? "idle 7E" : "idle 7F";
+    std::printf("  %-12.*s %-8s %-7s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(), idle,
                 static_cast<int>(p.summary.size()), p.summary.data());
   }
   return 0;

@@ -11,7 +11,7 @@ using kittest::run_kit;
 using Outs = std::vector<std::string>;
 
 TEST(Stepmotor, StartScreenAndAKeyWhilePollingEndsWithTheBoardUntouched) {
-  const auto run = run_kit("stepmotor", "500 key x\n");
+  const auto run = run_kit("stepmotor", "500 key x\n", {"--idle", "7F"});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   EXPECT_TRUE(run.outs().empty());
   for (int x : {25, 56}) {

@@ -19,10 +19,11 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"idle 7F", {}, "", "Data switch = 127 ", "Data switch = 127 "},
+    {"as written: swmonitor for 7E, swmonitorb for neither", {}, "", "NO press switch  ", "Data switch = 127 "},
+    {"idle 7F", {"--idle", "7F"}, "", "Data switch = 127 ", "Data switch = 127 "},
     {"idle 7E", {"--idle", "7E"}, "", "NO press switch  ", "Data switch = 126 "},
     {"SW1 on idle 7E", {"--idle", "7E"}, "0 sw 1 down\n", "Data switch = -002 ", "Data switch = -002 "},
-    {"SW1 on idle 7F", {}, "0 sw 1 down\n", "Data switch = -001 ", "Data switch = -001 "},
+    {"SW1 on idle 7F", {"--idle", "7F"}, "0 sw 1 down\n", "Data switch = -001 ", "Data switch = -001 "},
     {"byte 0xFE", {}, "0 status 0xFE\n", "Data switch = -002 ", "Data switch = -002 "},
     {"byte 0x7E", {}, "0 status 0xFE\n5 status 0x7E\n", "NO press switch  ", "Data switch = 126 "},
     {"SW0 on idle 7E", {"--idle", "7E"}, "0 sw 0 down\n", "Data switch = 062 ", "Data switch = 062 "},
