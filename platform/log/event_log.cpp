@@ -1,37 +1,21 @@
 #include "log/event_log.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
-#include <cstring>
-#include <stdexcept>
-
-#include "machine/config.h"
+#include <cstdio>
 
 namespace kitpc {
 
-void EventLog::open(const std::string& path) {
-  if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) throw UsageError("cannot write the log " + path + ": " + std::strerror(errno));
-}
-
-EventLog::~EventLog() {
-  if (file_) std::fclose(file_);
-}
+void EventLog::open(const std::string& path) { file_.open(path, "log"); }
 
 void EventLog::write(std::int64_t time_us, const char* format, ...) {
-  if (!file_) return;
-  std::fprintf(file_, "%" PRId64 ".%03" PRId64 " ", time_us / 1000, time_us % 1000);
+  if (!file_.is_open()) return;
+  file_.printf("%" PRId64 ".%03" PRId64 " ", time_us / 1000, time_us % 1000);
   va_list args;
   va_start(args, format);
-  std::vfprintf(file_, format, args);
+  file_.vprintf(format, args);
   va_end(args);
-  std::fputc('\n', file_);
-}
-
-void EventLog::flush() {
-  if (file_) std::fflush(file_);
+  file_.write("\n", 1);
 }
 
 }  // namespace kitpc

@@ -3,25 +3,26 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "log/output_file.h"
 
 namespace kitpc {
 
 class EventLog {
  public:
-  EventLog() = default;
   void open(const std::string& path);  // throws UsageError
-  ~EventLog();
-  EventLog(const EventLog&) = delete;
-  EventLog& operator=(const EventLog&) = delete;
 
-  bool enabled() const { return file_ != nullptr; }
+  bool enabled() const { return file_.is_open(); }
   void write(std::int64_t time_us, const char* format, ...) __attribute__((format(__printf__, 3, 4)));
-  void flush();
+  // Writes out what is buffered once the last write out is 100 ms old.
+  void flush_if_due() { file_.flush_if_due(); }
+  void flush() { file_.flush(); }
+  // False, with one line said, when the log could not be written.
+  bool close() { return file_.close(); }
 
  private:
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
 };
 
 }  // namespace kitpc

@@ -24,15 +24,14 @@ constexpr char id_of(char first_id, int first_bit, int bit) { return static_cast
 
 }  // namespace
 
-SignalTrace::SignalTrace(const std::string& path, std::uint8_t initial_data)
-    : path_(path), file_(std::fopen(path.c_str(), "w")), data_(initial_data) {
-  if (!file_) throw UsageError("cannot write the trace " + path);
+SignalTrace::SignalTrace(const std::string& path, std::uint8_t initial_data) : data_(initial_data) {
+  file_.open(path, "trace");
   char date[64] = "";
   // Not std::time: the trainer programs have a global of that name.
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
-  std::fprintf(file_,
+  file_.printf(
                "$date\n  %s\n$end\n"
                "$version\n  kit signal trace\n$end\n"
                "$comment\n  The trainer board's lines on the parallel port: the data lines D0-D7 as\n"
@@ -41,15 +40,11 @@ SignalTrace::SignalTrace(const std::string& path, std::uint8_t initial_data)
                "$timescale 1 us $end\n"
                "$scope module board $end\n",
                date);
-  for (int bit = 0; bit < 8; ++bit) std::fprintf(file_, "$var wire 1 %c D%d $end\n", id_of(data_id, 0, bit), bit);
+  for (int bit = 0; bit < 8; ++bit) file_.printf("$var wire 1 %c D%d $end\n", id_of(data_id, 0, bit), bit);
   for (int bit = first_status_bit; bit <= last_status_bit; ++bit)
-    std::fprintf(file_, "$var wire 1 %c S%d_%s $end\n", id_of(status_id, first_status_bit, bit), bit,
+    file_.printf("$var wire 1 %c S%d_%s $end\n", id_of(status_id, first_status_bit, bit), bit,
                  switch_names[bit - first_status_bit]);
-  std::fputs("$upscope $end\n$enddefinitions $end\n", file_);
-}
-
-SignalTrace::~SignalTrace() {
-  if (file_) std::fclose(file_);
+  file_.printf("$upscope $end\n$enddefinitions $end\n");
 }
 
 // The values at the start: the latch as found, the status as the first read
@@ -58,26 +53,26 @@ void SignalTrace::begin(std::uint8_t status) {
   begun_ = true;
   status_ = status;
   at(0);
-  std::fputs("$dumpvars\n", file_);
-  for (int bit = 0; bit < 8; ++bit) std::fprintf(file_, "%d%c\n", (data_ >> bit) & 1, id_of(data_id, 0, bit));
+  file_.printf("$dumpvars\n");
+  for (int bit = 0; bit < 8; ++bit) file_.printf("%d%c\n", (data_ >> bit) & 1, id_of(data_id, 0, bit));
   for (int bit = first_status_bit; bit <= last_status_bit; ++bit)
-    std::fprintf(file_, "%d%c\n", (status_ >> bit) & 1, id_of(status_id, first_status_bit, bit));
-  std::fputs("$end\n", file_);
+    file_.printf("%d%c\n", (status_ >> bit) & 1, id_of(status_id, first_status_bit, bit));
+  file_.printf("$end\n");
 }
 
 void SignalTrace::at(std::int64_t time_us) {
   if (time_us <= last_time_us_) return;  // times only move on
   last_time_us_ = time_us;
-  std::fprintf(file_, "#%lld\n", static_cast<long long>(time_us));
+  file_.printf("#%lld\n", static_cast<long long>(time_us));
 }
 
 void SignalTrace::changes(std::uint8_t before, std::uint8_t after, int first_bit, int last_bit, char first_id) {
   for (int bit = first_bit; bit <= last_bit; ++bit)
-    if (((before ^ after) >> bit) & 1) std::fprintf(file_, "%d%c\n", (after >> bit) & 1, id_of(first_id, first_bit, bit));
+    if (((before ^ after) >> bit) & 1) file_.printf("%d%c\n", (after >> bit) & 1, id_of(first_id, first_bit, bit));
 }
 
 void SignalTrace::data(std::int64_t time_us, std::uint8_t value) {
-  if (!file_) return;
+  if (!file_.is_open()) return;
   if (!begun_) begin(released_status);
   if (value == data_) return;
   at(time_us);
@@ -86,7 +81,7 @@ void SignalTrace::data(std::int64_t time_us, std::uint8_t value) {
 }
 
 void SignalTrace::status(std::int64_t time_us, std::uint8_t value) {
-  if (!file_) return;
+  if (!file_.is_open()) return;
   if (!begun_) {
     begin(value);
     return;
@@ -97,13 +92,11 @@ void SignalTrace::status(std::int64_t time_us, std::uint8_t value) {
   status_ = value;
 }
 
-void SignalTrace::close(std::int64_t time_us) {
-  if (!file_) return;
+bool SignalTrace::close(std::int64_t time_us) {
+  if (!file_.is_open()) return true;
   if (!begun_) begin(released_status);
   at(time_us);  // so that a viewer shows the whole run
-  const bool written = !std::ferror(file_);
-  if (std::fclose(file_) != 0 || !written) std::fprintf(stderr, "kit: cannot write the trace %s\n", path_.c_str());
-  file_ = nullptr;
+  return file_.close();
 }
 
 }  // namespace kitpc

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "log/output_file.h"
 
 namespace kitpc {
 
@@ -12,7 +13,6 @@ class SignalTrace {
  public:
   // `initial_data` is the latch as the run found it. Throws UsageError.
   SignalTrace(const std::string& path, std::uint8_t initial_data);
-  ~SignalTrace();
   SignalTrace(const SignalTrace&) = delete;
   SignalTrace& operator=(const SignalTrace&) = delete;
 
@@ -21,16 +21,17 @@ class SignalTrace {
   // The status port was read as `value`. The input lines are known only when
   // the program looks at them, so that is when they change in the trace.
   void status(std::int64_t time_us, std::uint8_t value);
-  // The end of the run.
-  void close(std::int64_t time_us);
+  // The end of the run; false, with one line said, when the trace could not
+  // be written.
+  bool close(std::int64_t time_us);
+  void flush_if_due() { file_.flush_if_due(); }
 
  private:
   void begin(std::uint8_t status);
   void at(std::int64_t time_us);
   void changes(std::uint8_t before, std::uint8_t after, int first_bit, int last_bit, char first_id);
 
-  std::string path_;
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   std::uint8_t data_;
   std::uint8_t status_ = 0;
   bool begun_ = false;
