@@ -1,7 +1,11 @@
 #include "display/headless/script.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "machine/config.h"
 
@@ -22,6 +26,18 @@ std::string_view next_word(std::string_view& s) {
   return word;
 }
 
+// A comment starts at a '#' at the start of the text or after white space;
+// the white space before it goes with it.
+std::string_view strip_comment(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) {
+      s = s.substr(0, i);
+      while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+      return s;
+    }
+  return s;
+}
+
 int to_int(std::string_view text, bool& ok) {
   const std::optional<int> value = parse_integer(text);
   ok = value.has_value();
@@ -39,36 +55,34 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++line_number;
     auto fail = [&](const std::string& why) {
-      throw UsageError(name + ":" + std::to_string(line_number) + ": " + why);
+      throw UsageError(printable(name) + ":" + std::to_string(line_number) + ": " + why);
     };
-    // `type` keeps the rest of its line as it stands, '#' included.
     std::string_view rest = line;
     std::string_view when = next_word(rest);
     if (when.empty() || when.front() == '#') continue;
     std::string_view word = next_word(rest);
-    if (word != "type" && word != "key") {
-      const std::size_t hash = rest.find('#');
-      if (hash != std::string_view::npos) rest = rest.substr(0, hash);
-    }
+    // `key #` names the key '#'; everywhere else the comment rule holds.
+    std::string_view key_name;
+    if (word == "key") key_name = next_word(rest);
+    rest = strip_comment(rest);
 
     ScriptEvent e;
     e.line = line_number;
     try {
       const bool relative = when.front() == '+';
       const std::int64_t t = parse_time(relative ? when.substr(1) : when);
-      e.time_us = relative ? previous + t : t;
+      e.time_us = relative ? previous + t : t;  // both at most max_time_us: no overflow
     } catch (const UsageError& err) {
       fail(err.what());
     }
+    if (e.time_us > max_time_us) fail("time beyond the longest run (1000000000s): " + printable(when));
     if (e.time_us < previous) fail("event earlier than the one before it");
     previous = e.time_us;
 
     bool ok = true;
     if (word == "key") {
-      const std::string_view key_name = next_word(rest);
-      if (const std::string_view after = trim(rest); !after.empty() && after.front() == '#') rest = {};
       auto key = key_from_name(key_name);
-      if (!key) fail("unknown key '" + std::string(key_name) + "'");
+      if (!key) fail("unknown key '" + printable(key_name) + "'");
       e.kind = ScriptEvent::Kind::key;
       e.key = *key;
       events.push_back(e);
@@ -77,7 +91,7 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
       while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
       for (char c : rest) {
         auto stroke = stroke_for_char(c);
-        if (!stroke) fail(std::string("no key types '") + c + "'");
+        if (!stroke) fail("no key types '" + printable(std::string_view(&c, 1)) + "'");
         ScriptEvent k = e;
         k.kind = ScriptEvent::Kind::key;
         k.key = *pc_key(stroke->scan, stroke->shift ? mod_shift : mod_none);
@@ -129,20 +143,43 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
       e.kind = ScriptEvent::Kind::stop;
       events.push_back(e);
     } else {
-      fail("unknown event '" + std::string(word) + "'");
+      fail("unknown event '" + printable(word) + "'");
     }
-    if (word != "type" && word != "snap" && word != "key" && !trim(rest).empty())
-      fail("unexpected '" + std::string(trim(rest)) + "'");
+    if (word != "type" && word != "snap" && !trim(rest).empty()) fail("unexpected '" + printable(trim(rest)) + "'");
   }
   return events;
 }
 
-std::vector<ScriptEvent> load_script(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw UsageError("cannot read the script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_script(text.str(), path);
+std::string read_script_file(const std::string& path) {
+  const std::string shown = printable(path);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw UsageError("cannot read the script " + shown + ": " + std::strerror(errno));
+  struct stat st{};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    throw UsageError("the script " + shown + " is a directory");
+  }
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      throw UsageError("cannot read the script " + shown + ": " + std::strerror(error));
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > max_script_bytes) {
+      close(fd);
+      throw UsageError("the script " + shown + " is longer than 1 MiB");
+    }
+  }
+  close(fd);
+  return text;
 }
+
+std::vector<ScriptEvent> load_script(const std::string& path) { return parse_script(read_script_file(path), path); }
 
 }  // namespace kitpc

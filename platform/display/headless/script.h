@@ -24,6 +24,10 @@ struct ScriptEvent {
 
 // Parses a whole script; throws UsageError naming the file and line.
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& name);
+// A script file's text; a directory, an unreadable file or one longer than
+// max_script_bytes is a UsageError.
+constexpr std::size_t max_script_bytes = 1 << 20;
+std::string read_script_file(const std::string& path);
 std::vector<ScriptEvent> load_script(const std::string& path);
 
 }  // namespace kitpc
