@@ -11,7 +11,8 @@
 #include "display/headless/headless_display.h"
 #include "display/terminal/terminal_display.h"
 #include "graphics/png_image.h"
-#include "kit/catalogue.h"
+#include "log/output_file.h"
+#include "screen/font.h"
 #include "ports/real_board.h"
 #include "ports/sim_board.h"
 #ifdef KIT_HAVE_WINDOW
@@ -37,6 +38,7 @@ void on_program_exit(int status, void*) {
 }
 
 void on_fatal_signal(int signal_number) {
+  OutputFile::flush_all_on_signal();
   if (the_machine) the_machine->display().emergency_restore();
   release_real_board_on_signal();
   std::signal(signal_number, SIG_DFL);
@@ -78,10 +80,36 @@ std::unique_ptr<Board> open_board(const Config& config, bool headless, std::shar
   return open_ioport_board(where.empty() ? parallel_base : parse_port_base(where));
 }
 
-void write_file(const std::string& path, const std::string& text) {
+bool write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
-  if (!out) std::fprintf(stderr, "kit: cannot write %s\n", path.c_str());
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "kit: cannot write %s\n", printable(path).c_str());
+  return false;
+}
+
+// The text screen as the window draws it, in the PC's 8x16 font: 640x400
+// pixels at the top of a 640x480 picture.
+bool write_text_png(const std::string& path, const TextScreen& screen) {
+  const Font& font = vga_font_8x16();
+  auto picture = std::make_unique<GraphicsScreen>();
+  for (int row = 0; row < TextScreen::rows; ++row)
+    for (int column = 0; column < TextScreen::columns; ++column) {
+      const std::uint8_t attr = screen.attribute(column, row);
+      const std::uint8_t* glyph = font.glyph(screen.memory()[(row * TextScreen::columns + column) * 2]);
+      for (int y = 0; y < font.height; ++y)
+        for (int x = 0; x < font.width; ++x) {
+          const bool ink = (glyph[y] >> (7 - x)) & 1;
+          picture->set_pixel(column * font.width + x, row * font.height + y,
+                             ink ? attr & 0x0F : (attr >> 4) & 0x07);
+        }
+    }
+  return write_png(path, *picture);
+}
+
+bool ends_with_png(const std::string& path) {
+  return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
 }
 }  // namespace
 
@@ -106,6 +134,8 @@ Machine& Machine::get() {
 Machine::Machine(Config config) : config_(std::move(config)) {
   const DisplayKind kind = choose_display(config_.display);
   const bool headless = kind == DisplayKind::headless;
+  // A script plays on the virtual clock alone; refused before anything changes.
+  if (!headless && !config_.script.empty()) throw UsageError("--script plays only in headless runs (--display headless)");
   if (headless)
     clock_ = std::make_unique<VirtualClock>();
   else
@@ -115,23 +145,26 @@ Machine::Machine(Config config) : config_(std::move(config)) {
   else if (headless)
     until_us_ = headless_default_until_us;
 
-  if (config_.module) {
+  if (config_.module)
     module_ = *config_.module;
-  } else if (const ProgramInfo* info = find_program(program_name()); info && info->module) {
-    module_ = *info->module;
-  }
+  else if (config_.profile.module)
+    module_ = *config_.profile.module;
   ports_ = std::make_unique<Ports>(open_board(config_, headless, board_store_));
+  // The outputs are opened before the board changes, so that a refused one leaves it as it was.
+  if (!config_.log.empty()) log_.open(config_.log);
+  if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
   if (board_store_) {
     board_store_->update([&](BoardState& s) {
       select_module(s, module_);  // a module newly plugged on starts at rest
       // The idle bits are the port's: they stay as a board view set them
-      // unless the run asks for its own.
-      if (config_.idle_low) s.idle_low = *config_.idle_low;
+      // unless the run asks for its own, or the program was written for one form.
+      if (config_.idle_low)
+        s.idle_low = *config_.idle_low;
+      else if (config_.profile.idle_low)
+        s.idle_low = *config_.profile.idle_low;
       s.status_override = -1;  // a fixed status byte belongs to the run that set it
     });
   }
-  if (!config_.log.empty()) log_.open(config_.log);
-  if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
 
   switch (kind) {
     case DisplayKind::headless:
@@ -148,7 +181,7 @@ Machine::Machine(Config config) : config_(std::move(config)) {
 #endif
     case DisplayKind::automatic: break;
   }
-  if (const ProgramInfo* info = find_program(program_name()); info && info->console_window) {
+  if (config_.profile.console_window) {
     console_window_ = &console_window_host(*this);
     console_window_->open_console_window(*this, program_name());
   }
@@ -158,6 +191,7 @@ Machine::~Machine() = default;
 
 void Machine::tick() {
   if (virtual_time()) static_cast<VirtualClock&>(*clock_).advance(1);
+  if ((++ticks_ & 0xFFF) == 0) flush_outputs_if_due();
   display_->pump(*this);
   if (clock_->now_us() >= until_us_) stop();
 }
@@ -218,7 +252,13 @@ void Machine::wait_ms(unsigned ms) {
     stop();
   }
   display_->wait(*this, deadline, false);
+  flush_outputs_if_due();
   acted();
+}
+
+void Machine::flush_outputs_if_due() {
+  log_.flush_if_due();
+  if (trace_) trace_->flush_if_due();
 }
 
 bool Machine::key_waiting() {
@@ -279,44 +319,61 @@ void Machine::leave_graphics() {
   acted();
 }
 
-void Machine::write_screen_file(const std::string& path) {
-  if (!graphics_mode_) {
-    write_file(path, screen_.dump_text());
-  } else if (!write_png(path, graphics_)) {
-    std::fprintf(stderr, "kit: cannot write %s\n", path.c_str());
+bool Machine::write_screen_file(const std::string& path) {
+  bool written = true;
+  if (!graphics_mode_ && !ends_with_png(path)) {
+    written = write_file(path, screen_.dump_text());
+  } else if (!(graphics_mode_ ? write_png(path, graphics_) : write_text_png(path, screen_))) {
+    std::fprintf(stderr, "kit: cannot write %s\n", printable(path).c_str());
+    written = false;
   }
+  if (!written) output_failed_ = true;
+  return written;
 }
 
-void Machine::write_attrs_file(const std::string& path) { write_file(path, screen_.dump_attributes()); }
+bool Machine::write_attrs_file(const std::string& path) {
+  const bool written = write_file(path, screen_.dump_attributes());
+  if (!written) output_failed_ = true;
+  return written;
+}
 
-void Machine::stop() {
+void Machine::stop(int exit_code) {
   stopping_ = true;
   // Inside the exit handlers exit may not be called again: finish here.
   if (lingering_) {
-    finish(124);
+    finish(exit_code);
     std::fflush(nullptr);
-    _exit(124);
+    _exit(output_failed_ ? exit_output_failed : exit_code);
   }
-  std::exit(124);
+  std::exit(exit_code);
 }
 
 void Machine::finish(int exit_code) {
   if (finished_) return;
+  // The program's end is logged when main returns, before a console window
+  // waits to be closed.
+  if (!stopping_ && !exit_logged_) {
+    exit_logged_ = true;
+    log_.write(now_us(), "exit %d", exit_code);
+    log_.flush();
+  }
   if (console_window_ && !stopping_) {
     lingering_ = true;
     console_window_->mark_console_window_inactive(*this, inactive_title(program_name()));
     console_window_->wait_console_window_closed(*this);
   }
   finished_ = true;
-  if (stopping_)
-    log_.write(now_us(), "stop");
-  else
-    log_.write(now_us(), "exit %d", exit_code);
-  log_.flush();
+  if (stopping_) log_.write(now_us(), "stop");
   if (!config_.screen.empty()) write_screen_file(config_.screen);
   if (!config_.attrs.empty()) write_attrs_file(config_.attrs);
-  if (trace_) trace_->close(now_us());
+  if (!log_.close()) output_failed_ = true;
+  if (trace_ && !trace_->close(now_us())) output_failed_ = true;
   if (!display_closed_) display_->close(*this);
+  // A lost output is a failed run, whatever the program returned.
+  if (output_failed_) {
+    std::fflush(nullptr);
+    _exit(exit_output_failed);
+  }
 }
 
 }  // namespace kitpc

@@ -82,11 +82,15 @@ class Machine {
 
   // Writes the screen now, as --screen does at the end.
   void snapshot(const std::string& path) { write_screen_file(path); }
-  // Writes the screen as --screen and --attrs do.
-  void write_screen_file(const std::string& path);
-  void write_attrs_file(const std::string& path);
-  // The script or --until ended the run: exit code 124.
-  [[noreturn]] void stop();
+  // Writes the screen as --screen and --attrs do: a PNG in graphics mode or
+  // when the name ends in .png, text otherwise. A failure is said in one
+  // line and makes the run's exit code exit_output_failed.
+  bool write_screen_file(const std::string& path);
+  bool write_attrs_file(const std::string& path);
+  // The run was ended from outside the program: by the script or --until
+  // (exit_stopped), or by Ctrl-C pressed three times (exit_interrupted).
+  static constexpr int exit_stopped = 124, exit_interrupted = 130, exit_output_failed = 2;
+  [[noreturn]] void stop(int exit_code = exit_stopped);
   // The program ended; writes the end-of-run files and restores the display.
   void finish(int exit_code);
 
@@ -113,6 +117,10 @@ class Machine {
   int idle_polls_ = 0;
   std::uint64_t idle_mark_ = 0;
   std::uint64_t idle_jumps_ = 0;
+  void flush_outputs_if_due();
+  std::uint32_t ticks_ = 0;
+  bool output_failed_ = false;
+  bool exit_logged_ = false;
   bool stopping_ = false;
   bool finished_ = false;
   bool display_closed_ = false;

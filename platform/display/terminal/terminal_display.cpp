@@ -105,7 +105,8 @@ class TerminalDisplay final : public Display {
   void count_break(Machine& machine, std::int64_t now) {
     std::rotate(break_times_.begin(), break_times_.begin() + 1, break_times_.end());
     break_times_.back() = now;
-    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us) machine.stop();
+    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us)
+      machine.stop(Machine::exit_interrupted);
   }
 
   TerminalSession session_;
