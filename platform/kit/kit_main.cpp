@@ -36,21 +36,35 @@ constexpr const char* usage_text =
     "  --module leds|stepper|dc|clock|gate|lift\n"
     "                                        the simulated board's module\n"
     "  --idle 7F|7E                          status bits 0 to 2 of the idle port\n"
-    "  --script FILE                         timed input events (headless runs)\n"
+    "  --script FILE                         timed input events (headless runs only)\n"
     "  --log FILE                            the run's events\n"
     "  --screen FILE, --attrs FILE           the screen and its attributes at the end\n"
     "  --trace FILE                          a VCD of the port lines over the run\n"
-    "  --until TIME                          end the run at this time (headless: 3600s)\n"
+    "  --until TIME                          end the run at this time (headless: 3600s;\n"
+    "                                        at most 1000000000s)\n"
     "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
     "  --video vga|ega|cga|mda  --mode N  --memory KB  --exec NAME=COMMAND\n"
     "\n"
     "kit exits with the program's exit code, 124 when the script or --until ended\n"
-    "the run, 2 for a bad option or file.\n";
+    "the run, 130 when Ctrl-C pressed three times within a second ended it, 2 for a\n"
+    "bad option or file or an output that could not be written.\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "kit: %s\n", message.c_str());
   std::exit(2);
 }
+
+void print_program_help(const ProgramInfo& info) {
+  std::printf("%s: %s\n\n%s\n", std::string(info.name).c_str(), std::string(info.summary).c_str(),
+              std::string(info.help).c_str());
+  if (info.module)
+    std::printf("\nBoard module: %s (kit --module changes it)\n", std::string(module_name(*info.module)).c_str());
+  if (info.idle_low)
+    std::printf("Idle bits: %s, as the exercise was written (kit --idle changes them);\n%s\n",
+                *info.idle_low == 0x06 ? "7E" : "7F", std::string(info.idle_note).c_str());
+}
+
+bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
 }  // namespace
 
@@ -58,45 +72,65 @@ int main(int argc, char** argv) {
   const fs::path bin_dir = fs::read_symlink("/proc/self/exe").parent_path();
   Config config;
   int at = 1;
+  std::vector<std::string> snap_files;
+  std::string script_text;
   try {
-    while (at < argc && std::strncmp(argv[at], "--", 2) == 0) {
-      std::string_view arg = argv[at] + 2;
-      if (arg == "help") {
+    while (at < argc && (std::strncmp(argv[at], "--", 2) == 0 || is_help(argv[at]))) {
+      if (is_help(argv[at])) {
         std::fputs(usage_text, stdout);
         return 0;
       }
+      std::string_view arg = argv[at] + 2;
       std::string name(arg), value;
       if (const auto eq = arg.find('='); eq != std::string_view::npos) {
         name = std::string(arg.substr(0, eq));
         value = std::string(arg.substr(eq + 1));
       } else {
-        if (!is_pc_option(name)) throw UsageError("unknown option --" + name + " (kit --help lists them)");
+        if (!is_pc_option(name))
+          throw UsageError("unknown option --" + printable(name) + " (kit --help lists them)");
         if (at + 1 >= argc) throw UsageError("--" + name + " needs a value");
         value = argv[++at];
       }
-      if (!is_pc_option(name)) throw UsageError("unknown option --" + name + " (kit --help lists them)");
+      if (!is_pc_option(name)) throw UsageError("unknown option --" + printable(name) + " (kit --help lists them)");
       apply_option(config, name, value);
       ++at;
     }
-    if (!config.script.empty()) load_script(config.script);  // its errors are the user's, before any run
+    // The script is read once and checked here; the program gets what was checked.
+    if (!config.script.empty()) {
+      script_text = read_script_file(config.script);
+      for (const ScriptEvent& e : parse_script(script_text, config.script))
+        if (e.kind == ScriptEvent::Kind::snap) snap_files.push_back(e.text);
+    }
   } catch (const std::exception& e) {
     fail(e.what());
   }
 
-  if (at == argc) return run_chooser(bin_dir, config);
-  const std::string command = argv[at];
-  if (command == "list") return list_programs(bin_dir);
-  if (command == "board") return run_board_view(config);
-
-  const ProgramInfo* info = find_program(command);
-  const fs::path program = bin_dir / command;
-  if (!info || !fs::exists(program)) fail("no program named " + command + " (kit list shows them)");
-  if (at + 1 < argc && std::strcmp(argv[at + 1], "--help") == 0) {
-    std::printf("%s: %s\n\n%s\n", std::string(info->name).c_str(), std::string(info->summary).c_str(),
-                std::string(info->help).c_str());
-    if (info->module)
-      std::printf("\nBoard module: %s (kit --module changes it)\n", std::string(module_name(*info->module)).c_str());
-    return 0;
+  const std::string command = at < argc ? argv[at] : "";
+  if (command == "list") {
+    if (at + 1 < argc) fail("kit list takes no arguments, not " + printable(argv[at + 1]));
+    return list_programs(bin_dir);
   }
+  if (command == "board") {
+    if (config.display == DisplayKind::headless) fail("the board view needs the window or a terminal, not headless");
+    return run_board_view(config);
+  }
+  fs::path program;
+  if (!command.empty()) {
+    const ProgramInfo* info = find_program(command);
+    program = bin_dir / command;
+    if (!info || !fs::exists(program)) fail("no program named " + printable(command) + " (kit list shows them)");
+    if (at + 1 < argc && is_help(argv[at + 1])) {
+      print_program_help(*info);
+      return 0;
+    }
+  }
+  // Every output is checked before the run opens, truncates or changes anything.
+  try {
+    check_run_files(config, program, snap_files);
+    if (!config.script.empty()) hand_over_script(config, script_text);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  if (command.empty()) return run_chooser(bin_dir, config);
   return run_program(program, config, std::vector<std::string>(argv + at + 1, argv + argc), /*replace=*/true);
 }
