@@ -20,6 +20,23 @@ TEST(KitCommand, BadInputIsOneLineAndExitCodeTwo) {
       {"nosuchprogram"},
       {"--script", "/nonexistent/script", "ledswitch"},
       {"--display", "headless", "--log", "/nonexistent/dir/log", "ledswitch"},
+      {"--display", "headless", "--screen", "/nonexistent/dir/s.txt", "ledswitch"},
+      {"--display", "headless", "--attrs", "/", "ledswitch"},
+      {"--drive", "C=/nonexistent/dir", "ledswitch"},
+      {"--drive", "C=/etc/passwd", "ledswitch"},
+      {"--cd", "C", "ledswitch"},
+      {"--exec", "=cmd", "ledswitch"},
+      {"--script", "/dev/zero", "ledswitch"},
+      {"--script", "/", "ledswitch"},
+      {"--display", "terminal", "--script", "/dev/null", "ledswitch"},
+      {"--display", "headless", "board"},
+      {"list", "extra"},
+      {"--until", "1e300", "ledswitch"},
+      {"--until", "9.3e12s", "ledswitch"},
+      {"--until", "1e16ms", "ledswitch"},
+      {"--until", "99999999999999999999", "ledswitch"},
+      {"--until", "1000000000.001s", "ledswitch"},
+      {"--until", "inf", "ledswitch"},
   };
   for (const auto& args : cases) {
     const auto c = kit_command(args);
@@ -40,6 +57,9 @@ TEST(KitCommand, ScriptErrorsNameTheLine) {
       {"100 jump\n", ":1: unknown event 'jump'"},
       {"abc key a\n", ":1: not a time: abc"},
       {"0 status 0x1FF\n", ":1: status: expected a byte"},
+      {"9.2e12s key a\n", ":1: time beyond the longest run"},
+      {"999999999s key a\n+999999999s key b\n", ":2: time beyond the longest run"},
+      {"100 jump\x1b]0;owned\x07\n", ":1: unknown event 'jump\\x1b]0;owned\\x07'"},
   };
   for (const auto& c : cases) {
     const auto run = run_kit("ledswitch", c.script);
@@ -68,10 +88,23 @@ TEST(KitCommand, ListHelpAndProgramHelp) {
   c = kit_command({"--help"});
   EXPECT_EQ(c.exit_code, 0);
   EXPECT_NE(c.out.find("--display window|terminal|headless"), std::string::npos);
+  c = kit_command({"-h"});
+  EXPECT_EQ(c.exit_code, 0);
+  EXPECT_NE(c.out.find("--display window|terminal|headless"), std::string::npos);
   c = kit_command({"ledswitch", "--help"});
   EXPECT_EQ(c.exit_code, 0);
   EXPECT_NE(c.out.find("SW0"), std::string::npos);
   EXPECT_NE(c.out.find("Board module: leds"), std::string::npos);
+  EXPECT_EQ(c.out.find("Idle bits"), std::string::npos);  // ledswitch looks at single bits
+}
+
+TEST(KitCommand, ProgramsWrittenForOneIdleFormSayIt) {
+  const auto list = kit_command({"list"});
+  for (const char* line : {"counter      leds     idle 7E", "stepmotor    stepper  idle 7E", "project      gate     idle 7F"})
+    EXPECT_NE(list.out.find(line), std::string::npos) << line << "\n" << list.out;
+  const auto help = kit_command({"stepmotor", "-h"});
+  EXPECT_NE(help.out.find("Idle bits: 7E"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("SW4 then reads 0x76 and does not end the program"), std::string::npos) << help.out;
 }
 
 TEST(KitCommand, StatusOverrideAndAutoReturnToTheSwitches) {
