@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
   }
 
   const std::string command = at < argc ? argv[at] : "";
+  // A script plays on the virtual clock of a headless run, never unseen elsewhere.
+  if (!config.script.empty() && (command.empty() || command == "board" || command == "list" ||
+                                 (config.display != DisplayKind::headless && config.display != DisplayKind::automatic)))
+    fail("--script plays only in headless runs of one program (--display headless PROGRAM)");
   if (command == "list") {
     if (at + 1 < argc) fail("kit list takes no arguments, not " + printable(argv[at + 1]));
     return list_programs(bin_dir);

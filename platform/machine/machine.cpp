@@ -261,6 +261,11 @@ void Machine::flush_outputs_if_due() {
   if (trace_) trace_->flush_if_due();
 }
 
+void Machine::flush_outputs() {
+  log_.flush();
+  if (trace_) trace_->flush();
+}
+
 bool Machine::key_waiting() {
   tick();
   const bool waiting = keyboard_.waiting();
@@ -270,6 +275,8 @@ bool Machine::key_waiting() {
 
 int Machine::read_key_code() {
   tick();
+  // What the run wrote is out before it waits for a key, however long.
+  if (!keyboard_.waiting()) flush_outputs();
   while (!keyboard_.waiting()) {
     display_->wait(*this, until_us_, true);
     if (now_us() >= until_us_) stop();
@@ -280,6 +287,8 @@ int Machine::read_key_code() {
 
 Key Machine::read_key() {
   tick();
+  // What the run wrote is out before it waits for a key, however long.
+  if (!keyboard_.waiting()) flush_outputs();
   while (!keyboard_.waiting()) {
     display_->wait(*this, until_us_, true);
     if (now_us() >= until_us_) stop();

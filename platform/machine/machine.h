@@ -118,6 +118,7 @@ class Machine {
   std::uint64_t idle_mark_ = 0;
   std::uint64_t idle_jumps_ = 0;
   void flush_outputs_if_due();
+  void flush_outputs();
   std::uint32_t ticks_ = 0;
   bool output_failed_ = false;
   bool exit_logged_ = false;

@@ -25,6 +25,7 @@ class SignalTrace {
   // be written.
   bool close(std::int64_t time_us);
   void flush_if_due() { file_.flush_if_due(); }
+  void flush() { file_.flush(); }
 
  private:
   void begin(std::uint8_t status);
