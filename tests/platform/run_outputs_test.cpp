@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "display/headless/script.h"
+#include "kit/kit_commands.h"
 #include "machine/config.h"
 #include "machine/machine.h"
 #include "support/kit_run.h"
@@ -188,4 +189,18 @@ TEST(Script, CommentsStartAtAHashAfterWhiteSpace) {
   EXPECT_EQ(typed("100 key q # note\n"), "q");
   EXPECT_EQ(typed("# all a comment\n100 type #x\n"), "");
   EXPECT_THROW(kitpc::parse_script("100 key q extra\n", "s"), kitpc::UsageError);
+}
+
+TEST(Script, TheProgramReadsTheScriptThatWasChecked) {
+  const fs::path dir = scratch_dir("handover");
+  const fs::path script = dir / "s.txt";
+  write(script, "100 key a\n");
+  kitpc::Config config;
+  config.script = script.string();
+  kitpc::hand_over_script(config, kitpc::read_script_file(config.script));
+  write(script, "100 jump\n");  // changed after the check
+  const auto events = kitpc::load_script(config.script);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].key.ch, 'a');
+  fs::remove_all(dir);
 }
