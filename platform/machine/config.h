@@ -74,8 +74,9 @@ std::optional<int> parse_integer(std::string_view text);
 // most max_time_us.
 std::int64_t parse_time(std::string_view text);
 
-// `text` as a message may repeat it: control characters and bytes outside
-// ASCII written as \xNN, so that no input can work the user's terminal.
+// `text` as a message may repeat it: control characters (C0, DEL, C1) and
+// bytes that are not UTF-8 written as \xNN, so that no input can work the
+// user's terminal.
 std::string printable(std::string_view text);
 
 // The environment variable that carries the settings from `kit` to a program.

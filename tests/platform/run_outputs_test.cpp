@@ -204,3 +204,17 @@ TEST(Script, TheProgramReadsTheScriptThatWasChecked) {
   EXPECT_EQ(events[0].key.ch, 'a');
   fs::remove_all(dir);
 }
+
+TEST(Messages, InputIsRepeatedWithItsControlCharactersEscaped) {
+  const struct {
+    std::string in, shown;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"a\x1b]0;t\x07z", "a\\x1b]0;t\\x07z"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},     // UTF-8 stays readable
+      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // a C1 control does not
+      {"\xff\x7f\n", "\\xff\\x7f\\x0a"},
+      {"\xe2\x82", "\\xe2\\x82"},         // a cut character
+  };
+  for (const auto& c : cases) EXPECT_EQ(kitpc::printable(c.in), c.shown) << c.shown;
+}
