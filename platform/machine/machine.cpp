@@ -219,6 +219,7 @@ void Machine::observed(Probe probe, int value) {
   ++idle_jumps_;
   // Nothing the program can see changes before the next input: on the
   // virtual clock jump to it; on a real one, let the host breathe a little.
+  flush_outputs_if_due();
   display_->wait(*this, virtual_time() ? Display::forever : now_us() + real_idle_rest_us, true);
   if (now_us() >= until_us_) stop();
 }
@@ -246,13 +247,18 @@ void Machine::port_read(int port, std::uint16_t value) {
 }
 
 void Machine::wait_ms(unsigned ms) {
+  // On the real clock what the run wrote is out before it rests; on the
+  // virtual one at most every 100 ms of the host's time.
+  if (virtual_time())
+    flush_outputs_if_due();
+  else
+    flush_outputs();
   const std::int64_t deadline = now_us() + static_cast<std::int64_t>(ms) * 1000;
   if (deadline >= until_us_) {
     display_->wait(*this, until_us_, false);
     stop();
   }
   display_->wait(*this, deadline, false);
-  flush_outputs_if_due();
   acted();
 }
 
