@@ -154,6 +154,16 @@ TEST_F(TerminalPty, CtrlCIsAKeyOfTheProgram) {
   EXPECT_TRUE(has_reset(kit.output));
 }
 
+TEST_F(TerminalPty, ThreeCtrlCEndAProgramThatTakesNoKeysWith130) {
+  PtyKit kit(program("step2ph"));
+  ASSERT_TRUE(kit.read_until("\x1b[")) << kit.output;
+  kit.type("\x03\x03\x03");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(cooked(kit.modes()));
+}
+
 TEST_F(TerminalPty, TooSmallTerminalIsRefusedBeforeDrawing) {
   for (auto [columns, rows] : {std::pair{79, 25}, std::pair{80, 24}}) {
     PtyKit kit(program("ledswitch"), columns, rows);
