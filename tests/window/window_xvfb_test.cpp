@@ -62,6 +62,9 @@ class WindowTest : public ::testing::Test {
     const std::string name = xvfb_->display();
     ASSERT_FALSE(name.empty()) << "Xvfb did not start";
     ASSERT_TRUE(eventually([&] { return (x_ = XOpenDisplay(name.c_str())) != nullptr; })) << "no display " << name;
+    // A window may go away between listing it and asking its name: Xlib's
+    // default handler would end the test (and leave the kit running).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     setenv("DISPLAY", name.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // SDL's D-Bus connection is never freed by the libraries beneath it;
