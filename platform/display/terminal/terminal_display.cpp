@@ -1,10 +1,10 @@
 #include "display/terminal/terminal_display.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <array>
 
-#include "display/terminal/key_decoder.h"
-#include "display/terminal/terminal_renderer.h"
 #include "display/terminal/terminal_session.h"
 #include "machine/config.h"
 #include "machine/machine.h"
@@ -16,10 +16,14 @@ namespace {
 constexpr std::int64_t frame_interval_us = 1000000 / 60;
 // How often a busy program's operations look at the keyboard.
 constexpr std::int64_t input_interval_us = 1000;
-// An Esc with nothing after it for this long was the Esc key.
-constexpr std::int64_t lone_esc_us = 40000;
-// The last stretch of a wait is slept to the exact deadline.
-constexpr std::int64_t last_stretch_us = 1000;
+// ppoll() may wake up to 0.1% of its timeout late: it waits for input only
+// until this much before a deadline (twice that share, and a little more),
+// and the rest is slept to the deadline itself.
+constexpr std::int64_t exact_stretch_us = 500;
+std::int64_t input_wait_margin_us(std::int64_t remaining_us) { return remaining_us / 500 + exact_stretch_us; }
+// A frame is drawn in a wait only when, as long as the last one took and
+// this much more, it ends before the deadline.
+constexpr std::int64_t draw_headroom_us = 200;
 // Ctrl-C this many times within the window ends the run, for a program that
 // reads no keys at all and could otherwise only be killed from elsewhere.
 constexpr int break_presses = 3;
@@ -28,40 +32,46 @@ constexpr std::int64_t break_window_us = 1000000;
 class TerminalDisplay final : public Display {
  public:
   explicit TerminalDisplay(Machine& machine)
-      : session_(TerminalSession::Screen::main), clock_(dynamic_cast<RealClock&>(machine.clock())) {}
+      : session_(TerminalSession::Screen::main), clock_(dynamic_cast<RealClock&>(machine.clock())) {
+    // Sleeps end when asked, not up to 50 us later at the kernel's choice.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  }
 
   void pump(Machine& machine) override {
     const std::int64_t now = machine.now_us();
     if (now >= next_input_us_) take_input(machine, now);
-    if (now >= next_frame_us_ && changed(machine)) draw(machine, now);
+    if (now >= next_frame_us_ && changed(machine)) draw(machine);
   }
 
   void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
     const std::uint64_t keys_before = keys_taken_;
     for (;;) {
-      const std::int64_t now = machine.now_us();
+      std::int64_t now = machine.now_us();
       take_input(machine, now);
       if (wake_on_input && keys_taken_ != keys_before) return;
-      const bool dirty = changed(machine);
-      if (dirty && now >= next_frame_us_) draw(machine, now);
+      bool dirty = changed(machine);
+      if (dirty && now >= next_frame_us_ && fits_before(now, deadline_us)) {
+        draw(machine);
+        dirty = false;
+        now = machine.now_us();  // drawing took time
+      }
       if (now >= deadline_us) return;
       std::int64_t wake = deadline_us;
-      if (dirty && next_frame_us_ > now) wake = std::min(wake, next_frame_us_);
-      if (decoder_.pending()) wake = std::min(wake, last_byte_us_ + lone_esc_us);
-      if (wake == deadline_us) {
-        if (wake - now > last_stretch_us)
-          session_.wait_for_input(wake - now - last_stretch_us);
-        else
-          clock_.sleep_until(deadline_us);
-      } else {
+      if (dirty && next_frame_us_ > now && fits_before(next_frame_us_, deadline_us)) wake = next_frame_us_;
+      wake = std::min(wake, session_.key_deadline_us());
+      if (wake < deadline_us) {
         session_.wait_for_input(wake - now);
+      } else if (const std::int64_t margin = input_wait_margin_us(deadline_us - now); deadline_us - now > margin) {
+        session_.wait_for_input(deadline_us - now - margin);
+      } else {
+        clock_.sleep_until(deadline_us);
       }
     }
   }
 
   void close(Machine& machine) override {
     if (!session_.active()) return;
-    draw(machine, machine.now_us());
+    draw(machine);
     session_.restore();
   }
 
@@ -69,33 +79,33 @@ class TerminalDisplay final : public Display {
   bool shows_graphics() const override { return false; }
 
  private:
+  // A frame started at `start` would be drawn by `deadline`.
+  bool fits_before(std::int64_t start, std::int64_t deadline) const {
+    return start + draw_cost_us_ + draw_headroom_us <= deadline;
+  }
+
   bool changed(Machine& machine) const {
     const TextScreen& screen = machine.screen();
     return screen.generation() != drawn_generation_ || screen.cursor_start != drawn_cursor_start_ ||
-           screen.cursor_end != drawn_cursor_end_;
+           screen.cursor_end != drawn_cursor_end_ || session_.picture_lost();
   }
 
-  void draw(Machine& machine, std::int64_t now) {
+  void draw(Machine& machine) {
+    const std::int64_t start = machine.now_us();
     const TextScreen& screen = machine.screen();
-    if (session_.resized()) renderer_.invalidate();
-    session_.write(renderer_.frame(screen));
+    session_.show(screen);
     drawn_generation_ = screen.generation();
     drawn_cursor_start_ = screen.cursor_start;
     drawn_cursor_end_ = screen.cursor_end;
-    next_frame_us_ = now + frame_interval_us;
+    const std::int64_t end = machine.now_us();
+    // The estimate follows a slower frame at once and a faster one slowly.
+    draw_cost_us_ = std::max(end - start, draw_cost_us_ - draw_cost_us_ / 8);
+    next_frame_us_ = end + frame_interval_us;
   }
 
   void take_input(Machine& machine, std::int64_t now) {
     next_input_us_ = now + input_interval_us;
-    const std::string bytes = session_.read_available();
-    std::vector<Key> keys;
-    if (!bytes.empty()) {
-      keys = decoder_.feed(bytes);
-      last_byte_us_ = now;
-    } else if (decoder_.pending() && now - last_byte_us_ >= lone_esc_us) {
-      keys = decoder_.timeout();
-    }
-    for (const Key& key : keys) {
+    for (const Key& key : session_.read_keys(now)) {
       machine.keyboard().press(key);
       ++keys_taken_;
       if (key == Key{0x03, 0x2E}) count_break(machine, now);
@@ -110,11 +120,9 @@ class TerminalDisplay final : public Display {
 
   TerminalSession session_;
   RealClock& clock_;
-  TerminalRenderer renderer_;
-  KeyDecoder decoder_;
   std::uint64_t drawn_generation_ = ~std::uint64_t{0};
   std::uint8_t drawn_cursor_start_ = 0xFF, drawn_cursor_end_ = 0xFF;
-  std::int64_t next_frame_us_ = 0, next_input_us_ = 0, last_byte_us_ = 0;
+  std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = 0;
   std::uint64_t keys_taken_ = 0;
   std::array<std::int64_t, break_presses> break_times_ = {-1, -1, -1};
 };
