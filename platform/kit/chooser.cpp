@@ -16,13 +16,13 @@ namespace {
 constexpr std::uint8_t normal = 0x17, heading = 0x1E, highlighted = 0x70, title = 0x71, about = 0x1F, note = 0x1B,
                        help = 0x30;
 constexpr int list_top = 2, list_rows = 16, about_top = 19, about_rows = 2, result_row = 22, said_row = 23;
-constexpr int name_width = 12;
 
 // The board a program is written for, as its line in the list shows it.
 // The idle bits each exercise was written for join the module here once
 // the catalogue names them.
 std::string board_column(const ProgramInfo& p) {
-  std::string out = p.module ? std::string(module_name(*p.module)) : "no board";
+  if (!p.module) return p.graphics ? "window" : "no board";
+  std::string out(module_name(*p.module));
   if (p.graphics) out += ", window";
   return out;
 }
@@ -178,9 +178,12 @@ void Chooser::draw(TextScreen& screen) {
   if (lines_.empty()) text(screen, 2, list_top, normal, "No program of the kit is built next to kit.", width);
   // The board column as wide as its longest entry, so that it never runs
   // into the line about the program.
-  std::size_t board_width = 0;
-  for (const CatalogueLine& line : lines_)
-    if (line.program) board_width = std::max(board_width, board_column(*line.program).size());
+  std::size_t name_width = 0, board_width = 0;
+  for (const CatalogueLine& line : lines_) {
+    if (!line.program) continue;
+    name_width = std::max(name_width, line.program->name.size());
+    board_width = std::max(board_width, board_column(*line.program).size());
+  }
   // Keep the chosen line in the window, with its heading when it fits.
   if (selected_ < top_ + 1) top_ = selected_ > 0 ? selected_ - 1 : 0;
   if (selected_ >= top_ + list_rows) top_ = selected_ - list_rows + 1;
@@ -194,11 +197,12 @@ void Chooser::draw(TextScreen& screen) {
     }
     const ProgramInfo& p = *line.program;
     std::string row_text = " " + std::string(p.name);
-    row_text.resize(1 + name_width + 1, ' ');
+    row_text.resize(1 + name_width + 2, ' ');
     row_text += board_column(p);
-    row_text.resize(row_text.size() + board_width - board_column(p).size() + 2, ' ');
-    row_text += shorten_at_word(p.summary, static_cast<std::size_t>(width - 4) - std::min<std::size_t>(row_text.size(), width - 4));
-    text(screen, 2, y, at == selected_ ? highlighted : normal, row_text, width - 4);
+    row_text.resize(1 + name_width + 2 + board_width + 2, ' ');
+    constexpr std::size_t row_width = width - 3;
+    row_text += shorten_at_word(p.summary, row_width - std::min(row_text.size() + 1, row_width));
+    text(screen, 2, y, at == selected_ ? highlighted : normal, row_text, static_cast<int>(row_width));
   }
   if (const ProgramInfo* p = chosen()) {
     const std::string whole = std::string(p->name) + " (" + board_column(*p) + "): " + std::string(p->summary);

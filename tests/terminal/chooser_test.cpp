@@ -36,7 +36,8 @@ bool ends_at_word(std::string_view shown, std::string_view whole) {
   if (shown == whole) return true;
   if (shown.size() < 3 || shown.substr(shown.size() - 3) != "...") return false;
   const std::string_view kept = shown.substr(0, shown.size() - 3);
-  return whole.substr(0, kept.size()) == kept && whole[kept.size()] == ' ';
+  // Cut before a blank, or before the comma that ends a word.
+  return whole.substr(0, kept.size()) == kept && (whole[kept.size()] == ' ' || whole[kept.size()] == ',');
 }
 
 TEST(ChooserText, ShortenAndWrapBreakBetweenWords) {
