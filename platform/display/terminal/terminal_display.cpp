@@ -24,6 +24,8 @@ std::int64_t input_wait_margin_us(std::int64_t remaining_us) { return remaining_
 // A frame is drawn in a wait only when, as long as the last one took and
 // this much more, it ends before the deadline.
 constexpr std::int64_t draw_headroom_us = 200;
+// What the first frame, the whole screen, is reckoned to take until one is measured.
+constexpr std::int64_t first_draw_cost_us = 1000;
 // Ctrl-C this many times within the window ends the run, for a program that
 // reads no keys at all and could otherwise only be killed from elsewhere.
 constexpr int break_presses = 3;
@@ -122,7 +124,7 @@ class TerminalDisplay final : public Display {
   RealClock& clock_;
   std::uint64_t drawn_generation_ = ~std::uint64_t{0};
   std::uint8_t drawn_cursor_start_ = 0xFF, drawn_cursor_end_ = 0xFF;
-  std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = 0;
+  std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = first_draw_cost_us;
   std::uint64_t keys_taken_ = 0;
   std::array<std::int64_t, break_presses> break_times_ = {-1, -1, -1};
 };
