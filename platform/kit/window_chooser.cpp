@@ -39,7 +39,9 @@ int run_window_chooser(const std::filesystem::path& bin_dir, const Config& confi
       case SDL_QUIT: return 0;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return 0;
-        redraw = true;  // shown again, uncovered, resized
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          redraw = true;
         break;
       case SDL_KEYDOWN:
         if (auto key = pc_key_from_sdl(e.key.keysym.scancode, e.key.keysym.mod)) action = chooser.key(*key);
