@@ -217,7 +217,7 @@ void Chooser::draw(TextScreen& screen) {
   }
   text(screen, 1, result_row, note, result_, width - 2);
   text(screen, 1, said_row, note, shorten_at_word(said_, width - 2), width - 2);
-  text(screen, 0, 24, help, " \x18\x19 choose  Enter or click: run  a letter: next with it  Esc, q, Ctrl-C: leave",
+  text(screen, 0, 24, help, " \x18\x19 choose   Enter run   a letter: the next with it   Esc, q or Ctrl-C leave",
        width);
 }
 

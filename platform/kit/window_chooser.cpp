@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdio>
 
 #include "display/window/picture.h"
 #include "display/window/sdl_keys.h"
@@ -13,7 +14,9 @@
 
 namespace kitpc {
 
-int run_window_chooser(const std::filesystem::path& bin_dir, const Config& config) {
+namespace {
+
+int choose_in_window(const std::filesystem::path& bin_dir, const Config& config) {
   Chooser chooser(built_programs(bin_dir));
   if (chooser.empty()) throw UsageError("no program of the kit is built");
   // The click that gives the window the focus again (after a program's own
@@ -62,6 +65,17 @@ int run_window_chooser(const std::filesystem::path& bin_dir, const Config& confi
       SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // input meant for the program is not ours
       redraw = true;
     }
+  }
+}
+
+}  // namespace
+
+int run_window_chooser(const std::filesystem::path& bin_dir, const Config& config) {
+  try {
+    return choose_in_window(bin_dir, config);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kit: %s\n", e.what());
+    return 2;
   }
 }
 

@@ -22,8 +22,10 @@ constexpr std::int64_t input_interval_us = 1000;
 constexpr std::int64_t exact_stretch_us = 500;
 std::int64_t input_wait_margin_us(std::int64_t remaining_us) { return remaining_us / 500 + exact_stretch_us; }
 // A frame is drawn in a wait only when, as long as the last one took and
-// this much more, it ends before the deadline.
-constexpr std::int64_t draw_headroom_us = 200;
+// this much more, it ends before the deadline: writing to the terminal wakes
+// the terminal's own process, which may take the processor for a while. A
+// frame that does not fit is drawn after the wait, with the next operation.
+constexpr std::int64_t draw_headroom_us = 1500;
 // What the first frame, the whole screen, is reckoned to take until one is measured.
 constexpr std::int64_t first_draw_cost_us = 1000;
 // Ctrl-C this many times within the window ends the run, for a program that
