@@ -61,8 +61,11 @@ int choose_in_window(const std::filesystem::path& bin_dir, const Config& config)
     if (action == Chooser::Action::run) {
       window.show(false);
       chooser.run_chosen(bin_dir, config);
+      // What came while the program ran is stale; what comes once the window
+      // is back (the next click, a close) is the user's and is kept.
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
       window.show(true);
-      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // input meant for the program is not ours
       redraw = true;
     }
   }

@@ -94,7 +94,7 @@ class WindowTest : public ::testing::Test {
   int wait_kit() {
     int status = 0;
     const bool ended = eventually([&] { return waitpid(kit_, &status, WNOHANG) == kit_; });
-    kit_ = -1;
+    if (ended) kit_ = -1;  // else TearDown kills it
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
