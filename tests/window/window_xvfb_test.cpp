@@ -262,45 +262,25 @@ TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) 
   EXPECT_NE(text.find(" out 0378 0001"), std::string::npos) << text;
   EXPECT_NE(text.find(" sound "), std::string::npos) << text;
   EXPECT_EQ(text.find(" exit "), std::string::npos) << text;
-  const Window back = wait_window("kit");
-  EXPECT_NE(back, 0u) << "the chooser did not come back";
-  close_window(back);
-  EXPECT_EQ(wait_kit(), 0);
-}
+  Window back = wait_window("kit");
+  ASSERT_NE(back, 0u) << "the chooser did not come back";
 
-// The click that gives the chooser the focus back after a program's window
-// closed runs the program clicked, the first time. A click right after the
-// pointer came in is the one a window system may take for the focus alone:
-// the round is made three times.
-TEST_F(WindowTest, ChooserTakesTheFirstClickAfterAProgramEnded) {
-  const int row = chooser_row("ledswitch");
-  ASSERT_GE(row, 0) << "ledswitch is not built";
+  // The click that comes with the pointer into the chooser, right after the
+  // program's window closed, runs the program clicked: the first time, in
+  // each of three rounds.
   const int y = 2 * 16 + row * 16 + 8;
-  start_kit({});
-  Window chooser = wait_window("kit");
-  ASSERT_NE(chooser, 0u);
-  Window program = 0;
-  for (int attempt = 0; attempt < 5 && !program; ++attempt) {
-    send_button(chooser, 100, y, true);
-    send_button(chooser, 100, y, false);
-    eventually([&] { return (program = find_window("kit ledswitch")) != 0; }, 3);
-  }
-  ASSERT_NE(program, 0u);
   for (int round = 0; round < 3; ++round) {
-    XWarpPointer(x_, None, program, 0, 0, 0, 0, 10, 10);
-    close_window(program);
-    ASSERT_TRUE(eventually([&] { return !find_window("kit ledswitch") && (chooser = find_window("kit")) != 0; }))
-        << "the chooser did not come back";
-    // The pointer moves into the window and clicks at once, as a user's does.
-    XWarpPointer(x_, None, chooser, 0, 0, 0, 0, 100, y);
-    send_button(chooser, 100, y, true);
-    send_button(chooser, 100, y, false);
+    XWarpPointer(x_, None, back, 0, 0, 0, 0, 100, y);
+    send_button(back, 100, y, true);
+    send_button(back, 100, y, false);
     ASSERT_TRUE(eventually([&] { return (program = find_window("kit ledswitch")) != 0; }, 5))
         << "the first click was lost in round " << round + 1;
+    XWarpPointer(x_, None, program, 0, 0, 0, 0, 10, 10);
+    close_window(program);
+    ASSERT_TRUE(eventually([&] { return !find_window("kit ledswitch") && (back = find_window("kit")) != 0; }))
+        << "the chooser did not come back";
   }
-  close_window(program);
-  ASSERT_TRUE(eventually([&] { return (chooser = find_window("kit")) != 0; }));
-  close_window(chooser);
+  close_window(back);
   EXPECT_EQ(wait_kit(), 0);
 }
 
