@@ -1,4 +1,4 @@
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 
 #include <array>
 
