@@ -62,10 +62,12 @@ while IFS= read -r file; do
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find platform -name '*.h' -o -name '*.cpp' | sort)
 
-# The programs see the public operations, the board's and the toolkit's headers.
+# The programs see the public operations, the board's and the toolkit's
+# headers; the catalogue source beside them, the catalogue's.
 while IFS= read -r file; do
   while IFS= read -r header; do
     [ -e "platform/api/include/$header" ] || [ -e "board/$header" ] || [ -e "panels/$header" ] && continue
+    [ "$(basename "$file")" = catalogue.cpp ] && [ "$header" = catalogue/catalogue.h ] && continue
     fault "$file: includes $header, which is not one of the programs' headers"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find board trainer panels lift -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)

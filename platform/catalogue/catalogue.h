@@ -25,6 +25,10 @@ struct ProgramInfo {
 };
 
 std::span<const ProgramInfo> catalogue();
+// Each folder's programs, from the catalogue source beside them.
+std::span<const ProgramInfo> trainer_catalogue();
+std::span<const ProgramInfo> panels_catalogue();
+std::span<const ProgramInfo> lift_catalogue();
 const ProgramInfo* find_program(std::string_view name);
 
 // The programs that are built in `bin_dir`, as lists and choosers show them:
