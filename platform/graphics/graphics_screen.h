@@ -48,7 +48,7 @@ class GraphicsScreen {
   // when to redraw.
   std::uint64_t generation() const { return generation_; }
 
-  // What the program draws with: BGI-style drawing state.
+  // What the program draws with, as setcolor and setfillstyle of graphics.h set it.
   struct Pen {
     std::uint8_t colour = 15;       // lines, pixels of text
     std::uint8_t fill_colour = 15;  // bars
