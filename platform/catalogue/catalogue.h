@@ -19,7 +19,7 @@ struct ProgramInfo {
   std::optional<Module> module;  // none: the program does not use the board
   bool graphics;
   std::string_view help;         // what the exercise does and what works it
-  // Runs in a console window (conwin/console_window.h) rather than on the
+  // Runs in a console window (display/console_window.h) rather than on the
   // full PC screen.
   bool console_window = false;
 };
