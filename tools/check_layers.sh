@@ -15,6 +15,7 @@ layers=(
   "mouse"
   "display"
   "display/headless display/terminal display/window machine"
+  "window_module"
   "api kit"
 )
 declare -A rank

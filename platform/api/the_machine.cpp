@@ -13,9 +13,7 @@
 #include "ports/board_choice.h"
 #include "ports/real_board.h"
 #include "ports/sim_board.h"
-#ifdef KIT_HAVE_WINDOW
-#include "display/window/window_display.h"
-#endif
+#include "window_module/window_module.h"
 
 namespace kitpc {
 
@@ -35,9 +33,7 @@ void on_fatal_signal(int signal_number) {
 
 DisplayKind choose_display(DisplayKind asked) {
   if (asked != DisplayKind::automatic) return asked;
-#ifdef KIT_HAVE_WINDOW
-  if (have_desktop()) return DisplayKind::window;
-#endif
+  if (have_desktop() && window_module_if_any()) return DisplayKind::window;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayKind::terminal;
   return DisplayKind::headless;
 }
@@ -74,12 +70,8 @@ std::unique_ptr<Display> make_display(DisplayKind kind, Machine& machine) {
     }
     case DisplayKind::terminal: return make_terminal_display(machine.clock());
     case DisplayKind::window:
-#ifdef KIT_HAVE_WINDOW
-      return make_window_display("kit " + program_name(), machine.clock(), machine.speaker(), machine.board_store(),
-                                 &machine.ports().board());
-#else
-      throw UsageError("this kit was built without the window display");
-#endif
+      return window_module().make_display("kit " + program_name(), machine.clock(), machine.speaker(),
+                                          machine.board_store(), &machine.ports().board());
     case DisplayKind::automatic: break;
   }
   throw UsageError("no display to run on");

@@ -1,30 +1,47 @@
 #include "kit/kit_commands.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "display/desktop.h"
+#include "window_module/window_module.h"
 
 namespace kitpc {
 
-#ifdef KIT_HAVE_WINDOW
 namespace {
-bool use_window(const Config& config) {
-  if (config.display == DisplayKind::window) return true;
-  return config.display == DisplayKind::automatic && have_desktop();
+// The window module when the command is to be in a window: asked for, or
+// chosen where there is a desktop and the module is at hand.
+const WindowModule* window_for(const Config& config) {
+  if (config.display == DisplayKind::window) return &window_module();
+  if (config.display == DisplayKind::automatic && have_desktop()) return window_module_if_any();
+  return nullptr;
+}
+
+// A command that cannot run (no window to be had, a board it cannot show)
+// says why in one line and ends with code 2, as a bad option does.
+template <typename Command>
+int saying_why_not(Command command) {
+  try {
+    return command();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kit: %s\n", e.what());
+    return 2;
+  }
 }
 }  // namespace
-#endif
 
 int run_chooser(const std::filesystem::path& bin_dir, const Config& config) {
-#ifdef KIT_HAVE_WINDOW
-  if (use_window(config)) return run_window_chooser(bin_dir, config);
-#endif
-  return run_terminal_chooser(bin_dir, config);
+  return saying_why_not([&] {
+    if (const WindowModule* window = window_for(config)) return window->run_chooser(bin_dir, config);
+    return run_terminal_chooser(bin_dir, config);
+  });
 }
 
 int run_board_view(const Config& config) {
-#ifdef KIT_HAVE_WINDOW
-  if (use_window(config)) return run_window_board_view(config);
-#endif
-  return run_terminal_board_view(config);
+  return saying_why_not([&] {
+    if (const WindowModule* window = window_for(config)) return window->run_board_view(config);
+    return run_terminal_board_view(config);
+  });
 }
 
 }  // namespace kitpc
