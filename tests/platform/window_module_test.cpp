@@ -3,6 +3,7 @@
 // line where a window is asked for and goes on without it where it is not.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,19 +79,63 @@ Result run(const fs::path& kit, const std::vector<std::string>& args, const std:
   return r;
 }
 
-// What the dynamic linker opened for a run, from LD_DEBUG=files, every
-// process of it (kit and the program it becomes) together.
-std::string libraries_opened(const std::vector<std::string>& args) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("window-module-ld-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const Result r = run(kittest::bin_dir() / "kit", args,
-                       {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (dir / "ld").string(), "DISPLAY", "WAYLAND_DISPLAY"});
+// A fresh folder for the dynamic linker's reports, LD_DEBUG_OUTPUT's prefix in it.
+struct LdReports {
+  fs::path dir = fs::path(testing::TempDir()) / ("window-module-ld-" + std::to_string(getpid()));
+  LdReports() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~LdReports() { fs::remove_all(dir); }
+  std::vector<std::string> env() const {
+    return {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (dir / "ld").string(), "DISPLAY", "WAYLAND_DISPLAY"};
+  }
+  // What the dynamic linker opened, every process of the run (kit and the
+  // program it becomes) together.
+  std::string opened() const {
+    std::string all;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) all += read_file(e.path());
+    return all;
+  }
+};
+
+std::string opened_headless(const std::string& program) {
+  const LdReports reports;
+  const Result r = run(kittest::bin_dir() / "kit", {"--display", "headless", "--until", "0", program}, reports.env());
   EXPECT_EQ(r.exit_code, 124) << r.err;
-  std::string opened;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) opened += read_file(e.path());
-  fs::remove_all(dir);
-  return opened;
+  return reports.opened();
+}
+
+// The same for a run in a terminal of its own (a pseudo-terminal).
+std::string opened_in_terminal(const std::string& program) {
+  const LdReports reports;
+  int master = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    for (const std::string& e : reports.env()) {
+      const std::size_t eq = e.find('=');
+      if (eq == std::string::npos)
+        unsetenv(e.c_str());
+      else
+        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    const std::string kit = (kittest::bin_dir() / "kit").string();
+    execl(kit.c_str(), kit.c_str(), "--display", "terminal", "--until", "0", program.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_GT(child, 0);
+  char buffer[4096];
+  while (child > 0 && read(master, buffer, sizeof buffer) > 0) {
+  }
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124) << status;
+  return reports.opened();
 }
 
 // A kit of its own: `kit` and studenttab in bin/, and lib/ as `module` makes it.
@@ -110,12 +155,13 @@ struct KitCopy {
 
 }  // namespace
 
-TEST(WindowModule, HeadlessRunsOpenNoSdl) {
+TEST(WindowModule, HeadlessAndTerminalRunsOpenNoSdl) {
   for (const char* program : {"studenttab", "mousepos"}) {
-    const std::string opened = libraries_opened({"--display", "headless", "--until", "0", program});
-    EXPECT_NE(opened.find("libc.so"), std::string::npos) << "LD_DEBUG said nothing for " << program;
-    EXPECT_EQ(opened.find("SDL"), std::string::npos) << program;
-    EXPECT_EQ(opened.find("kit_window"), std::string::npos) << program;
+    for (const std::string& opened : {opened_headless(program), opened_in_terminal(program)}) {
+      EXPECT_NE(opened.find("libc.so"), std::string::npos) << "LD_DEBUG said nothing for " << program;
+      EXPECT_EQ(opened.find("SDL"), std::string::npos) << program;
+      EXPECT_EQ(opened.find("kit_window"), std::string::npos) << program;
+    }
   }
 }
 
