@@ -1,6 +1,7 @@
 // How long a trivial headless run takes from start to exit: `kit` starting a
 // program that the run stops at once, beside the host's own cost of starting
-// a process (/bin/true, fork and exec) in the same run.
+// a process (/bin/true, fork and exec) and a C++ program that does nothing,
+// in the same run. The run is two C++ processes: kit, then the program.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -41,6 +42,13 @@ void BM_HostTrue(benchmark::State& state) {
   state.SetLabel("the host: fork and exec of /bin/true");
 }
 BENCHMARK(BM_HostTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HostCxxNothing(benchmark::State& state) {
+  for (auto _ : state)
+    if (run({CXX_NOTHING}) != 0) state.SkipWithError("cxx_nothing failed");
+  state.SetLabel("the host: a C++ program that does nothing");
+}
+BENCHMARK(BM_HostCxxNothing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // kit and the program it becomes, stopped by --until at virtual time 0 (exit 124).
 void BM_TrivialHeadlessRun(benchmark::State& state) {
