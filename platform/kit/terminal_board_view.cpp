@@ -27,7 +27,6 @@ constexpr auto repeat_hold = std::chrono::milliseconds(150);
 constexpr auto lone_esc = std::chrono::milliseconds(40);
 
 // Half steps the models travel (two per full step of their tables).
-constexpr int gate_travel = 200;  // open (0) to closed, rotor turning back
 constexpr int car_travel = lift_car_travel;  // floor 2 (0) down to floor 1
 constexpr int door_travel = lift_door_travel;  // closed (0) to open
 
@@ -144,7 +143,7 @@ void draw_clock(Painter& p, const BoardState& s) {
 
 void draw_gate(Painter& p, const BoardState& s) {
   draw_motor(p, s.model, 6);
-  const double closed = fraction(-s.model.rotor_half_steps, gate_travel);
+  const double closed = fraction(s.model.gate_lowered, gate_travel);
   const char* state = closed <= 0 ? "open" : closed >= 1 ? "closed" : "between";
   p.text(4, 11, background, "gate  open ");
   p.text(15, 11, label, bar(closed, 20));

@@ -72,6 +72,7 @@ std::unique_ptr<Board> open_board(const Config& config, bool headless, std::shar
       store = std::make_shared<BoardStore>();
     else
       store = std::make_shared<BoardStore>(BoardStore::default_path());
+    store->claim_for_program();  // one program per board file; views alongside
     return std::make_unique<SimBoard>(store);
   }
   if (kind == "ppdev") return open_ppdev_board(where.empty() ? "/dev/parport0" : where);
@@ -100,6 +101,7 @@ Machine& Machine::get() {
   }
   on_exit(on_program_exit, nullptr);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(s, on_fatal_signal);
+  BoardStore::guard_against_shrinking();  // a shrunk board file fails the run with one line
   return *the_machine;
 }
 

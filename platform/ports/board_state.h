@@ -68,6 +68,15 @@ constexpr std::int32_t gate_travel = 180;
 // Rows the panel stands below its open position, 0 to 90.
 constexpr int gate_offset_rows(const ModelState& model) { return model.gate_lowered / 2; }
 
+// A stepper with no end stops turns on without end; its position is kept
+// within this many half steps either way (a multiple of the 8 half steps of
+// the coil sequence, so the coils' order is kept at the bound).
+constexpr std::int32_t rotor_bound = 1 << 30;
+// The first field of a record read from outside that no run could have
+// produced (a module past the last, a phase past 7, a count below zero...),
+// or nullptr when every field is in range.
+const char* out_of_range(const BoardState& state);
+
 // Which switches the board sees pressed: the viewers', the scripts' and the
 // model's own (the lift's limit switches).
 std::uint8_t pressed_switches(const BoardState& state);
