@@ -63,7 +63,10 @@ constexpr std::int32_t lift_door_travel = 200;  // 100 full steps from closed to
 // picture per full step; gate_lowered runs from 0 (open, the panel up: where
 // the model starts) to gate_travel (closed, 90 rows down). At either end the
 // panel rests on its stop while the motor turns on. SW0 and SW2 are the
-// board's open and close switches.
+// board's open and close switches. The panel program turns the motor 100
+// full steps each way, so the panel reaches its stop after 90 and the motor
+// turns on against it for the last 10. Every view of the gate draws it from
+// gate_lowered against this travel, never from the rotor.
 constexpr std::int32_t gate_travel = 180;
 // Rows the panel stands below its open position, 0 to 90.
 constexpr int gate_offset_rows(const ModelState& model) { return model.gate_lowered / 2; }
