@@ -178,11 +178,14 @@ void BoardStore::open_file() {
   memory_ = mmap(nullptr, board_size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (memory_ == MAP_FAILED) fail(BoardError("cannot map the board file " + path_ + ": " + std::strerror(errno)));
   if (fresh) {
+    std::memset(memory_, 0, board_size);
     lay_out_anew();
   } else {
     Header* h = header();
     // A lock left by a run that died holding it is taken over.
-    if (process_gone(Atomic32(h->lock_owner).load())) Atomic32(h->lock_owner).store(0);
+    std::int32_t owner = Atomic32(h->lock_owner).load();
+    if (process_gone(owner)) Atomic32(h->lock_owner).compare_exchange_strong(owner, 0);
+    lock();
     if (process_gone(h->program)) h->program = 0;
     if (const char* damage = out_of_range(*state())) {
       std::fprintf(stderr, "kit: the board file %s was damaged (%s out of range): laid out anew\n", path_.c_str(),
@@ -190,6 +193,7 @@ void BoardStore::open_file() {
       lay_out_anew();
     }
     release_stale_holds();
+    unlock();
   }
   flock(fd_, LOCK_UN);
 }
@@ -208,11 +212,15 @@ BoardState* BoardStore::state() {
 }
 
 void BoardStore::lay_out_anew() {
-  std::memset(memory_, 0, board_size);
-  auto* h = new (memory_) Header{};
+  // Everything but the lock word, which whoever holds the lock keeps, and
+  // the claim of the program that drives the board.
+  Header* h = header();
+  const std::uint64_t generation = Atomic64(h->generation).load() + 1;
   std::memcpy(h->magic, board_magic, sizeof board_magic);
   h->version = board_version;
   h->size = board_size;
+  Atomic64(h->generation).store(generation);
+  std::fill(std::begin(h->hold_owner), std::end(h->hold_owner), 0);
   new (state()) BoardState{};
 }
 
@@ -251,7 +259,7 @@ void BoardStore::claim_for_program() {
   if (fd_ < 0) return;
   Lock lock(*this);
   std::int32_t& program = header()->program;
-  if (program != 0 && program != pid_ && !process_gone(program))
+  if (program > 0 && program != pid_ && !process_gone(program))
     throw BoardError("the board file " + path_ + " is busy: another program (process " + std::to_string(program) +
                      ") runs on it");
   program = pid_;
@@ -291,11 +299,7 @@ BoardStore::Lock::Lock(BoardStore& store) : store_(store) {
   if (const char* damage = out_of_range(*store_.state())) {
     std::fprintf(stderr, "kit: the board file %s was damaged (%s out of range): laid out anew\n",
                  store_.path_.c_str(), damage);
-    const Header kept = *store_.header();
     store_.lay_out_anew();
-    Atomic32(store_.header()->lock_owner).store(store_.pid_);
-    store_.header()->program = kept.program;
-    store_.header()->generation = kept.generation + 1;
   }
   if (store_.state()->held && ++store_.looks_ % 1024 == 0) store_.release_stale_holds();
 }

@@ -192,6 +192,14 @@ TEST(BoardFile, AnOutOfRangeFieldLaysTheRecordOutAnewWithOneLine) {
     EXPECT_EQ(kitpc::out_of_range(s), nullptr);
     EXPECT_EQ(kitpc::module_name(s.module), "leds");
   }
+  // A board of an older kit: its leftovers claim nothing.
+  {
+    std::ofstream old(file, std::ios::binary | std::ios::trunc);
+    old << "KITBOARD" << std::string(4, '\x01') << std::string(60, '\xFF');
+  }
+  BoardStore store(file.string());
+  EXPECT_EQ(store.snapshot().module, kitpc::Module::leds);
+  EXPECT_NO_THROW(store.claim_for_program());
   fs::remove(file);
 }
 
