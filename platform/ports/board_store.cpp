@@ -187,11 +187,7 @@ void BoardStore::open_file() {
     if (process_gone(owner)) Atomic32(h->lock_owner).compare_exchange_strong(owner, 0);
     lock();
     if (process_gone(h->program)) h->program = 0;
-    if (const char* damage = out_of_range(*state())) {
-      std::fprintf(stderr, "kit: the board file %s was damaged (%s out of range): laid out anew\n", path_.c_str(),
-                   damage);
-      lay_out_anew();
-    }
+    if (const std::string what = damage(); !what.empty()) lay_out_damaged(what);
     release_stale_holds();
     unlock();
   }
@@ -222,6 +218,11 @@ void BoardStore::lay_out_anew() {
   Atomic64(h->generation).store(generation);
   std::fill(std::begin(h->hold_owner), std::end(h->hold_owner), 0);
   new (state()) BoardState{};
+}
+
+void BoardStore::lay_out_damaged(const std::string& damage) {
+  std::fprintf(stderr, "kit: the board file %s was damaged (%s): laid out anew\n", path_.c_str(), damage.c_str());
+  lay_out_anew();
 }
 
 std::string BoardStore::default_path() {
@@ -280,6 +281,15 @@ void BoardStore::lock() {
   }
 }
 
+std::string BoardStore::damage() {
+  const Header* h = header();
+  if (std::memcmp(h->magic, board_magic, sizeof board_magic) != 0 || h->version != board_version ||
+      h->size != board_size)
+    return "its header overwritten";
+  const char* field = out_of_range(*state());
+  return field ? std::string(field) + " out of range" : std::string();
+}
+
 void BoardStore::unlock() { Atomic32(header()->lock_owner).store(0, std::memory_order_release); }
 
 void BoardStore::check_lost() {
@@ -296,12 +306,9 @@ BoardStore::Lock::Lock(BoardStore& store) : store_(store) {
     store_.unlock();
     throw;
   }
-  if (const char* damage = out_of_range(*store_.state())) {
-    std::fprintf(stderr, "kit: the board file %s was damaged (%s out of range): laid out anew\n",
-                 store_.path_.c_str(), damage);
-    store_.lay_out_anew();
-  }
-  if (store_.state()->held && ++store_.looks_ % 1024 == 0) store_.release_stale_holds();
+  if (const std::string what = store_.damage(); !what.empty()) store_.lay_out_damaged(what);
+  if (store_.state()->held && store_.looks_.fetch_add(1, std::memory_order_relaxed) % 1024 == 1023)
+    store_.release_stale_holds();
 }
 
 BoardStore::Lock::~Lock() { store_.unlock(); }
@@ -360,7 +367,7 @@ void BoardStore::guard_against_shrinking() {
 std::uint64_t BoardStore::generation() {
   check_lost();
   if (fd_ >= 0 && std::atomic_ref<std::uint8_t>(state()->held).load(std::memory_order_relaxed) &&
-      ++looks_ % 64 == 0) {
+      looks_.fetch_add(1, std::memory_order_relaxed) % 64 == 63) {
     Lock lock(*this);
     release_stale_holds();
   }

@@ -13,6 +13,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -103,12 +104,14 @@ class BoardStore {
   void lay_out_anew();
   void open_file();
   void check_lost();
+  std::string damage();  // what is wrong with the file's header or record, empty when nothing
+  void lay_out_damaged(const std::string& damage);
 
   std::string path_;
   int fd_ = -1;
   pid_t pid_ = 0;
   int slot_ = -1;  // in the list the SIGBUS guard watches
-  unsigned looks_ = 0;
+  std::atomic<unsigned> looks_{0};  // counts looks between checks for stale holds
   void* memory_ = nullptr;
   std::unique_ptr<unsigned char[]> private_memory_;
 };

@@ -203,6 +203,32 @@ TEST(BoardFile, AnOutOfRangeFieldLaysTheRecordOutAnewWithOneLine) {
   fs::remove(file);
 }
 
+TEST(BoardFile, ALockLeftByADeadProcessAndAnOverwrittenHeaderAreRecovered) {
+  const fs::path file = board_path("recover");
+  BoardStore store(file.string());
+  store.update([](BoardState& s) { s.data = 0x33; });
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  // The lock word follows the magic, the version, the size and the generation.
+  std::int32_t dead = child;
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(24);
+    f.write(reinterpret_cast<const char*>(&dead), sizeof dead);
+  }
+  EXPECT_EQ(store.snapshot().data, 0x33) << "taken over, not waited for";
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.write("NOTABORD", 8);
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(store.snapshot().data, 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("header overwritten"), std::string::npos);
+  EXPECT_EQ(contents(file).substr(0, 8), "KITBOARD");
+  fs::remove(file);
+}
+
 TEST(BoardFile, ARotorTurningOnAndOnStaysInRange) {
   BoardState s;
   kitpc::select_module(s, kitpc::Module::stepper);
