@@ -8,6 +8,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "display/display.h"
 
@@ -15,5 +17,8 @@ namespace kitpc {
 
 // Throws UsageError when no window can be opened.
 std::unique_ptr<Display> make_window_display(Machine& machine);
+// Why no window can be opened here (no desktop named, or none answering),
+// or nothing when one can. Says nothing on the terminal.
+std::optional<std::string> window_unavailable();
 
 }  // namespace kitpc
