@@ -53,11 +53,15 @@ bool have_desktop() {
 
 DisplayKind choose_display(DisplayKind asked) {
   if (asked != DisplayKind::automatic) return asked;
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 #ifdef KIT_HAVE_WINDOW
-  if (have_desktop()) return DisplayKind::window;
+  if (have_desktop()) {
+    const std::optional<std::string> why = window_unavailable();
+    if (!why) return DisplayKind::window;
+    std::fprintf(stderr, "kit: no window (%s): running %s\n", why->c_str(), terminal ? "in the terminal" : "headless");
+  }
 #endif
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayKind::terminal;
-  return DisplayKind::headless;
+  return terminal ? DisplayKind::terminal : DisplayKind::headless;
 }
 
 std::unique_ptr<Board> open_board(const Config& config, bool headless, std::shared_ptr<BoardStore>& store) {
