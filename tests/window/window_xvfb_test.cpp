@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -266,6 +267,32 @@ TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) 
   EXPECT_NE(back, 0u) << "the chooser did not come back";
   close_window(back);
   EXPECT_EQ(wait_kit(), 0);
+}
+
+// Random mouse events in a window shrunk to a few pixels, where each one
+// lands far outside the picture once scaled to it: the program's window and
+// `kit board` take them all (the sanitizer build ends at any overflow) and
+// still close in order.
+TEST_F(WindowTest, RandomPressesInATinyWindowAreTakenSafely) {
+  const struct {
+    std::vector<std::string> args;
+    const char* title;
+    int exit_code;
+  } cases[] = {{{"ledswitch"}, "kit ledswitch", 124}, {{"board"}, "kit board", 0}};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coordinate(-32768, 32767);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    start_kit(c.args);
+    const Window w = wait_window(c.title);
+    ASSERT_NE(w, 0u) << "the window did not open";
+    XResizeWindow(x_, w, 3, 2);
+    XSync(x_, False);
+    for (int i = 0; i < 2000; ++i) send_button(w, coordinate(random), coordinate(random), i % 2 == 0);
+    XSync(x_, False);
+    close_window(w);
+    EXPECT_EQ(wait_kit(), c.exit_code);
+  }
 }
 
 }  // namespace

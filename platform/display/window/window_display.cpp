@@ -181,8 +181,9 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
 
   // The PC mouse counts in pixels of the picture: 640x480 in graphics, 640x400 in text.
   void host_move(Machine& machine, int x, int y) {
+    // Clamped first: an event from far outside the picture must not overflow.
     const int height = machine.graphics_mode() ? screen_height : text_picture_height;
-    machine.mouse().host_move(std::clamp(x, 0, screen_width - 1), std::clamp(y * height / screen_height, 0, height - 1));
+    machine.mouse().host_move(std::clamp(x, 0, screen_width - 1), std::clamp(y, 0, screen_height - 1) * height / screen_height);
   }
 
   // How the text screen looks now, beyond its video memory.
