@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -79,9 +80,11 @@ class WindowTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  void start_kit(const std::vector<std::string>& args) {
+  // kit in the window; its standard error to `err` when one is given.
+  void start_kit(const std::vector<std::string>& args, const fs::path& err = {}) {
     kit_ = fork();
     if (kit_ == 0) {
+      if (!err.empty()) std::freopen(err.c_str(), "w", stderr);
       std::vector<std::string> all = {"kit", "--display", "window", "--board", "sim:" + (dir_ / "board").string()};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -267,6 +270,23 @@ TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) 
   EXPECT_NE(back, 0u) << "the chooser did not come back";
   close_window(back);
   EXPECT_EQ(wait_kit(), 0);
+}
+
+// Where no sound card answers, the audio back end's own complaints stay off
+// the terminal, and the log says once that there is no audio.
+TEST_F(WindowTest, WithoutSoundTheTerminalStaysQuietAndTheLogSaysSo) {
+  unsetenv("SDL_AUDIODRIVER");
+  const fs::path err = dir_ / "stderr", log = dir_ / "log";
+  start_kit({"--until", "300ms", "--log", log.string(), "ledswitch"}, err);
+  EXPECT_EQ(wait_kit(), 124);
+  EXPECT_EQ(read_file(err), "");
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  if (!std::getline(cards, first) || first.find("no soundcards") != std::string::npos) {
+    const std::string text = read_file(log);
+    EXPECT_EQ(text.find(" audio none"), text.rfind(" audio none")) << text;
+    EXPECT_NE(text.find(" audio none"), std::string::npos) << text;
+  }
 }
 
 // Random mouse events in a window shrunk to a few pixels, where each one
