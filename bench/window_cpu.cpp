@@ -8,7 +8,9 @@
 //
 // The cases: step2ph waits in delay(5000) between its steps; dcmotorkey
 // waits in getch for a key; mousepos and swmonitor poll without any delay;
-// `kit board` shows a board that nobody changes.
+// `kit board` shows a board that nobody changes. Audio is the host's: where
+// there is no sound card the window runs without; SDL_AUDIODRIVER=dummy
+// measures it with an audio device (one thread woken every 12 ms).
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -58,7 +60,6 @@ Usage measure(const fs::path& kit, const std::string& display, const std::vector
       _exit(0);
     }
     setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<std::string> all = {"kit"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

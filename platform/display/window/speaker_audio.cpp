@@ -37,7 +37,12 @@ SpeakerAudio::SpeakerAudio() {
   want.callback = &SpeakerAudio::fill;
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device_ == 0) return;
+  if (device_ == 0) {
+    // Nothing to play on: SDL's audio would go on looking for devices.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    started_ = false;
+    return;
+  }
   sample_rate_ = have.freq;
 }
 

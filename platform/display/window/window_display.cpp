@@ -21,6 +21,9 @@ namespace {
 
 constexpr int screen_width = 640, screen_height = 480;
 constexpr std::int64_t frame_us = 16667;      // at most 60 pictures a second
+// While the program waits and nothing moves, what another process does to
+// the board is looked for this often.
+constexpr std::int64_t idle_check_us = 50000;
 constexpr std::int64_t event_poll_us = 1000;  // input is taken in every millisecond of a busy program
 constexpr std::int64_t blink_us = 500000, cursor_blink_us = 250000;
 // The last stretch of a wait is slept on the clock alone: SDL's wait for
@@ -70,7 +73,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       bool frame_due = now >= next_frame_us_;
       // A picture that could make the wait late waits for the next one.
       if (frame_due && now + render_cost_us_ + final_stretch_us < deadline_us) {
-        render(machine);
+        render(machine, true);
         now = machine.now_us();
         frame_due = false;
       }
@@ -89,6 +92,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       if (SDL_WaitEventTimeout(&e, int(std::min<std::int64_t>(timeout_ms, 1000)))) {
         handle(machine, e);
         while (SDL_PollEvent(&e)) handle(machine, e);
+        // Input may change the picture (the panel): looked at again soon.
+        next_frame_us_ = std::min(next_frame_us_, last_render_us_ + frame_us);
       }
     }
     next_poll_us_ = machine.now_us() + event_poll_us;
@@ -244,15 +249,26 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
 
   // Draws and presents a new picture when, and only when, something in it
   // changed; otherwise this costs a few comparisons.
-  void render(Machine& machine) {
+  // `waiting`: the program waits, so only input, the board's other users
+  // and the timers of blinking and animations can change the picture.
+  void render(Machine& machine, bool waiting = false) {
     if (closed_) return;
     const std::int64_t started = machine.now_us();
-    next_frame_us_ = started + frame_us;
+    last_render_us_ = started;
+    next_frame_us_ = started + (waiting ? idle_check_us : frame_us);
+    if (!machine.graphics_mode()) {
+      // The next change of phase of the cursor or of blinking text.
+      const TextScreen& t = machine.screen();
+      const std::int64_t period = cursor_visible(t) ? cursor_blink_us : text_blinks_ ? blink_us : 0;
+      if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
+    }
     audio_->settle();
     const bool screen = screen_changed(machine, started);
     const std::uint32_t now_ms = std::uint32_t(started / 1000);
     const bool panel = panel_.needs_draw(now_ms);
     if (!screen && !panel && !redraw_) return;
+    // A picture that changed may well go on changing.
+    next_frame_us_ = started + frame_us;
     if (screen) {
       shown_graphics_ = machine.graphics_mode();
       if (shown_graphics_) {
@@ -286,7 +302,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   std::unique_ptr<SpeakerAudio> audio_;
   AltCodeEntry alt_code_;
   std::int64_t next_poll_us_ = 0;
-  std::int64_t next_frame_us_ = 0;
+  std::int64_t next_frame_us_ = 0, last_render_us_ = 0;
   std::int64_t render_cost_us_ = 2000;
   bool input_arrived_ = false;
   // What the window shows now.
