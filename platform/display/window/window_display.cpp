@@ -29,6 +29,8 @@ constexpr std::int64_t blink_us = 500000, cursor_blink_us = 250000;
 // The last stretch of a wait is slept on the clock alone: SDL's wait for
 // events counts in whole milliseconds.
 constexpr std::int64_t final_stretch_us = 1500;
+// A picture slowed by a busy host counts as no dearer than this.
+constexpr std::int64_t max_render_cost_us = 5000;
 
 bool cursor_visible(const TextScreen& t) {
   return !(t.cursor_start & 0x20) && (t.cursor_start & 0x1F) <= (t.cursor_end & 0x1F);
@@ -71,11 +73,17 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       std::int64_t now = machine.now_us();
       if (now >= deadline_us || (wake_on_input && input_arrived_)) break;
       bool frame_due = now >= next_frame_us_;
-      // A picture that could make the wait late waits for the next one.
-      if (frame_due && now + render_cost_us_ + final_stretch_us < deadline_us) {
-        render(machine, true);
-        now = machine.now_us();
-        frame_due = false;
+      // A picture that could make the wait late waits for the next wait;
+      // each one put off so lowers the guess of its cost, so that short
+      // waits (a polling program's rests) cannot put pictures off for ever.
+      if (frame_due) {
+        if (now + render_cost_us_ + final_stretch_us < deadline_us) {
+          render(machine, true);
+          now = machine.now_us();
+          frame_due = false;
+        } else {
+          render_cost_us_ -= render_cost_us_ / 4;
+        }
       }
       if (deadline_us - now <= final_stretch_us) {
         if (clock) clock->sleep_until(deadline_us);
@@ -293,7 +301,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     redraw_ = upload_ = false;
     // What a picture costs, to keep pictures out of the last stretch of a
     // wait: the latest cost, or, after a dear one, a slowly falling guess.
-    const std::int64_t cost = machine.now_us() - started;
+    const std::int64_t cost = std::min(machine.now_us() - started, max_render_cost_us);
     render_cost_us_ = std::max(cost, render_cost_us_ - render_cost_us_ / 8);
   }
 
