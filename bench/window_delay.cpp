@@ -30,10 +30,12 @@ double now_ms() {
   return static_cast<double>(t.tv_sec) * 1e3 + t.tv_nsec / 1e6;
 }
 
-// How late `wait(ms)` ends, `count` times.
-void report(const char* what, unsigned ms, int count, const std::function<void(unsigned)>& wait) {
+// How late `wait(ms)` ends, `count` times, each after `before` (untimed).
+void report(const char* what, unsigned ms, int count, const std::function<void(unsigned)>& wait,
+            const std::function<void(unsigned)>& before = nullptr) {
   std::vector<double> late;
   for (int i = 0; i < count; ++i) {
+    if (before) before(ms);
     const double start = now_ms();
     wait(ms);
     late.push_back(now_ms() - start - ms);
@@ -77,17 +79,17 @@ int main(int argc, char** argv) {
     clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
   };
   int line = 0;
-  const auto printing = [&](unsigned ms) {
+  const auto print = [&](unsigned ms) {
     gotoxy(1, 1 + line++ % 24);
     cprintf("wait %d of %u ms", line, ms);
-    delay(ms);
   };
+  const auto window_delay = [](unsigned n) { delay(n); };
   clrscr();  // the window opens here
   for (const unsigned ms : {1u, 10u, 100u}) {
     const int count = rounds * 100 / int(ms) < 2000 ? rounds * 100 / int(ms) : 2000;
     report("host: clock_nanosleep", ms, count, host);
-    report("window: delay", ms, count, [](unsigned n) { delay(n); });
-    report("window: delay after printing", ms, count, printing);
+    report("window: delay", ms, count, window_delay);
+    report("window: delay after printing", ms, count, window_delay, print);
   }
   fs::remove(board);
   return 0;
