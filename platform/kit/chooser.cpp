@@ -1,6 +1,11 @@
 #include "kit/kit_commands.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#ifdef KIT_HAVE_WINDOW
+#include "display/window/window_display.h"
+#endif
 
 namespace kitpc {
 
@@ -11,7 +16,10 @@ bool use_window(const Config& config) {
   if (config.display != DisplayKind::automatic) return false;
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
+  if (!(x && *x) && !(wayland && *wayland)) return false;
+  const std::optional<std::string> why = window_unavailable();
+  if (why) std::fprintf(stderr, "kit: no window (%s): using the terminal\n", why->c_str());
+  return !why;
 }
 }  // namespace
 #endif
