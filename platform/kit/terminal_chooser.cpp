@@ -132,8 +132,8 @@ class Chooser {
     renderer_.invalidate();
   }
 
-  void text(int x, int y, std::uint8_t attribute, std::string_view s, int width = TextScreen::columns) {
-    for (int i = 0; i < width && x + i < TextScreen::columns; ++i)
+  void text(int x, int y, std::uint8_t attribute, std::string_view s, int width = TextScreen::max_columns) {
+    for (int i = 0; i < width && x + i < screen_.columns(); ++i)
       screen_.put(x + i, y, i < static_cast<int>(s.size()) ? static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]) : ' ',
                   attribute);
   }
