@@ -39,6 +39,9 @@ std::string attribute_sequence(std::uint8_t attribute) {
 
 std::string TerminalRenderer::frame(const TextScreen& screen) {
   std::string out;
+  const int columns = screen.columns();
+  if (columns != columns_) valid_ = false;  // a 40-column mode is drawn 40 wide
+  columns_ = columns;
   if (!valid_) {
     out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
     terminal_attribute_ = -1;
@@ -47,7 +50,7 @@ std::string TerminalRenderer::frame(const TextScreen& screen) {
   bool drew = !valid_;
   int at_x = -1, at_y = -1;  // where the terminal's cursor is after what we sent, -1 unknown
   const auto& memory = screen.memory();
-  for (int i = 0; i < cells; ++i) {
+  for (int i = 0; i < columns * TextScreen::rows; ++i) {
     const std::uint8_t ch = memory[i * 2], attribute = memory[i * 2 + 1];
     const auto cell = static_cast<std::uint16_t>(ch | attribute << 8);
     if (valid_ && drawn_[i] == cell) continue;
@@ -55,7 +58,7 @@ std::string TerminalRenderer::frame(const TextScreen& screen) {
       out += "\x1b[?25l";  // no cursor flying over the cells being drawn
       drew = true;
     }
-    const int x = i % TextScreen::columns, y = i / TextScreen::columns;
+    const int x = i % columns, y = i / columns;
     if (x != at_x || y != at_y) move_to(out, x, y);
     if (attribute != terminal_attribute_) {
       out += attribute_sequence(attribute);
@@ -64,7 +67,7 @@ std::string TerminalRenderer::frame(const TextScreen& screen) {
     append_cp437_utf8(out, ch);
     drawn_[i] = cell;
     // After the last column the terminal waits to wrap: move explicitly.
-    at_x = x + 1 < TextScreen::columns ? x + 1 : -1;
+    at_x = x + 1 < columns ? x + 1 : -1;
     at_y = y;
   }
   valid_ = true;
