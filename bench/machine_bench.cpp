@@ -1,11 +1,14 @@
 // What one step of a polling program costs on the headless machine: the
 // outport+inport pair of the trainer programs on a private board, with the
-// board's own write and read beside it (the floor under the pair), and a
-// poll loop that redraws the same text each time round, which the idle
-// check must see as unchanged.
+// board's own write and read beside it (the floor under the pair), a poll
+// loop that redraws the same text each time round, which the idle check
+// must see as unchanged, and the idle check of the text screen alone beside
+// the host's memcmp of the whole screen.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "machine/machine.h"
 #include "pc.h"
@@ -68,6 +71,55 @@ void BM_PollRedrawingSameText(benchmark::State& state) {
   state.SetLabel("outport, gotoxy, cprintf of 12 characters, inport");
 }
 BENCHMARK(BM_PollRedrawingSameText);
+
+kitpc::TextScreen written_screen() {
+  kitpc::TextScreen screen;
+  for (int row = 0; row < kitpc::TextScreen::rows; ++row) {
+    screen.set_cursor(0, row);
+    screen.console_write("Row of the screen: switches, steps and the pattern on the LEDs");
+  }
+  return screen;
+}
+
+// Noting what the screen shows and asking whether it still shows it, with
+// nothing written in between: what every run of identical polls costs.
+void BM_IdleCheckUnchanged(benchmark::State& state) {
+  kitpc::TextScreen screen = written_screen();
+  for (auto _ : state) {
+    screen.mark();
+    benchmark::DoNotOptimize(screen.shows_mark());
+  }
+}
+BENCHMARK(BM_IdleCheckUnchanged);
+
+// The same after the program blanked a line and wrote it again: the line
+// is saved once and compared once.
+void BM_IdleCheckAfterLineRewritten(benchmark::State& state) {
+  kitpc::TextScreen screen = written_screen();
+  const std::string blank(20, ' '), text = "Data switch = 127   ";
+  for (auto _ : state) {
+    screen.mark();
+    screen.set_cursor(0, 24);
+    screen.console_write(blank);
+    screen.set_cursor(0, 24);
+    screen.console_write(text);
+    benchmark::DoNotOptimize(screen.shows_mark());
+  }
+  state.SetLabel("includes writing 40 characters");
+}
+BENCHMARK(BM_IdleCheckAfterLineRewritten);
+
+// The host's figure: one look at every byte of the screen.
+void BM_MemcmpWholeScreen(benchmark::State& state) {
+  const kitpc::TextScreen screen = written_screen();
+  const auto copy = screen.memory();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memcmp(screen.memory().data(), copy.data(), copy.size()));
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("4000 bytes");
+}
+BENCHMARK(BM_MemcmpWholeScreen);
 
 }  // namespace
 

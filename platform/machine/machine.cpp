@@ -133,6 +133,9 @@ Machine::Machine(Config config) : config_(std::move(config)) {
   if (!config_.log.empty()) log_.open(config_.log);
   if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
 
+  const int start_mode = config_.mode.value_or(config_.video == "mda" ? 7 : 3);
+  if (!screen_.set_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
+
   switch (kind) {
     case DisplayKind::headless:
       display_ = std::make_unique<HeadlessDisplay>(config_.script.empty() ? std::vector<ScriptEvent>{}
@@ -279,7 +282,7 @@ void Machine::leave_graphics() {
   if (!graphics_mode_) return;
   graphics_mode_ = false;
   screen_.clear();
-  log_.write(now_us(), "text %d", config_.mode.value_or(config_.video == "mda" ? 7 : 3));
+  log_.write(now_us(), "text %d", screen_.mode().number);
   acted();
 }
 

@@ -1,7 +1,7 @@
 // The text screen's modes (40 and 80 columns, colour and monochrome), how
 // the monochrome adapter shows its attributes, and how the screen knows it
 // changed: direct writes to video memory included, rewrites of the same
-// picture never.
+// picture never; and the start mode a run asks for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "screen/text_screen.h"
+#include "support/kit_run.h"
 
 using namespace kitpc;
 
@@ -195,4 +196,21 @@ TEST(TextScreenChanges, MarkSeesThePictureNotTheWritesOnTheWay) {
   s.put(3, 0, '!', 0x07);
   s.mark();
   EXPECT_TRUE(s.shows_mark());
+}
+
+TEST(TextMode, ARunStartsInTheModeItAsksFor) {
+  auto run = kittest::run_kit("swmonitor", "1s key x\n", {"--mode", "1"});
+  ASSERT_EQ(run.screen.size(), 25u) << run.stderr_text;
+  for (const std::string& line : run.screen) EXPECT_EQ(line.size(), 40u) << line;
+  for (const std::string& line : run.attrs) EXPECT_EQ(line.size(), 80u);
+  // The title at column 30 of row 11 runs on into row 12.
+  EXPECT_EQ(run.screen[10], std::string(29, ' ') + "Program Che");
+  EXPECT_EQ(run.screen[11].substr(0, 9), "ck Switch");
+
+  run = kittest::run_kit("swmonitor", "1s key x\n", {"--video", "mda"});
+  for (const std::string& line : run.screen) EXPECT_EQ(line.size(), 80u);
+
+  const auto refused = kittest::kit_command({"--display", "headless", "--mode", "4", "swmonitor"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.err, "kit: --mode: 4 is not a text mode\n");
 }
