@@ -39,9 +39,10 @@ std::string attribute_sequence(std::uint8_t attribute) {
 
 std::string TerminalRenderer::frame(const TextScreen& screen) {
   std::string out;
+  // A 40-column mode is drawn 40 wide; the monochrome one in its own looks.
   const int columns = screen.columns();
-  if (columns != columns_) valid_ = false;  // a 40-column mode is drawn 40 wide
-  columns_ = columns;
+  if (screen.mode().number != mode_) valid_ = false;
+  mode_ = screen.mode().number;
   if (!valid_) {
     out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
     terminal_attribute_ = -1;
@@ -60,9 +61,12 @@ std::string TerminalRenderer::frame(const TextScreen& screen) {
     }
     const int x = i % columns, y = i / columns;
     if (x != at_x || y != at_y) move_to(out, x, y);
-    if (attribute != terminal_attribute_) {
-      out += attribute_sequence(attribute);
-      terminal_attribute_ = attribute;
+    const CellLook look = screen.look(attribute);
+    const int shown = look.foreground | look.background << 4 | (look.blink ? 0x80 : 0) | (look.underline ? 0x100 : 0);
+    if (shown != terminal_attribute_) {
+      out += attribute_sequence(static_cast<std::uint8_t>(shown));
+      if (look.underline) out += "\x1b[4m";
+      terminal_attribute_ = shown;
     }
     append_cp437_utf8(out, ch);
     drawn_[i] = cell;
