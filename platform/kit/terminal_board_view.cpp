@@ -285,7 +285,7 @@ class BoardView {
   void draw(const BoardState& s) {
     screen_.text_attribute = background;
     screen_.clear();
-    screen_.cursor_start = 0x20;  // no cursor
+    screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
     Painter p(screen_);
     p.fill(0, title);
     p.text(1, 0, title, "kit board  " + store_.path());

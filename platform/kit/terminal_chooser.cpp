@@ -141,7 +141,7 @@ class Chooser {
   void draw() {
     screen_.text_attribute = normal;
     screen_.clear();
-    screen_.cursor_start = 0x20;  // no cursor
+    screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
     text(0, 0, title, " The trainer kit: choose a program");
     if (lines_.empty()) text(2, list_top, normal, "No program of the kit is built next to kit.");
     // Keep the chosen line in the window, with its heading when it fits.

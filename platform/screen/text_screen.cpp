@@ -35,9 +35,18 @@ bool TextScreen::set_mode(int number) {
   move_cursor(0, 0);
   // The BIOS's underline cursor: the last two lines of an 8-line cell, or of
   // the monochrome adapter's 14-line one.
-  cursor_start = mode_.monochrome ? 11 : 6;
-  cursor_end = mode_.monochrome ? 12 : 7;
+  if (mode_.monochrome)
+    set_cursor_shape(11, 12);
+  else
+    set_cursor_shape(6, 7);
   return true;
+}
+
+void TextScreen::set_cursor_shape(std::uint8_t start, std::uint8_t end) {
+  if (start == cursor_start_ && end == cursor_end_) return;
+  cursor_start_ = start;
+  cursor_end_ = end;
+  ++generation_;
 }
 
 CellLook TextScreen::look(std::uint8_t attr) const {

@@ -7,8 +7,8 @@
 // Every write reaches video memory through this class, direct writes of a
 // program to its segment included (poke, write_memory), so it always knows
 // whether the picture changed: generation() moves when a byte of video
-// memory, the mode or the cursor position really changes, and never when a
-// write leaves things as they were.
+// memory, the mode or the cursor's position or shape really changes, and
+// never when a write leaves things as they were.
 #pragma once
 
 #include <array>
@@ -76,8 +76,11 @@ class TextScreen {
   int cursor_x() const { return cursor_x_; }
   int cursor_y() const { return cursor_y_; }
   void set_cursor(int x, int y);
-  // Start and end scan lines of the cursor; start > end hides it.
-  std::uint8_t cursor_start = 6, cursor_end = 7;
+  // Start and end scan lines of the cursor; start > end, or bit 5 of the
+  // start, hides it.
+  std::uint8_t cursor_start() const { return cursor_start_; }
+  std::uint8_t cursor_end() const { return cursor_end_; }
+  void set_cursor_shape(std::uint8_t start, std::uint8_t end);
 
   std::uint8_t text_attribute = 0x07;
 
@@ -88,8 +91,8 @@ class TextScreen {
   int tty_write(std::string_view text);  // standard output: \n is a new line
   void scroll_up(std::uint8_t fill_attribute);
 
-  // Moves on every real change of video memory, the mode or the cursor
-  // position, so displays know when to redraw.
+  // Moves on every real change of video memory, the mode or the cursor's
+  // position or shape, so displays know when to redraw.
   std::uint64_t generation() const { return generation_; }
 
   // The machine's idle check: mark() notes what the screen shows now, at no
@@ -119,6 +122,7 @@ class TextScreen {
   TextMode mode_;
   std::array<std::uint8_t, memory_size> memory_{};
   int cursor_x_ = 0, cursor_y_ = 0;
+  std::uint8_t cursor_start_ = 6, cursor_end_ = 7;
   std::uint64_t generation_ = 0;
 
   // What the lines changed since mark() held then, and which those are.

@@ -35,8 +35,8 @@ TEST(TextMode, ColumnsSegmentAndCursorOfEachMode) {
     EXPECT_EQ(s.columns(), c.columns);
     EXPECT_EQ(s.mode().segment(), c.segment);
     EXPECT_EQ(s.cursor_x() + s.cursor_y(), 0);
-    EXPECT_EQ(s.cursor_start, c.cursor_start);
-    EXPECT_EQ(s.cursor_end, c.cursor_end);
+    EXPECT_EQ(s.cursor_start(), c.cursor_start);
+    EXPECT_EQ(s.cursor_end(), c.cursor_end);
     EXPECT_EQ(s.peek(0), ' ');
     EXPECT_EQ(s.peek(1), 0x07);
   }
@@ -133,6 +133,10 @@ TEST(TextScreenChanges, EveryRealChangeMovesTheGenerationAndNoRewriteDoes) {
   s.set_cursor(0, 5);
   EXPECT_TRUE(moved());  // the cursor moves the picture too
   s.set_cursor(0, 5);
+  EXPECT_FALSE(moved());
+  s.set_cursor_shape(0x20, 7);  // hidden
+  EXPECT_TRUE(moved());
+  s.set_cursor_shape(0x20, 7);
   EXPECT_FALSE(moved());
   s.clear();
   EXPECT_TRUE(moved());

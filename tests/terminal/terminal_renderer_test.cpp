@@ -135,14 +135,13 @@ TEST(TerminalRenderer, LaterFramesSendOnlyWhatChanged) {
   EXPECT_LT(bytes.size(), 80u) << "four cells, not a screen";
 
   // Cursor moves and shapes change with no cell changed.
-  screen.cursor_start = 0;
-  screen.cursor_end = 7;
+  screen.set_cursor_shape(0, 7);
   screen.set_cursor(20, 3);
   t.play(renderer.frame(screen));
   EXPECT_EQ(t.cursor_shape, 1);
   EXPECT_EQ(t.x, 20);
   EXPECT_EQ(t.y, 3);
-  screen.cursor_start = 0x20;
+  screen.set_cursor_shape(0x20, 7);
   t.play(renderer.frame(screen));
   EXPECT_FALSE(t.cursor_visible);
 }

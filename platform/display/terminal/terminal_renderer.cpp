@@ -21,7 +21,7 @@ void move_to(std::string& out, int x, int y) {
 // end line, or bit 5 set), a blinking block when it covers half the cell or
 // more, else a blinking underline.
 int cursor_shape(const TextScreen& screen) {
-  const int start = screen.cursor_start, end = screen.cursor_end;
+  const int start = screen.cursor_start(), end = screen.cursor_end();
   if ((start & 0x20) || (start & 0x1F) > (end & 0x1F)) return 0;
   return (end & 0x1F) - (start & 0x1F) >= 3 ? 1 : 3;
 }

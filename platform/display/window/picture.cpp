@@ -83,8 +83,8 @@ Canvas draw_text_screen(const TextScreen& screen, bool blink_on, bool cursor_on)
   // The BIOS cursor: scan lines start..end of the cell in the cell's colour.
   // Shapes given in the 8-line cells of the colour adapter (as the BIOS
   // default 6..7) are doubled, as the VGA's cursor emulation does.
-  int start = screen.cursor_start & 0x1F, end = screen.cursor_end & 0x1F;
-  const bool off = (screen.cursor_start & 0x20) || start > end;
+  int start = screen.cursor_start() & 0x1F, end = screen.cursor_end() & 0x1F;
+  const bool off = (screen.cursor_start() & 0x20) || start > end;
   if (cursor_on && !off) {
     if (end < 8) {
       start *= 2;
