@@ -114,6 +114,8 @@ Machine::Machine(Config config) : config_(std::move(config)) {
     until_us_ = *config_.until_us;
   else if (headless)
     until_us_ = headless_default_until_us;
+  const int start_mode = config_.mode.value_or(config_.video == "mda" ? 7 : 3);
+  if (!screen_.set_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
 
   if (config_.module) {
     module_ = *config_.module;
@@ -132,9 +134,6 @@ Machine::Machine(Config config) : config_(std::move(config)) {
   }
   if (!config_.log.empty()) log_.open(config_.log);
   if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
-
-  const int start_mode = config_.mode.value_or(config_.video == "mda" ? 7 : 3);
-  if (!screen_.set_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
 
   switch (kind) {
     case DisplayKind::headless:
