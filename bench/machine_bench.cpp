@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "machine/machine.h"
+#include "api/the_machine.h"
 #include "pc.h"
 
 namespace {
@@ -25,7 +25,7 @@ kitpc::Machine& machine() {
     kitpc::apply_option(config, "display", "headless");
     kitpc::apply_option(config, "until", "100000000s");
     setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
-    kitpc::Machine& made = kitpc::Machine::get();
+    kitpc::Machine& made = kitpc::the_machine();
     for (int row = 1; row <= 24; ++row) {
       gotoxy(1, row);
       cprintf("Row %2d of the screen: switches, steps and the pattern on the LEDs", row);

@@ -1,6 +1,6 @@
 #include "kit/kit_commands.h"
 
-#include <cstdlib>
+#include "display/desktop.h"
 
 namespace kitpc {
 
@@ -8,10 +8,7 @@ namespace kitpc {
 namespace {
 bool use_window(const Config& config) {
   if (config.display == DisplayKind::window) return true;
-  if (config.display != DisplayKind::automatic) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
+  return config.display == DisplayKind::automatic && have_desktop();
 }
 }  // namespace
 #endif

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/headless/script.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
 #include "machine/config.h"
 

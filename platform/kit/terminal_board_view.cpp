@@ -9,6 +9,7 @@
 #include "display/terminal/terminal_renderer.h"
 #include "display/terminal/terminal_session.h"
 #include "kit/kit_commands.h"
+#include "ports/board_choice.h"
 #include "ports/board_store.h"
 #include "screen/text_screen.h"
 
@@ -335,14 +336,14 @@ class BoardView {
 }  // namespace
 
 int run_terminal_board_view(const Config& config) {
-  const std::string& board = config.board;
-  if (board != "sim" && board.rfind("sim:", 0) != 0) {
+  const std::optional<BoardChoice> board = parse_board_choice(config.board);
+  if (!board || board->kind != BoardChoice::Kind::sim) {
     std::fprintf(stderr, "kit: kit board shows the simulated board (--board sim or sim:FILE), not %s\n",
-                 board.c_str());
+                 config.board.c_str());
     return 2;
   }
   try {
-    BoardStore store(board.size() > 4 ? board.substr(4) : BoardStore::default_path());
+    BoardStore store(board->where.empty() ? BoardStore::default_path() : board->where);
     BoardView view(store);
     return view.run();
   } catch (const std::exception& e) {

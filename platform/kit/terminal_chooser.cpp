@@ -14,7 +14,7 @@
 #include "display/terminal/key_decoder.h"
 #include "display/terminal/terminal_renderer.h"
 #include "display/terminal/terminal_session.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
 #include "screen/text_screen.h"
 

@@ -1,6 +1,6 @@
 #include "display/window/sdl_window.h"
 
-#include "machine/config.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -8,7 +8,7 @@ SdlWindow::SdlWindow(const std::string& title, int logical_width, int logical_he
   // The keyboard belongs to the program: no text input, no key of ours.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw UsageError(std::string("cannot open a window: ") + SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EnvironmentError(std::string("cannot open a window: ") + SDL_GetError());
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logical_width,
                              logical_height, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -16,7 +16,7 @@ SdlWindow::SdlWindow(const std::string& title, int logical_width, int logical_he
     const std::string error = SDL_GetError();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw UsageError("cannot open a window: " + error);
+    throw EnvironmentError("cannot open a window: " + error);
   }
   SDL_RenderSetLogicalSize(renderer_, logical_width, logical_height);
   SDL_StopTextInput();

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "conwin/console_window.h"
+#include "display/console_window.h"
 #include "display/window/board_panel.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "display/window/speaker_audio.h"
-#include "machine/machine.h"
 
 namespace kitpc {
 
@@ -24,30 +23,32 @@ constexpr std::uint32_t blink_ms = 500, cursor_blink_ms = 250;
 // It is also the console window of a Windows console program.
 class WindowDisplay final : public Display, public ConsoleWindowHost {
  public:
-  explicit WindowDisplay(Machine& machine)
-      : window_(std::make_unique<SdlWindow>("kit " + program_name(), screen_width + BoardPanel::width, screen_height)),
-        panel_(machine.board_store(), machine.board_store() ? nullptr : &machine.ports().board()),
-        audio_(std::make_unique<SpeakerAudio>()) {
-    machine.speaker().attach(audio_.get());
+  WindowDisplay(const std::string& title, Clock& clock, Speaker& speaker, BoardStore* board_store, Board* board)
+      : window_(std::make_unique<SdlWindow>(title, screen_width + BoardPanel::width, screen_height)),
+        panel_(board_store, board_store ? nullptr : board),
+        audio_(std::make_unique<SpeakerAudio>()),
+        clock_(clock),
+        speaker_(speaker) {
+    speaker_.attach(audio_.get());
   }
 
-  void pump(Machine& machine) override {
-    const std::int64_t now = machine.now_us();
+  void pump() override {
+    const std::int64_t now = clock_.now_us();
     if (now < next_poll_us_) return;
     next_poll_us_ = now + event_poll_us;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(machine, e);
-    if (SDL_GetTicks() >= next_frame_ms_) render(machine);
+    while (SDL_PollEvent(&e)) handle(e);
+    if (SDL_GetTicks() >= next_frame_ms_) render();
   }
 
-  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
-    auto* clock = dynamic_cast<RealClock*>(&machine.clock());
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
+    auto* clock = dynamic_cast<RealClock*>(&clock_);
     input_arrived_ = false;
     for (;;) {
-      const std::int64_t now = machine.now_us();
+      const std::int64_t now = clock_.now_us();
       if (now >= deadline_us || (wake_on_input && input_arrived_)) break;
       const std::uint32_t ticks = SDL_GetTicks();
-      if (ticks >= next_frame_ms_) render(machine);
+      if (ticks >= next_frame_ms_) render();
       const std::int64_t until_frame_us = std::int64_t(next_frame_ms_ - std::min(next_frame_ms_, ticks)) * 1000;
       const std::int64_t left_us = deadline_us - now;
       if (left_us < 2000 && left_us <= until_frame_us) {
@@ -58,36 +59,38 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       const int timeout_ms = int(std::max<std::int64_t>(1, std::min(left_us - 1000, until_frame_us) / 1000));
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout_ms)) {
-        handle(machine, e);
-        while (SDL_PollEvent(&e)) handle(machine, e);
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
       }
     }
-    next_poll_us_ = machine.now_us() + event_poll_us;
+    next_poll_us_ = clock_.now_us() + event_poll_us;
   }
 
+  ConsoleWindowHost* console_window_host() override { return this; }
+
   // The window closes at once.
-  void close(Machine& machine) override {
-    machine.speaker().attach(nullptr);
+  void close() override {
+    speaker_.attach(nullptr);
     closed_ = true;
     audio_.reset();
     window_.reset();
   }
 
-  void open_console_window(Machine&, std::string_view title) override { window_->set_title(std::string(title)); }
+  void open_console_window(std::string_view title) override { window_->set_title(std::string(title)); }
 
-  void mark_console_window_inactive(Machine& machine, std::string_view title) override {
+  void mark_console_window_inactive(std::string_view title) override {
     window_->set_title(std::string(title));
-    render(machine);
+    render();
   }
 
   // Closing the window now ends the run in order, with the program's own exit code.
-  void wait_console_window_closed(Machine& machine) override {
+  void wait_console_window_closed() override {
     console_closes_ = true;
-    while (!console_closed_) wait(machine, forever, true);
+    while (!console_closed_) wait(forever, true);
   }
 
  private:
-  void handle(Machine& machine, const SDL_Event& e) {
+  void handle(const SDL_Event& e) {
     if (closed_) return;
     switch (e.type) {
       case SDL_QUIT:
@@ -96,7 +99,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           redraw_ = true;  // shown, exposed or resized
           break;
         }
-        if (!console_closes_) machine.stop();
+        if (!console_closes_) input().stop();
         console_closed_ = input_arrived_ = true;
         break;
       case SDL_KEYDOWN: {
@@ -104,7 +107,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
           alt_code_.digit(*keypad_digit(sc));
         } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod)) {
-          machine.keyboard().press(*key);
+          input().key(*key);
           input_arrived_ = true;
         }
         break;
@@ -112,14 +115,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       case SDL_KEYUP:
         if (e.key.keysym.scancode == SDL_SCANCODE_LALT || e.key.keysym.scancode == SDL_SCANCODE_RALT) {
           if (auto key = alt_code_.release()) {
-            machine.keyboard().press(*key);
+            input().key(*key);
             input_arrived_ = true;
           }
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.x < screen_width) {
-          host_move(machine, e.motion.x, e.motion.y);
+          host_move(e.motion.x, e.motion.y);
           input_arrived_ = true;
         }
         break;
@@ -136,8 +139,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           }
           input_arrived_ = true;
         } else if (e.button.button == SDL_BUTTON_LEFT) {
-          host_move(machine, e.button.x, e.button.y);
-          machine.mouse().host_button(down);
+          host_move(e.button.x, e.button.y);
+          input().mouse_button(down);
           input_arrived_ = true;
         }
         break;
@@ -147,18 +150,18 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   }
 
   // The PC mouse counts in pixels of the picture: 640x480 in graphics, 640x400 in text.
-  void host_move(Machine& machine, int x, int y) {
-    const int height = machine.graphics_mode() ? screen_height : text_picture_height;
-    machine.mouse().host_move(std::clamp(x, 0, screen_width - 1), std::clamp(y * height / screen_height, 0, height - 1));
+  void host_move(int x, int y) {
+    const int height = frame().graphics_mode() ? screen_height : text_picture_height;
+    input().mouse_move(std::clamp(x, 0, screen_width - 1), std::clamp(y * height / screen_height, 0, height - 1));
   }
 
-  void render(Machine& machine) {
+  void render() {
     if (closed_) return;
     const std::uint32_t ticks = SDL_GetTicks();
     next_frame_ms_ = ticks + frame_ms;
-    Canvas screen = machine.graphics_mode()
-                        ? draw_graphics_screen(machine.graphics())
-                        : draw_text_screen(machine.screen(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0);
+    Canvas screen = frame().graphics_mode()
+                        ? draw_graphics_screen(frame().graphics())
+                        : draw_text_screen(frame().text(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0);
     Canvas panel(BoardPanel::width, BoardPanel::height);
     panel_.draw(panel, 0, ticks);
     // A program that only polls changes nothing: then nothing is sent to the
@@ -186,10 +189,15 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   bool closed_ = false;
   bool console_closes_ = false;  // a console window whose program has ended
   bool console_closed_ = false;
+  Clock& clock_;
+  Speaker& speaker_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> make_window_display(Machine& machine) { return std::make_unique<WindowDisplay>(machine); }
+std::unique_ptr<Display> make_window_display(const std::string& title, Clock& clock, Speaker& speaker,
+                                             BoardStore* board_store, Board* board) {
+  return std::make_unique<WindowDisplay>(title, clock, speaker, board_store, board);
+}
 
 }  // namespace kitpc

@@ -8,12 +8,20 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "clock/clock.h"
 #include "display/display.h"
+#include "ports/board_device.h"
+#include "ports/board_store.h"
+#include "speaker/speaker.h"
 
 namespace kitpc {
 
-// Throws UsageError when no window can be opened.
-std::unique_ptr<Display> make_window_display(Machine& machine);
+// The window, titled `title`, plays the speaker and shows the board: the
+// simulated board's state when there is one, else the real board's lines.
+// Throws EnvironmentError when no window can be opened.
+std::unique_ptr<Display> make_window_display(const std::string& title, Clock& clock, Speaker& speaker,
+                                             BoardStore* board_store, Board* board);
 
 }  // namespace kitpc
