@@ -1,7 +1,8 @@
 #include "kit/kit_commands.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "display/desktop.h"
 
 #ifdef KIT_HAVE_WINDOW
 #include "display/window/window_display.h"
@@ -13,10 +14,7 @@ namespace kitpc {
 namespace {
 bool use_window(const Config& config) {
   if (config.display == DisplayKind::window) return true;
-  if (config.display != DisplayKind::automatic) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!(x && *x) && !(wayland && *wayland)) return false;
+  if (config.display != DisplayKind::automatic || !have_desktop()) return false;
   const std::optional<std::string> why = window_unavailable();
   if (why) std::fprintf(stderr, "kit: no window (%s): using the terminal\n", why->c_str());
   return !why;

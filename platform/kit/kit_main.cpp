@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/headless/script.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
 #include "machine/config.h"
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   try {
     if (command.empty()) return run_chooser(bin_dir, config);
     if (command == "board") return run_board_view(config);
-  } catch (const UsageError& e) {
+  } catch (const std::exception& e) {
     fail(e.what());  // a window that cannot open, a board it cannot show
   }
   if (command == "list") return list_programs(bin_dir);

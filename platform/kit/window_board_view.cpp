@@ -6,14 +6,16 @@
 #include "display/window/board_panel.h"
 #include "display/window/sdl_window.h"
 #include "kit/kit_commands.h"
+#include "ports/board_choice.h"
 #include "ports/board_store.h"
 
 namespace kitpc {
 
 int run_window_board_view(const Config& config) {
-  const std::string& spec = config.board;
-  if (spec != "sim" && spec.rfind("sim:", 0) != 0) throw UsageError("kit board shows the simulated board only (--board sim[:FILE])");
-  BoardStore store(spec.size() > 4 ? spec.substr(4) : BoardStore::default_path());
+  const std::optional<BoardChoice> board = parse_board_choice(config.board);
+  if (!board || board->kind != BoardChoice::Kind::sim)
+    throw UsageError("kit board shows the simulated board only (--board sim[:FILE])");
+  BoardStore store(board->where.empty() ? BoardStore::default_path() : board->where);
   if (config.module) store.update([&](BoardState& s) { select_module(s, *config.module); });
   if (config.idle_low) store.update([&](BoardState& s) { s.idle_low = *config.idle_low; });
   SdlWindow window("kit board", BoardPanel::width, BoardPanel::height);

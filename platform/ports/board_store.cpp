@@ -12,7 +12,7 @@
 #include <new>
 #include <type_traits>
 
-#include "ports/board.h"
+#include "ports/board_device.h"
 
 namespace kitpc {
 

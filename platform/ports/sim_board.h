@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ports/board.h"
+#include "ports/board_device.h"
 #include "ports/board_store.h"
 
 namespace kitpc {

@@ -23,7 +23,7 @@
 
 #include "display/window/board_panel.h"
 #include "display/window/picture.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "ports/board_store.h"
 #include "screen/cp437.h"
 #include "support/kit_run.h"

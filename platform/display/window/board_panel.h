@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "display/window/picture.h"
-#include "ports/board.h"
+#include "ports/board_device.h"
 #include "ports/board_store.h"
 
 namespace kitpc {

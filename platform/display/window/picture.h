@@ -33,7 +33,7 @@ struct Canvas {
             const Font& font = vga_font_8x16());
 };
 
-constexpr int text_picture_width = TextScreen::columns * 8;
+constexpr int text_picture_width = TextScreen::max_columns * 8;
 constexpr int text_picture_height = TextScreen::rows * 16;
 
 // What a monitor shows of the text screen at one moment: `blink_on` is the

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "machine/config.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -44,7 +44,7 @@ SdlWindow::SdlWindow(const std::string& title, int logical_width, int logical_he
   // and the pictures change seldom. SDL_RENDER_DRIVER chooses another.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (const std::string why = start_video(); !why.empty()) throw UsageError("cannot open a window: " + why);
+  if (const std::string why = start_video(); !why.empty()) throw EnvironmentError("cannot open a window: " + why);
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logical_width,
                              logical_height, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -52,7 +52,7 @@ SdlWindow::SdlWindow(const std::string& title, int logical_width, int logical_he
     const std::string error = SDL_GetError();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw UsageError("cannot open a window: " + error);
+    throw EnvironmentError("cannot open a window: " + error);
   }
   SDL_RenderSetLogicalSize(renderer_, logical_width, logical_height);
   SDL_StopTextInput();

@@ -8,12 +8,11 @@
 #include <memory>
 #include <utility>
 
-#include "conwin/console_window.h"
+#include "display/console_window.h"
 #include "display/window/board_panel.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "display/window/speaker_audio.h"
-#include "machine/machine.h"
 
 namespace kitpc {
 
@@ -33,7 +32,7 @@ constexpr std::int64_t final_stretch_us = 1500;
 constexpr std::int64_t max_render_cost_us = 5000;
 
 bool cursor_visible(const TextScreen& t) {
-  return !(t.cursor_start & 0x20) && (t.cursor_start & 0x1F) <= (t.cursor_end & 0x1F);
+  return !(t.cursor_start() & 0x20) && (t.cursor_start() & 0x1F) <= (t.cursor_end() & 0x1F);
 }
 
 bool any_blinking(const TextScreen& t) {
@@ -46,31 +45,34 @@ bool any_blinking(const TextScreen& t) {
 // It is also the console window of a Windows console program.
 class WindowDisplay final : public Display, public ConsoleWindowHost {
  public:
-  explicit WindowDisplay(Machine& machine)
-      : window_(std::make_unique<SdlWindow>("kit " + program_name(), screen_width + BoardPanel::width, screen_height)),
-        panel_(machine.board_store(), machine.board_store() ? nullptr : &machine.ports().board()),
-        audio_(std::make_unique<SpeakerAudio>()) {
+  WindowDisplay(const std::string& title, Clock& clock, Speaker& speaker, EventLog& log, BoardStore* board_store,
+                Board* board)
+      : window_(std::make_unique<SdlWindow>(title, screen_width + BoardPanel::width, screen_height)),
+        panel_(board_store, board_store ? nullptr : board),
+        audio_(std::make_unique<SpeakerAudio>()),
+        clock_(clock),
+        speaker_(speaker) {
     // Waits end on time: the kernel may otherwise let a sleep run on by its
     // default slack of 50 us, and more for long timeouts.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    machine.speaker().attach(audio_.get());
-    if (!audio_->has_device()) machine.log().write(machine.now_us(), "audio none");
+    speaker_.attach(audio_.get());
+    if (!audio_->has_device()) log.write(clock_.now_us(), "audio none");
   }
 
-  void pump(Machine& machine) override {
-    const std::int64_t now = machine.now_us();
+  void pump() override {
+    const std::int64_t now = clock_.now_us();
     if (now < next_poll_us_) return;
     next_poll_us_ = now + event_poll_us;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(machine, e);
-    if (now >= next_frame_us_) render(machine);
+    while (SDL_PollEvent(&e)) handle(e);
+    if (now >= next_frame_us_) render();
   }
 
-  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
-    auto* clock = dynamic_cast<RealClock*>(&machine.clock());
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
+    auto* clock = dynamic_cast<RealClock*>(&clock_);
     input_arrived_ = false;
     for (;;) {
-      std::int64_t now = machine.now_us();
+      std::int64_t now = clock_.now_us();
       if (now >= deadline_us || (wake_on_input && input_arrived_)) break;
       bool frame_due = now >= next_frame_us_;
       // A picture that could make the wait late waits for the next wait;
@@ -78,8 +80,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       // waits (a polling program's rests) cannot put pictures off for ever.
       if (frame_due) {
         if (now + render_cost_us_ + final_stretch_us < deadline_us) {
-          render(machine, true);
-          now = machine.now_us();
+          render(true);
+          now = clock_.now_us();
           frame_due = false;
         } else {
           render_cost_us_ -= render_cost_us_ / 4;
@@ -98,38 +100,40 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       }
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, int(std::min<std::int64_t>(timeout_ms, 1000)))) {
-        handle(machine, e);
-        while (SDL_PollEvent(&e)) handle(machine, e);
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
         // Input may change the picture (the panel): looked at again soon.
         next_frame_us_ = std::min(next_frame_us_, last_render_us_ + frame_us);
       }
     }
-    next_poll_us_ = machine.now_us() + event_poll_us;
+    next_poll_us_ = clock_.now_us() + event_poll_us;
   }
 
   // The window closes at once.
-  void close(Machine& machine) override {
-    machine.speaker().attach(nullptr);
+  ConsoleWindowHost* console_window_host() override { return this; }
+
+  void close() override {
+    speaker_.attach(nullptr);
     closed_ = true;
     audio_.reset();
     window_.reset();
   }
 
-  void open_console_window(Machine&, std::string_view title) override { window_->set_title(std::string(title)); }
+  void open_console_window(std::string_view title) override { window_->set_title(std::string(title)); }
 
-  void mark_console_window_inactive(Machine& machine, std::string_view title) override {
+  void mark_console_window_inactive(std::string_view title) override {
     window_->set_title(std::string(title));
-    render(machine);
+    render();
   }
 
   // Closing the window now ends the run in order, with the program's own exit code.
-  void wait_console_window_closed(Machine& machine) override {
+  void wait_console_window_closed() override {
     console_closes_ = true;
-    while (!console_closed_) wait(machine, forever, true);
+    while (!console_closed_) wait(forever, true);
   }
 
  private:
-  void handle(Machine& machine, const SDL_Event& e) {
+  void handle(const SDL_Event& e) {
     if (closed_) return;
     switch (e.type) {
       case SDL_QUIT:
@@ -138,7 +142,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           redraw_ = true;  // shown, exposed or resized
           break;
         }
-        if (!console_closes_) machine.stop();
+        if (!console_closes_) input().stop();
         console_closed_ = input_arrived_ = true;
         break;
       case SDL_RENDER_TARGETS_RESET:
@@ -150,7 +154,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
           alt_code_.digit(*keypad_digit(sc));
         } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod)) {
-          machine.keyboard().press(*key);
+          input().key(*key);
           input_arrived_ = true;
         }
         break;
@@ -158,14 +162,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       case SDL_KEYUP:
         if (e.key.keysym.scancode == SDL_SCANCODE_LALT || e.key.keysym.scancode == SDL_SCANCODE_RALT) {
           if (auto key = alt_code_.release()) {
-            machine.keyboard().press(*key);
+            input().key(*key);
             input_arrived_ = true;
           }
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.x < screen_width) {
-          host_move(machine, e.motion.x, e.motion.y);
+          host_move(e.motion.x, e.motion.y);
           input_arrived_ = true;
         }
         break;
@@ -182,8 +186,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           }
           input_arrived_ = true;
         } else if (e.button.button == SDL_BUTTON_LEFT) {
-          host_move(machine, e.button.x, e.button.y);
-          machine.mouse().host_button(down);
+          host_move(e.button.x, e.button.y);
+          input().mouse_button(down);
           input_arrived_ = true;
         }
         break;
@@ -193,10 +197,10 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   }
 
   // The PC mouse counts in pixels of the picture: 640x480 in graphics, 640x400 in text.
-  void host_move(Machine& machine, int x, int y) {
+  void host_move(int x, int y) {
     // Clamped first: an event from far outside the picture must not overflow.
-    const int height = machine.graphics_mode() ? screen_height : text_picture_height;
-    machine.mouse().host_move(std::clamp(x, 0, screen_width - 1), std::clamp(y, 0, screen_height - 1) * height / screen_height);
+    const int height = frame().graphics_mode() ? screen_height : text_picture_height;
+    input().mouse_move(std::clamp(x, 0, screen_width - 1), std::clamp(y, 0, screen_height - 1) * height / screen_height);
   }
 
   // How the text screen looks now, beyond its video memory.
@@ -209,22 +213,20 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   TextLook text_look(const TextScreen& t, std::int64_t now) const {
     return {t.cursor_x(),
             t.cursor_y(),
-            t.cursor_start,
-            t.cursor_end,
+            t.cursor_start(),
+            t.cursor_end(),
             !text_blinks_ || now / blink_us % 2 == 0,
             cursor_visible(t) && now / cursor_blink_us % 2 == 0};
   }
 
   // Whether the PC's screen looks different from what the window shows.
-  bool screen_changed(Machine& machine, std::int64_t now) const {
-    if (screen_canvas_.pixels.empty() || shown_graphics_ != machine.graphics_mode()) return true;
-    if (machine.graphics_mode()) return machine.graphics().generation() != shown_generation_;
-    // Text is compared by what it shows, 4000 bytes at most 60 times a
-    // second: generation() moves on also when a program writes the same
-    // text again (or moves the cursor away and back), and does not see
-    // writes straight to video memory.
-    const TextScreen& t = machine.screen();
-    return t.memory() != shown_memory_ || !(text_look(t, now) == shown_look_);
+  bool screen_changed(std::int64_t now) const {
+    if (screen_canvas_.pixels.empty() || shown_graphics_ != frame().graphics_mode()) return true;
+    if (frame().graphics_mode()) return frame().graphics().generation() != shown_generation_;
+    // The text screen's generation moves only when what it shows really
+    // changes, direct writes to video memory included.
+    const TextScreen& t = frame().text();
+    return t.generation() != shown_text_generation_ || !(text_look(t, now) == shown_look_);
   }
 
   // Brings the text picture up to date: the cells that changed and those
@@ -232,7 +234,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   void draw_text(const TextScreen& t, std::int64_t now) {
     text_blinks_ = any_blinking(t);
     const TextLook look = text_look(t, now);
-    const bool whole = screen_canvas_.width != text_picture_width || screen_canvas_.height != text_picture_height ||
+    const bool whole = t.columns() != shown_columns_ || screen_canvas_.width != text_picture_width || screen_canvas_.height != text_picture_height ||
                        look.blink_on != shown_look_.blink_on;
     if (whole) {
       screen_canvas_ = draw_text_screen(t, look.blink_on, false);
@@ -243,15 +245,18 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         screen_rows_ = {std::min(screen_rows_.first, y), std::max(screen_rows_.second, y + 1)};
       };
       const auto& memory = t.memory();
-      for (std::size_t i = 0; i < memory.size(); i += 2)
+      const int columns = t.columns();
+      for (std::size_t i = 0; i < std::size_t(columns * TextScreen::rows * 2); i += 2)
         if (memory[i] != shown_memory_[i] || memory[i + 1] != shown_memory_[i + 1])
-          cell(int(i / 2) % TextScreen::columns, int(i / 2) / TextScreen::columns);
-      cell(std::clamp(shown_look_.cursor_x, 0, TextScreen::columns - 1),
+          cell(int(i / 2) % columns, int(i / 2) / columns);
+      cell(std::clamp(shown_look_.cursor_x, 0, columns - 1),
            std::clamp(shown_look_.cursor_y, 0, TextScreen::rows - 1));
       cell(t.cursor_x(), t.cursor_y());
     }
     if (look.cursor_on) draw_text_cursor(screen_canvas_, t);
     shown_memory_ = t.memory();
+    shown_text_generation_ = t.generation();
+    shown_columns_ = t.columns();
     shown_look_ = look;
   }
 
@@ -259,32 +264,32 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   // changed; otherwise this costs a few comparisons.
   // `waiting`: the program waits, so only input, the board's other users
   // and the timers of blinking and animations can change the picture.
-  void render(Machine& machine, bool waiting = false) {
+  void render(bool waiting = false) {
     if (closed_) return;
-    const std::int64_t started = machine.now_us();
+    const std::int64_t started = clock_.now_us();
     last_render_us_ = started;
     next_frame_us_ = started + (waiting ? idle_check_us : frame_us);
-    if (!machine.graphics_mode()) {
+    if (!frame().graphics_mode()) {
       // The next change of phase of the cursor or of blinking text.
-      const TextScreen& t = machine.screen();
+      const TextScreen& t = frame().text();
       const std::int64_t period = cursor_visible(t) ? cursor_blink_us : text_blinks_ ? blink_us : 0;
       if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
     }
     audio_->settle();
-    const bool screen = screen_changed(machine, started);
+    const bool screen = screen_changed(started);
     const std::uint32_t now_ms = std::uint32_t(started / 1000);
     const bool panel = panel_.needs_draw(now_ms);
     if (!screen && !panel && !redraw_) return;
     // A picture that changed may well go on changing.
     next_frame_us_ = started + frame_us;
     if (screen) {
-      shown_graphics_ = machine.graphics_mode();
+      shown_graphics_ = frame().graphics_mode();
       if (shown_graphics_) {
-        shown_generation_ = machine.graphics().generation();
-        screen_canvas_ = draw_graphics_screen(machine.graphics());
+        shown_generation_ = frame().graphics().generation();
+        screen_canvas_ = draw_graphics_screen(frame().graphics());
         screen_rows_ = {0, screen_canvas_.height / 16};
       } else {
-        draw_text(machine.screen(), started);
+        draw_text(frame().text(), started);
       }
     }
     if (panel) panel_.draw(panel_canvas_, 0, now_ms);
@@ -301,13 +306,15 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     redraw_ = upload_ = false;
     // What a picture costs, to keep pictures out of the last stretch of a
     // wait: the latest cost, or, after a dear one, a slowly falling guess.
-    const std::int64_t cost = std::min(machine.now_us() - started, max_render_cost_us);
+    const std::int64_t cost = std::min(clock_.now_us() - started, max_render_cost_us);
     render_cost_us_ = std::max(cost, render_cost_us_ - render_cost_us_ / 8);
   }
 
   std::unique_ptr<SdlWindow> window_;
   BoardPanel panel_;
   std::unique_ptr<SpeakerAudio> audio_;
+  Clock& clock_;
+  Speaker& speaker_;
   AltCodeEntry alt_code_;
   std::int64_t next_poll_us_ = 0;
   std::int64_t next_frame_us_ = 0, last_render_us_ = 0;
@@ -317,7 +324,9 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   Canvas screen_canvas_, panel_canvas_{BoardPanel::width, BoardPanel::height};
   bool shown_graphics_ = false;
   std::uint64_t shown_generation_ = 0;
-  std::array<std::uint8_t, TextScreen::columns * TextScreen::rows * 2> shown_memory_{};
+  std::array<std::uint8_t, TextScreen::memory_size> shown_memory_{};
+  std::uint64_t shown_text_generation_ = ~0ull;
+  int shown_columns_ = 0;
   TextLook shown_look_{};
   bool text_blinks_ = false;  // some cell of the shown text blinks
   std::pair<int, int> screen_rows_{0, 0};  // rows of 16 pixels of screen_canvas_ not yet sent
@@ -331,7 +340,10 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window_display(Machine& machine) { return std::make_unique<WindowDisplay>(machine); }
+std::unique_ptr<Display> make_window_display(const std::string& title, Clock& clock, Speaker& speaker, EventLog& log,
+                                             BoardStore* board_store, Board* board) {
+  return std::make_unique<WindowDisplay>(title, clock, speaker, log, board_store, board);
+}
 
 std::optional<std::string> window_unavailable() {
   const std::string why = start_video();
