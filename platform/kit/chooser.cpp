@@ -1,6 +1,12 @@
 #include "kit/kit_commands.h"
 
-#include <cstdlib>
+#include <cstdio>
+
+#include "display/desktop.h"
+
+#ifdef KIT_HAVE_WINDOW
+#include "display/window/window_display.h"
+#endif
 
 namespace kitpc {
 
@@ -8,10 +14,10 @@ namespace kitpc {
 namespace {
 bool use_window(const Config& config) {
   if (config.display == DisplayKind::window) return true;
-  if (config.display != DisplayKind::automatic) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
+  if (config.display != DisplayKind::automatic || !have_desktop()) return false;
+  const std::optional<std::string> why = window_unavailable();
+  if (why) std::fprintf(stderr, "kit: no window (%s): using the terminal\n", why->c_str());
+  return !why;
 }
 }  // namespace
 #endif

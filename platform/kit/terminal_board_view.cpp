@@ -9,6 +9,7 @@
 #include "display/terminal/terminal_renderer.h"
 #include "display/terminal/terminal_session.h"
 #include "kit/kit_commands.h"
+#include "ports/board_choice.h"
 #include "ports/board_store.h"
 #include "screen/text_screen.h"
 
@@ -39,7 +40,7 @@ class Painter {
     for (std::size_t i = 0; i < s.size(); ++i)
       screen_.put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attribute);
   }
-  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(TextScreen::columns, ' ')); }
+  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(static_cast<std::size_t>(screen_.columns()), ' ')); }
 
  private:
   TextScreen& screen_;
@@ -284,7 +285,7 @@ class BoardView {
   void draw(const BoardState& s) {
     screen_.text_attribute = background;
     screen_.clear();
-    screen_.cursor_start = 0x20;  // no cursor
+    screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
     Painter p(screen_);
     p.fill(0, title);
     p.text(1, 0, title, "kit board  " + store_.path());
@@ -334,14 +335,14 @@ class BoardView {
 }  // namespace
 
 int run_terminal_board_view(const Config& config) {
-  const std::string& board = config.board;
-  if (board != "sim" && board.rfind("sim:", 0) != 0) {
+  const std::optional<BoardChoice> board = parse_board_choice(config.board);
+  if (!board || board->kind != BoardChoice::Kind::sim) {
     std::fprintf(stderr, "kit: kit board shows the simulated board (--board sim or sim:FILE), not %s\n",
-                 board.c_str());
+                 config.board.c_str());
     return 2;
   }
   try {
-    BoardStore store(board.size() > 4 ? board.substr(4) : BoardStore::default_path());
+    BoardStore store(board->where.empty() ? BoardStore::default_path() : board->where);
     BoardView view(store);
     return view.run();
   } catch (const std::exception& e) {

@@ -9,7 +9,7 @@
 
 #include "display/window/picture.h"
 #include "display/window/sdl_window.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
 
 namespace kitpc {

@@ -19,8 +19,8 @@
 #include <new>
 #include <type_traits>
 
-#include "machine/config.h"
-#include "ports/board.h"
+#include "base/errors.h"
+#include "ports/board_device.h"
 
 namespace kitpc {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ports/board.h"
+#include "ports/board_device.h"
 #include "ports/board_store.h"
 
 namespace kitpc {

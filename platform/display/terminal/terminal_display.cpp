@@ -6,8 +6,7 @@
 #include "display/terminal/key_decoder.h"
 #include "display/terminal/terminal_renderer.h"
 #include "display/terminal/terminal_session.h"
-#include "machine/config.h"
-#include "machine/machine.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -27,23 +26,22 @@ constexpr std::int64_t break_window_us = 1000000;
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(Machine& machine)
-      : session_(TerminalSession::Screen::main), clock_(dynamic_cast<RealClock&>(machine.clock())) {}
+  explicit TerminalDisplay(RealClock& clock) : session_(TerminalSession::Screen::main), clock_(clock) {}
 
-  void pump(Machine& machine) override {
-    const std::int64_t now = machine.now_us();
-    if (now >= next_input_us_) take_input(machine, now);
-    if (now >= next_frame_us_ && changed(machine)) draw(machine, now);
+  void pump() override {
+    const std::int64_t now = clock_.now_us();
+    if (now >= next_input_us_) take_input(now);
+    if (now >= next_frame_us_ && changed()) draw(now);
   }
 
-  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
     const std::uint64_t keys_before = keys_taken_;
     for (;;) {
-      const std::int64_t now = machine.now_us();
-      take_input(machine, now);
+      const std::int64_t now = clock_.now_us();
+      take_input(now);
       if (wake_on_input && keys_taken_ != keys_before) return;
-      const bool dirty = changed(machine);
-      if (dirty && now >= next_frame_us_) draw(machine, now);
+      const bool dirty = changed();
+      if (dirty && now >= next_frame_us_) draw(now);
       if (now >= deadline_us) return;
       std::int64_t wake = deadline_us;
       if (dirty && next_frame_us_ > now) wake = std::min(wake, next_frame_us_);
@@ -59,9 +57,9 @@ class TerminalDisplay final : public Display {
     }
   }
 
-  void close(Machine& machine) override {
+  void close() override {
     if (!session_.active()) return;
-    draw(machine, machine.now_us());
+    draw(clock_.now_us());
     session_.restore();
   }
 
@@ -69,23 +67,23 @@ class TerminalDisplay final : public Display {
   bool shows_graphics() const override { return false; }
 
  private:
-  bool changed(Machine& machine) const {
-    const TextScreen& screen = machine.screen();
-    return screen.generation() != drawn_generation_ || screen.cursor_start != drawn_cursor_start_ ||
-           screen.cursor_end != drawn_cursor_end_;
+  bool changed() const {
+    const TextScreen& screen = frame().text();
+    return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
+           screen.cursor_end() != drawn_cursor_end_;
   }
 
-  void draw(Machine& machine, std::int64_t now) {
-    const TextScreen& screen = machine.screen();
+  void draw(std::int64_t now) {
+    const TextScreen& screen = frame().text();
     if (session_.resized()) renderer_.invalidate();
     session_.write(renderer_.frame(screen));
     drawn_generation_ = screen.generation();
-    drawn_cursor_start_ = screen.cursor_start;
-    drawn_cursor_end_ = screen.cursor_end;
+    drawn_cursor_start_ = screen.cursor_start();
+    drawn_cursor_end_ = screen.cursor_end();
     next_frame_us_ = now + frame_interval_us;
   }
 
-  void take_input(Machine& machine, std::int64_t now) {
+  void take_input(std::int64_t now) {
     next_input_us_ = now + input_interval_us;
     const std::string bytes = session_.read_available();
     std::vector<Key> keys;
@@ -96,16 +94,16 @@ class TerminalDisplay final : public Display {
       keys = decoder_.timeout();
     }
     for (const Key& key : keys) {
-      machine.keyboard().press(key);
+      input().key(key);
       ++keys_taken_;
-      if (key == Key{0x03, 0x2E}) count_break(machine, now);
+      if (key == Key{0x03, 0x2E}) count_break(now);
     }
   }
 
-  void count_break(Machine& machine, std::int64_t now) {
+  void count_break(std::int64_t now) {
     std::rotate(break_times_.begin(), break_times_.begin() + 1, break_times_.end());
     break_times_.back() = now;
-    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us) machine.stop();
+    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us) input().stop();
   }
 
   TerminalSession session_;
@@ -121,9 +119,10 @@ class TerminalDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal_display(Machine& machine) {
-  if (!dynamic_cast<RealClock*>(&machine.clock())) throw UsageError("the terminal display runs on the real clock");
-  return std::make_unique<TerminalDisplay>(machine);
+std::unique_ptr<Display> make_terminal_display(Clock& clock) {
+  auto* real = dynamic_cast<RealClock*>(&clock);
+  if (!real) throw UsageError("the terminal display runs on the real clock");
+  return std::make_unique<TerminalDisplay>(*real);
 }
 
 }  // namespace kitpc

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "display/terminal/terminal_renderer.h"
-#include "machine/config.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -46,12 +46,12 @@ void terminal_size(int& columns, int& rows) {
 
 TerminalSession::TerminalSession(Screen screen) : screen_(screen) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw UsageError("the terminal display needs a terminal (standard input and output are not one)");
+    throw EnvironmentError("the terminal display needs a terminal (standard input and output are not one)");
   terminal_size(columns_, rows_);
   if (columns_ < min_columns || rows_ < min_rows)
-    throw UsageError("the terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) +
+    throw EnvironmentError("the terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) +
                      "; the terminal display needs at least 80x25");
-  if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw UsageError("cannot read the terminal's settings");
+  if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw EnvironmentError("cannot read the terminal's settings");
   enter();
 }
 
