@@ -18,9 +18,8 @@ void video_bios(REGS* r) {
   Machine& m = the_machine();
   switch (r->h.ah) {
     case 0x0F: {
-      const bool mono = m.config().video == "mda";
-      r->h.al = static_cast<std::uint8_t>(m.graphics_mode() ? 0x12 : m.config().mode.value_or(mono ? 7 : 3));
-      r->h.ah = TextScreen::columns;
+      r->h.al = static_cast<std::uint8_t>(m.graphics_mode() ? 0x12 : m.screen().mode().number);
+      r->h.ah = static_cast<std::uint8_t>(m.graphics_mode() ? 80 : m.screen().columns());
       r->h.bh = 0;
       break;
     }
@@ -28,8 +27,8 @@ void video_bios(REGS* r) {
       const TextScreen& screen = m.screen();
       r->h.dh = static_cast<std::uint8_t>(screen.cursor_y());
       r->h.dl = static_cast<std::uint8_t>(screen.cursor_x());
-      r->h.ch = screen.cursor_start;
-      r->h.cl = screen.cursor_end;
+      r->h.ch = screen.cursor_start();
+      r->h.cl = screen.cursor_end();
       break;
     }
     default: break;  // functions this BIOS does not have leave the registers alone

@@ -90,7 +90,7 @@ void gotoxy(int x, int y) {
     m.graphics().text_cursor = {x - 1, y - 1};
     return;
   }
-  if (x < 1 || x > kitpc::TextScreen::columns || y < 1 || y > kitpc::TextScreen::rows) return;
+  if (x < 1 || x > m.screen().columns() || y < 1 || y > kitpc::TextScreen::rows) return;
   m.screen().set_cursor(x - 1, y - 1);
 }
 

@@ -33,9 +33,15 @@ void on_fatal_signal(int signal_number) {
 
 DisplayKind choose_display(DisplayKind asked) {
   if (asked != DisplayKind::automatic) return asked;
-  if (have_desktop() && window_module_if_any()) return DisplayKind::window;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayKind::terminal;
-  return DisplayKind::headless;
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (have_desktop()) {
+    if (const WindowModule* window = window_module_if_any()) {
+      const std::optional<std::string> why = window->window_unavailable();
+      if (!why) return DisplayKind::window;
+      std::fprintf(stderr, "kit: no window (%s): running %s\n", why->c_str(), terminal ? "in the terminal" : "headless");
+    }
+  }
+  return terminal ? DisplayKind::terminal : DisplayKind::headless;
 }
 
 // A headless run without a board file has a board of its own; a run that is
@@ -52,6 +58,7 @@ void open_board(const Config& config, bool headless, MachineParts& parts) {
         parts.board_store = std::make_shared<BoardStore>();
       else
         parts.board_store = std::make_shared<BoardStore>(BoardStore::default_path());
+      parts.board_store->claim_for_program();  // one program per board file; views alongside
       parts.board = std::make_unique<SimBoard>(parts.board_store);
       break;
     case BoardChoice::Kind::ppdev: parts.board = open_ppdev_board(where.empty() ? "/dev/parport0" : where); break;
@@ -70,7 +77,7 @@ std::unique_ptr<Display> make_display(DisplayKind kind, Machine& machine) {
     }
     case DisplayKind::terminal: return make_terminal_display(machine.clock());
     case DisplayKind::window:
-      return window_module().make_display("kit " + program_name(), machine.clock(), machine.speaker(),
+      return window_module().make_display("kit " + program_name(), machine.clock(), machine.speaker(), machine.log(),
                                           machine.board_store(), &machine.ports().board());
     case DisplayKind::automatic: break;
   }
@@ -110,6 +117,7 @@ Machine& the_machine() {
   }
   on_exit(on_program_exit, nullptr);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(s, on_fatal_signal);
+  BoardStore::guard_against_shrinking();  // a shrunk board file fails the run with one line
   return *machine_of_process;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "display/desktop.h"
 #include "window_module/window_module.h"
@@ -13,7 +14,12 @@ namespace {
 // chosen where there is a desktop and the module is at hand.
 const WindowModule* window_for(const Config& config) {
   if (config.display == DisplayKind::window) return &window_module();
-  if (config.display == DisplayKind::automatic && have_desktop()) return window_module_if_any();
+  if (config.display != DisplayKind::automatic || !have_desktop()) return nullptr;
+  const WindowModule* window = window_module_if_any();
+  if (!window) return nullptr;
+  const std::optional<std::string> why = window->window_unavailable();
+  if (!why) return window;
+  std::fprintf(stderr, "kit: no window (%s): using the terminal\n", why->c_str());
   return nullptr;
 }
 

@@ -28,7 +28,6 @@ constexpr auto repeat_hold = std::chrono::milliseconds(150);
 constexpr auto lone_esc = std::chrono::milliseconds(40);
 
 // Half steps the models travel (two per full step of their tables).
-constexpr int gate_travel = 200;  // open (0) to closed, rotor turning back
 constexpr int car_travel = lift_car_travel;  // floor 2 (0) down to floor 1
 constexpr int door_travel = lift_door_travel;  // closed (0) to open
 
@@ -41,7 +40,7 @@ class Painter {
     for (std::size_t i = 0; i < s.size(); ++i)
       screen_.put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attribute);
   }
-  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(TextScreen::columns, ' ')); }
+  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(static_cast<std::size_t>(screen_.columns()), ' ')); }
 
  private:
   TextScreen& screen_;
@@ -145,7 +144,7 @@ void draw_clock(Painter& p, const BoardState& s) {
 
 void draw_gate(Painter& p, const BoardState& s) {
   draw_motor(p, s.model, 6);
-  const double closed = fraction(-s.model.rotor_half_steps, gate_travel);
+  const double closed = fraction(s.model.gate_lowered, gate_travel);
   const char* state = closed <= 0 ? "open" : closed >= 1 ? "closed" : "between";
   p.text(4, 11, background, "gate  open ");
   p.text(15, 11, label, bar(closed, 20));
@@ -286,7 +285,7 @@ class BoardView {
   void draw(const BoardState& s) {
     screen_.text_attribute = background;
     screen_.clear();
-    screen_.cursor_start = 0x20;  // no cursor
+    screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
     Painter p(screen_);
     p.fill(0, title);
     p.text(1, 0, title, "kit board  " + store_.path());

@@ -132,8 +132,8 @@ class Chooser {
     renderer_.invalidate();
   }
 
-  void text(int x, int y, std::uint8_t attribute, std::string_view s, int width = TextScreen::columns) {
-    for (int i = 0; i < width && x + i < TextScreen::columns; ++i)
+  void text(int x, int y, std::uint8_t attribute, std::string_view s, int width = TextScreen::max_columns) {
+    for (int i = 0; i < width && x + i < screen_.columns(); ++i)
       screen_.put(x + i, y, i < static_cast<int>(s.size()) ? static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]) : ' ',
                   attribute);
   }
@@ -141,7 +141,7 @@ class Chooser {
   void draw() {
     screen_.text_attribute = normal;
     screen_.clear();
-    screen_.cursor_start = 0x20;  // no cursor
+    screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
     text(0, 0, title, " The trainer kit: choose a program");
     if (lines_.empty()) text(2, list_top, normal, "No program of the kit is built next to kit.");
     // Keep the chosen line in the window, with its heading when it fits.

@@ -6,6 +6,7 @@
 
 namespace {
 const kitpc::WindowModule entry_points{kitpc::window_module_interface, kitpc::make_window_display,
+                                       kitpc::window_unavailable,
                                        kitpc::run_window_chooser, kitpc::run_window_board_view};
 }  // namespace
 

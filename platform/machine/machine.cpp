@@ -39,6 +39,8 @@ Machine::Machine(Config config, MachineParts parts)
     until_us_ = *config_.until_us;
   else if (clock_->is_virtual())
     until_us_ = headless_default_until_us;
+  const int start_mode = config_.mode.value_or(config_.video == "mda" ? 7 : 3);
+  if (!screen_.set_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
   ports_ = std::make_unique<Ports>(std::move(parts.board));
   if (board_store_) {
     board_store_->update([&](BoardState& s) {
@@ -102,7 +104,7 @@ void Machine::observed(Probe probe, int value) {
     idle_polls_ = 0;
     return;
   }
-  if (idle_polls_ == 0) idle_mark_ = visible_state();
+  if (idle_polls_ == 0) mark_visible_state();
   // Each jump comes one poll later in the loop than the one before: input
   // that arrives during a jump is taken by the first poll after it, and a
   // loop that polls in several places (the lift's call buttons, then its
@@ -114,7 +116,7 @@ void Machine::observed(Probe probe, int value) {
   idle_polls_ = 0;
   // A program that keeps redrawing the same picture is as idle as one that
   // draws nothing; one whose picture changes is not.
-  if (visible_state() != idle_mark_) return;
+  if (!visible_state_unchanged()) return;
   ++idle_jumps_;
   // Nothing the program can see changes before the next input: on the
   // virtual clock jump to it; on a real one, let the host breathe a little.
@@ -122,13 +124,17 @@ void Machine::observed(Probe probe, int value) {
   if (now_us() >= until_us_) stop();
 }
 
-std::uint64_t Machine::visible_state() const {
-  // The graphics screen counts only real changes of its pixels and cursor.
-  if (graphics_mode_) return graphics_.generation();
-  // The text screen also counts cursor moves on the way: compare what it shows.
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (const std::uint8_t byte : screen_.memory()) h = (h ^ byte) * 1099511628211ull;
-  return h ^ (static_cast<std::uint64_t>(screen_.cursor_y() * TextScreen::columns + screen_.cursor_x()) << 48);
+void Machine::mark_visible_state() {
+  idle_mark_graphics_ = graphics_mode_;
+  idle_mark_graphics_generation_ = graphics_.generation();
+  screen_.mark();
+}
+
+bool Machine::visible_state_unchanged() const {
+  if (graphics_mode_ != idle_mark_graphics_) return false;
+  // The graphics screen counts only real changes of its pixels and cursor;
+  // the text screen compares what it shows with what it showed.
+  return graphics_mode_ ? graphics_.generation() == idle_mark_graphics_generation_ : screen_.shows_mark();
 }
 
 void Machine::port_written(int port, std::uint16_t value) {
@@ -208,7 +214,7 @@ void Machine::leave_graphics() {
   if (!graphics_mode_) return;
   graphics_mode_ = false;
   screen_.clear();
-  log_.write(now_us(), "text %d", config_.mode.value_or(config_.video == "mda" ? 7 : 3));
+  log_.write(now_us(), "text %d", screen_.mode().number);
   acted();
 }
 

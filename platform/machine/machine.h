@@ -131,9 +131,13 @@ class Machine final : private InputSink, private FrameView {
   Module module_ = Module::leds;
   std::int64_t until_us_ = Display::forever;
   std::array<int, static_cast<int>(Probe::count)> last_seen_{};
-  std::uint64_t visible_state() const;
+  // What the program sees, noted at the start of a run of identical polls
+  // and compared at its end.
+  void mark_visible_state();
+  bool visible_state_unchanged() const;
   int idle_polls_ = 0;
-  std::uint64_t idle_mark_ = 0;
+  bool idle_mark_graphics_ = false;
+  std::uint64_t idle_mark_graphics_generation_ = 0;
   std::uint64_t idle_jumps_ = 0;
   bool stopping_ = false;
   bool finished_ = false;

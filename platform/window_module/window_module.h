@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "clock/clock.h"
 #include "display/display.h"
+#include "log/event_log.h"
 #include "machine/config.h"
 #include "ports/board_device.h"
 #include "ports/board_store.h"
@@ -22,13 +24,15 @@ namespace kitpc {
 // over from another.
 struct WindowModule {
   int interface;
-  std::unique_ptr<Display> (*make_display)(const std::string& title, Clock& clock, Speaker& speaker,
+  std::unique_ptr<Display> (*make_display)(const std::string& title, Clock& clock, Speaker& speaker, EventLog& log,
                                            BoardStore* board_store, Board* board);
+  // Why no window can be opened here, or nothing when one can.
+  std::optional<std::string> (*window_unavailable)();
   int (*run_chooser)(const std::filesystem::path& bin_dir, const Config& config);
   int (*run_board_view)(const Config& config);
 };
 
-inline constexpr int window_module_interface = 1;
+inline constexpr int window_module_interface = 2;
 // The entry point's name: extern "C" const WindowModule* kit_window_module();
 inline constexpr const char* window_module_entry = "kit_window_module";
 

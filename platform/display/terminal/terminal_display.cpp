@@ -69,8 +69,8 @@ class TerminalDisplay final : public Display {
  private:
   bool changed() const {
     const TextScreen& screen = frame().text();
-    return screen.generation() != drawn_generation_ || screen.cursor_start != drawn_cursor_start_ ||
-           screen.cursor_end != drawn_cursor_end_;
+    return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
+           screen.cursor_end() != drawn_cursor_end_;
   }
 
   void draw(std::int64_t now) {
@@ -78,8 +78,8 @@ class TerminalDisplay final : public Display {
     if (session_.resized()) renderer_.invalidate();
     session_.write(renderer_.frame(screen));
     drawn_generation_ = screen.generation();
-    drawn_cursor_start_ = screen.cursor_start;
-    drawn_cursor_end_ = screen.cursor_end;
+    drawn_cursor_start_ = screen.cursor_start();
+    drawn_cursor_end_ = screen.cursor_end();
     next_frame_us_ = now + frame_interval_us;
   }
 

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "clock/clock.h"
 #include "display/display.h"
+#include "log/event_log.h"
 #include "ports/board_device.h"
 #include "ports/board_store.h"
 #include "speaker/speaker.h"
@@ -21,7 +23,11 @@ namespace kitpc {
 // The window, titled `title`, plays the speaker and shows the board: the
 // simulated board's state when there is one, else the real board's lines.
 // Throws EnvironmentError when no window can be opened.
-std::unique_ptr<Display> make_window_display(const std::string& title, Clock& clock, Speaker& speaker,
+// Says in the log when there is no audio.
+std::unique_ptr<Display> make_window_display(const std::string& title, Clock& clock, Speaker& speaker, EventLog& log,
                                              BoardStore* board_store, Board* board);
+// Why no window can be opened here (no desktop named, or none answering),
+// or nothing when one can. Says nothing on the terminal.
+std::optional<std::string> window_unavailable();
 
 }  // namespace kitpc
