@@ -97,6 +97,10 @@ std::unique_ptr<Machine> build_machine(Config config) {
     parts.module = *config.module;
   else if (info && info->module)
     parts.module = *info->module;
+  // A window asked for that cannot open is refused before the board is touched.
+  if (kind == DisplayKind::window)
+    if (const std::optional<std::string> why = window_module().window_unavailable())
+      throw EnvironmentError("cannot open a window: " + *why);
   open_board(config, headless, parts);
   auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));
   machine->attach_display(make_display(kind, *machine));
