@@ -40,21 +40,12 @@ std::string last_line(int fd) {
 
 // Writes `s` at (x, y), padded with blanks to `width` cells, cut at the screen's edge.
 void text(TextScreen& screen, int x, int y, std::uint8_t attribute, std::string_view s, int width) {
-  for (int i = 0; i < width && x + i < TextScreen::columns; ++i) {
+  for (int i = 0; i < width && x + i < screen.columns(); ++i) {
     const bool inside = i < static_cast<int>(s.size());
     screen.put(x + i, y, inside ? static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]) : ' ', attribute);
   }
 }
 
-#ifdef KIT_HAVE_WINDOW
-bool use_window(const Config& config) {
-  if (config.display == DisplayKind::window) return true;
-  if (config.display != DisplayKind::automatic) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
-#endif
 
 }  // namespace
 
@@ -170,10 +161,10 @@ void Chooser::run_chosen(const std::filesystem::path& bin_dir, const Config& con
 }
 
 void Chooser::draw(TextScreen& screen) {
-  constexpr int width = TextScreen::columns;
+  constexpr int width = TextScreen::max_columns;
   screen.text_attribute = normal;
   screen.clear();
-  screen.cursor_start = 0x20;  // no cursor
+  screen.set_cursor_shape(0x20, screen.cursor_end());  // no cursor
   text(screen, 0, 0, title, " The trainer kit: choose a program", width);
   if (lines_.empty()) text(screen, 2, list_top, normal, "No program of the kit is built next to kit.", width);
   // The board column as wide as its longest entry, so that it never runs
@@ -219,20 +210,6 @@ void Chooser::draw(TextScreen& screen) {
   text(screen, 1, said_row, note, shorten_at_word(said_, width - 2), width - 2);
   text(screen, 0, 24, help, " \x18\x19 choose   Enter run   a letter: the next with it   Esc, q or Ctrl-C leave",
        width);
-}
-
-int run_chooser(const std::filesystem::path& bin_dir, const Config& config) {
-#ifdef KIT_HAVE_WINDOW
-  if (use_window(config)) return run_window_chooser(bin_dir, config);
-#endif
-  return run_terminal_chooser(bin_dir, config);
-}
-
-int run_board_view(const Config& config) {
-#ifdef KIT_HAVE_WINDOW
-  if (use_window(config)) return run_window_board_view(config);
-#endif
-  return run_terminal_board_view(config);
 }
 
 }  // namespace kitpc

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "keyboard/keyboard.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "machine/config.h"
 #include "screen/text_screen.h"
 

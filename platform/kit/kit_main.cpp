@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/headless/script.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
 #include "machine/config.h"
 
@@ -83,10 +83,14 @@ int main(int argc, char** argv) {
     fail(e.what());
   }
 
-  if (at == argc) return run_chooser(bin_dir, config);
-  const std::string command = argv[at];
+  const std::string command = at < argc ? argv[at] : "";
+  try {
+    if (command.empty()) return run_chooser(bin_dir, config);
+    if (command == "board") return run_board_view(config);
+  } catch (const std::exception& e) {
+    fail(e.what());  // a window that cannot open, a board it cannot show
+  }
   if (command == "list") return list_programs(bin_dir);
-  if (command == "board") return run_board_view(config);
 
   const ProgramInfo* info = find_program(command);
   const fs::path program = bin_dir / command;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
 
 namespace kitpc {

@@ -8,6 +8,7 @@
 
 #include "display/terminal/terminal_session.h"
 #include "kit/kit_commands.h"
+#include "ports/board_choice.h"
 #include "ports/board_store.h"
 #include "screen/text_screen.h"
 
@@ -29,7 +30,6 @@ constexpr auto first_hold = std::chrono::milliseconds(750);
 constexpr auto repeat_hold = std::chrono::milliseconds(150);
 
 // Half steps the models travel (two per full step of their tables).
-constexpr int gate_travel = 200;  // open (0) to closed, rotor turning back
 constexpr int car_travel = lift_car_travel;  // floor 2 (0) down to floor 1
 constexpr int door_travel = lift_door_travel;  // closed (0) to open
 
@@ -42,7 +42,7 @@ class Painter {
     for (std::size_t i = 0; i < s.size(); ++i)
       screen_.put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attribute);
   }
-  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(TextScreen::columns, ' ')); }
+  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(static_cast<std::size_t>(screen_.columns()), ' ')); }
 
  private:
   TextScreen& screen_;
@@ -148,7 +148,7 @@ void draw_clock(Painter& p, const BoardState& s) {
 
 void draw_gate(Painter& p, const BoardState& s) {
   draw_motor(p, s.model, 6);
-  const double closed = fraction(-s.model.rotor_half_steps, gate_travel);
+  const double closed = fraction(s.model.gate_lowered, gate_travel);
   const char* state = closed <= 0 ? "open" : closed >= 1 ? "closed" : "between";
   p.text(4, 11, background, "gate  open ");
   p.text(15, 11, label, bar(closed, 20));
@@ -279,7 +279,7 @@ class BoardView {
   void draw(const BoardState& s) {
     screen_.text_attribute = background;
     screen_.clear();
-    screen_.cursor_start = 0x20;  // no cursor
+    screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
     Painter p(screen_);
     p.fill(0, title);
     p.text(1, 0, title, "kit board  " + store_.path());
@@ -327,14 +327,14 @@ class BoardView {
 }  // namespace
 
 int run_terminal_board_view(const Config& config) {
-  const std::string& board = config.board;
-  if (board != "sim" && board.rfind("sim:", 0) != 0) {
+  const std::optional<BoardChoice> board = parse_board_choice(config.board);
+  if (!board || board->kind != BoardChoice::Kind::sim) {
     std::fprintf(stderr, "kit: kit board shows the simulated board (--board sim or sim:FILE), not %s\n",
-                 board.c_str());
+                 config.board.c_str());
     return 2;
   }
   try {
-    BoardStore store(board.size() > 4 ? board.substr(4) : BoardStore::default_path());
+    BoardStore store(board->where.empty() ? BoardStore::default_path() : board->where);
     BoardView view(store);
     return view.run();
   } catch (const std::exception& e) {

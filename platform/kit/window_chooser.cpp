@@ -24,7 +24,7 @@ int choose_in_window(const std::filesystem::path& bin_dir, const Config& config)
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SdlWindow window("kit", text_picture_width, text_picture_height);
   TextScreen screen;
-  std::array<std::uint8_t, TextScreen::columns * TextScreen::rows * 2> shown{};
+  std::array<std::uint8_t, TextScreen::memory_size> shown{};
   bool redraw = true;
   for (;;) {
     chooser.draw(screen);

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "machine/config.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
 void EventLog::open(const std::string& path) {
   if (file_) std::fclose(file_);
   file_ = std::fopen(path.c_str(), "w");
-  if (!file_) throw UsageError("cannot write the log " + path + ": " + std::strerror(errno));
+  if (!file_) throw EnvironmentError("cannot write the log " + path + ": " + std::strerror(errno));
 }
 
 EventLog::~EventLog() {

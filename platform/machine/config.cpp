@@ -1,9 +1,9 @@
 #include "machine/config.h"
 
 #include <array>
-#include <charconv>
 #include <cctype>
-#include <cmath>
+
+#include "ports/board_choice.h"
 
 namespace kitpc {
 
@@ -19,39 +19,10 @@ int parse_int(std::string_view option, std::string_view text) {
 }
 }  // namespace
 
-std::optional<int> parse_integer(std::string_view text) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 bool is_pc_option(std::string_view name) {
   for (auto n : option_names)
     if (n == name) return true;
   return false;
-}
-
-std::int64_t parse_time(std::string_view text) {
-  std::string_view number = text;
-  double scale = 1000.0;  // plain numbers are milliseconds
-  if (number.size() > 2 && number.substr(number.size() - 2) == "ms") {
-    number.remove_suffix(2);
-  } else if (number.size() > 1 && number.back() == 's') {
-    number.remove_suffix(1);
-    scale = 1000000.0;
-  }
-  double value = 0;
-  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || value < 0 ||
-      !std::isfinite(value))
-    throw UsageError("not a time: " + std::string(text));
-  return static_cast<std::int64_t>(std::llround(value * scale));
 }
 
 void apply_option(Config& c, std::string_view name, std::string_view value) {
@@ -62,8 +33,7 @@ void apply_option(Config& c, std::string_view name, std::string_view value) {
     else if (v == "headless") c.display = DisplayKind::headless;
     else throw UsageError("--display: expected window, terminal or headless, not " + v);
   } else if (name == "board") {
-    const std::string kind = v.substr(0, v.find(':'));
-    if (kind != "sim" && kind != "ppdev" && kind != "ioport")
+    if (!parse_board_choice(v))
       throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + v);
     c.board = v;
   } else if (name == "module") {

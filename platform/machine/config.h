@@ -4,19 +4,15 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/errors.h"
+#include "base/parse.h"
 #include "ports/board_state.h"
 
 namespace kitpc {
-
-// A bad option, file or script line: one line for the user, exit code 2.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 enum class DisplayKind { automatic, window, terminal, headless };
 
@@ -44,12 +40,6 @@ struct Config {
 bool is_pc_option(std::string_view name);
 // Takes one option and its value into `config`; throws UsageError.
 void apply_option(Config& config, std::string_view name, std::string_view value);
-
-// A whole number as options and scripts write it: decimal, or hex after 0x.
-std::optional<int> parse_integer(std::string_view text);
-
-// A time as scripts and --until write it: 1500, 1500ms or 2.5s; in µs.
-std::int64_t parse_time(std::string_view text);
 
 // The environment variable that carries the options from `kit` to a program.
 constexpr const char* options_variable = "KIT_PC_OPTIONS";

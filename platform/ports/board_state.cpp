@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace kitpc {
 
@@ -12,9 +13,16 @@ constexpr std::array<std::string_view, module_count> module_names = {"leds", "st
 // either way turns it; a jump further than that is a step it cannot follow.
 // A motor that moves something between end stops (travel) keeps it within
 // 0..travel: a step against a stop slips.
+// Counts saturate rather than overflow.
+void count(std::int32_t& n) {
+  if (n < INT32_MAX) ++n;
+}
+
 void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last_phase, std::int32_t& stalls,
                   std::int32_t* steps, std::int8_t* direction, std::optional<std::int32_t> travel = std::nullopt) {
-  const auto within_stops = [&](std::int32_t p) { return travel ? std::clamp(p, 0, *travel) : p; };
+  const auto within_stops = [&](std::int32_t p) {
+    return travel ? std::clamp(p, 0, *travel) : std::clamp(p, -rotor_bound, rotor_bound);
+  };
   const int phase = phase_index(nibble);
   if (phase < 0) {
     if (nibble == 0) last_phase = -1;  // coils off: the rotor stays where it is
@@ -26,14 +34,14 @@ void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last
     if (delta >= -2 && delta <= 2) {
       const std::int32_t reached = within_stops(position + delta);
       if (reached != position + delta) {
-        ++stalls;
+        count(stalls);
       } else if (steps) {
-        ++*steps;
+        count(*steps);
       }
       position = reached;
       if (direction) *direction = delta > 0 ? 1 : -1;
     } else {
-      ++stalls;
+      count(stalls);
     }
   } else if (last_phase < 0) {
     // The rotor is pulled to the nearest position of the coils now on.
@@ -45,7 +53,10 @@ void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last
 }
 }  // namespace
 
-std::string_view module_name(Module module) { return module_names[static_cast<int>(module)]; }
+std::string_view module_name(Module module) {
+  const auto index = static_cast<std::size_t>(module);
+  return index < module_names.size() ? module_names[index] : "unknown";
+}
 
 std::optional<Module> module_from_name(std::string_view name) {
   for (int i = 0; i < module_count; ++i)
@@ -58,6 +69,28 @@ int phase_index(std::uint8_t nibble) {
   for (int i = 0; i < 8; ++i)
     if (half_step[i] == (nibble & 0x0F)) return i;
   return -1;
+}
+
+const char* out_of_range(const BoardState& s) {
+  const ModelState& m = s.model;
+  const auto phase_ok = [](std::int8_t p) { return p >= -1 && p <= 7; };
+  if (static_cast<int>(s.module) >= module_count) return "module";
+  if (s.idle_low != 0x06 && s.idle_low != 0x07) return "idle bits";
+  if (s.held > 0x1F) return "held switches";
+  if (s.toggled > 0x1F) return "latched switches";
+  if (s.status_override < -1 || s.status_override > 0xFF) return "status byte";
+  if (m.rotor_half_steps < -rotor_bound || m.rotor_half_steps > rotor_bound) return "rotor position";
+  if (s.module == Module::lift && (m.rotor_half_steps < 0 || m.rotor_half_steps > lift_car_travel))
+    return "car position";
+  if (m.steps < 0) return "step count";
+  if (m.direction < -1 || m.direction > 1) return "direction";
+  if (!phase_ok(m.last_phase)) return "coil phase";
+  if (m.stalls < 0) return "stall count";
+  if (m.door_half_steps < 0 || m.door_half_steps > lift_door_travel) return "door position";
+  if (!phase_ok(m.door_last_phase)) return "door coil phase";
+  if (m.door_stalls < 0) return "door stall count";
+  if (m.gate_lowered < 0 || m.gate_lowered > gate_travel) return "gate position";
+  return nullptr;
 }
 
 std::uint8_t pressed_switches(const BoardState& state) {

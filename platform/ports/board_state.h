@@ -63,10 +63,22 @@ constexpr std::int32_t lift_door_travel = 200;  // 100 full steps from closed to
 // picture per full step; gate_lowered runs from 0 (open, the panel up: where
 // the model starts) to gate_travel (closed, 90 rows down). At either end the
 // panel rests on its stop while the motor turns on. SW0 and SW2 are the
-// board's open and close switches.
+// board's open and close switches. The panel program turns the motor 100
+// full steps each way, so the panel reaches its stop after 90 and the motor
+// turns on against it for the last 10. Every view of the gate draws it from
+// gate_lowered against this travel, never from the rotor.
 constexpr std::int32_t gate_travel = 180;
 // Rows the panel stands below its open position, 0 to 90.
 constexpr int gate_offset_rows(const ModelState& model) { return model.gate_lowered / 2; }
+
+// A stepper with no end stops turns on without end; its position is kept
+// within this many half steps either way (a multiple of the 8 half steps of
+// the coil sequence, so the coils' order is kept at the bound).
+constexpr std::int32_t rotor_bound = 1 << 30;
+// The first field of a record read from outside that no run could have
+// produced (a module past the last, a phase past 7, a count below zero...),
+// or nullptr when every field is in range.
+const char* out_of_range(const BoardState& state);
 
 // Which switches the board sees pressed: the viewers', the scripts' and the
 // model's own (the lift's limit switches).

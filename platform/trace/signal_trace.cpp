@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "machine/config.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -26,7 +26,7 @@ constexpr char id_of(char first_id, int first_bit, int bit) { return static_cast
 
 SignalTrace::SignalTrace(const std::string& path, std::uint8_t initial_data)
     : path_(path), file_(std::fopen(path.c_str(), "w")), data_(initial_data) {
-  if (!file_) throw UsageError("cannot write the trace " + path);
+  if (!file_) throw EnvironmentError("cannot write the trace " + path);
   char date[64] = "";
   // Not std::time: the trainer programs have a global of that name.
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

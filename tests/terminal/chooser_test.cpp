@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<kitpc::CatalogueLine> whole_catalogue() {
 
 std::string row_text(const TextScreen& screen, int y) {
   std::string out;
-  for (int x = 0; x < TextScreen::columns; ++x) out += static_cast<char>(screen.character(x, y));
+  for (int x = 0; x < screen.columns(); ++x) out += static_cast<char>(screen.character(x, y));
   return out;
 }
 

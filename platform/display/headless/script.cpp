@@ -3,7 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "machine/config.h"
+#include "base/errors.h"
+#include "base/parse.h"
 
 namespace kitpc {
 

@@ -6,8 +6,7 @@
 #include <array>
 
 #include "display/terminal/terminal_session.h"
-#include "machine/config.h"
-#include "machine/machine.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -35,29 +34,28 @@ constexpr std::int64_t break_window_us = 1000000;
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(Machine& machine)
-      : session_(TerminalSession::Screen::main), clock_(dynamic_cast<RealClock&>(machine.clock())) {
+  explicit TerminalDisplay(RealClock& clock) : session_(TerminalSession::Screen::main), clock_(clock) {
     // Sleeps end when asked, not up to 50 us later at the kernel's choice.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   }
 
-  void pump(Machine& machine) override {
-    const std::int64_t now = machine.now_us();
-    if (now >= next_input_us_) take_input(machine, now);
-    if (now >= next_frame_us_ && changed(machine)) draw(machine);
+  void pump() override {
+    const std::int64_t now = clock_.now_us();
+    if (now >= next_input_us_) take_input(now);
+    if (now >= next_frame_us_ && changed()) draw();
   }
 
-  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
     const std::uint64_t keys_before = keys_taken_;
     for (;;) {
-      std::int64_t now = machine.now_us();
-      take_input(machine, now);
+      std::int64_t now = clock_.now_us();
+      take_input(now);
       if (wake_on_input && keys_taken_ != keys_before) return;
-      bool dirty = changed(machine);
+      bool dirty = changed();
       if (dirty && now >= next_frame_us_ && fits_before(now, deadline_us)) {
-        draw(machine);
+        draw();
         dirty = false;
-        now = machine.now_us();  // drawing took time
+        now = clock_.now_us();  // drawing took time
       }
       if (now >= deadline_us) return;
       std::int64_t wake = deadline_us;
@@ -73,9 +71,9 @@ class TerminalDisplay final : public Display {
     }
   }
 
-  void close(Machine& machine) override {
+  void close() override {
     if (!session_.active()) return;
-    draw(machine);
+    draw();
     session_.restore();
   }
 
@@ -88,38 +86,38 @@ class TerminalDisplay final : public Display {
     return start + draw_cost_us_ + draw_headroom_us <= deadline;
   }
 
-  bool changed(Machine& machine) const {
-    const TextScreen& screen = machine.screen();
-    return screen.generation() != drawn_generation_ || screen.cursor_start != drawn_cursor_start_ ||
-           screen.cursor_end != drawn_cursor_end_ || session_.picture_lost();
+  bool changed() const {
+    const TextScreen& screen = frame().text();
+    return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
+           screen.cursor_end() != drawn_cursor_end_ || session_.picture_lost();
   }
 
-  void draw(Machine& machine) {
-    const std::int64_t start = machine.now_us();
-    const TextScreen& screen = machine.screen();
+  void draw() {
+    const std::int64_t start = clock_.now_us();
+    const TextScreen& screen = frame().text();
     session_.show(screen);
     drawn_generation_ = screen.generation();
-    drawn_cursor_start_ = screen.cursor_start;
-    drawn_cursor_end_ = screen.cursor_end;
-    const std::int64_t end = machine.now_us();
+    drawn_cursor_start_ = screen.cursor_start();
+    drawn_cursor_end_ = screen.cursor_end();
+    const std::int64_t end = clock_.now_us();
     // The estimate follows a slower frame at once and a faster one slowly.
     draw_cost_us_ = std::max(end - start, draw_cost_us_ - draw_cost_us_ / 8);
     next_frame_us_ = end + frame_interval_us;
   }
 
-  void take_input(Machine& machine, std::int64_t now) {
+  void take_input(std::int64_t now) {
     next_input_us_ = now + input_interval_us;
     for (const Key& key : session_.read_keys(now)) {
-      machine.keyboard().press(key);
+      input().key(key);
       ++keys_taken_;
-      if (key == Key{0x03, 0x2E}) count_break(machine, now);
+      if (key == Key{0x03, 0x2E}) count_break(now);
     }
   }
 
-  void count_break(Machine& machine, std::int64_t now) {
+  void count_break(std::int64_t now) {
     std::rotate(break_times_.begin(), break_times_.begin() + 1, break_times_.end());
     break_times_.back() = now;
-    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us) machine.stop();
+    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us) input().stop();
   }
 
   TerminalSession session_;
@@ -133,9 +131,10 @@ class TerminalDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal_display(Machine& machine) {
-  if (!dynamic_cast<RealClock*>(&machine.clock())) throw UsageError("the terminal display runs on the real clock");
-  return std::make_unique<TerminalDisplay>(machine);
+std::unique_ptr<Display> make_terminal_display(Clock& clock) {
+  auto* real = dynamic_cast<RealClock*>(&clock);
+  if (!real) throw UsageError("the terminal display runs on the real clock");
+  return std::make_unique<TerminalDisplay>(*real);
 }
 
 }  // namespace kitpc

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "machine/config.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -134,13 +134,13 @@ struct SessionSignals {
 
 TerminalSession::TerminalSession(Screen screen) : screen_(screen) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw UsageError("the terminal display needs a terminal (standard input and output are not one)");
+    throw EnvironmentError("the terminal display needs a terminal (standard input and output are not one)");
   int columns = 0, rows = 0;
   terminal_size(columns, rows);
   if (columns < min_columns || rows < min_rows)
-    throw UsageError("the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+    throw EnvironmentError("the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
                      "; the terminal display needs at least 80x25");
-  if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw UsageError("cannot read the terminal's settings");
+  if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw EnvironmentError("cannot read the terminal's settings");
   SessionSignals::install();
   enter();
 }

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "api/format16.h"
+#include "api/the_machine.h"
 #include "graphics/graphics_text.h"
-#include "machine/machine.h"
-#include "screen/format16.h"
 
 using kitpc::Machine;
 
 namespace {
-Machine& pc() { return Machine::get(); }
+Machine& pc() { return kitpc::the_machine(); }
 
 void console_out(const std::string& text) {
   Machine& m = pc();
@@ -90,7 +90,7 @@ void gotoxy(int x, int y) {
     m.graphics().text_cursor = {x - 1, y - 1};
     return;
   }
-  if (x < 1 || x > kitpc::TextScreen::columns || y < 1 || y > kitpc::TextScreen::rows) return;
+  if (x < 1 || x > m.screen().columns() || y < 1 || y > kitpc::TextScreen::rows) return;
   m.screen().set_cursor(x - 1, y - 1);
 }
 

@@ -1,4 +1,4 @@
-#include "screen/format16.h"
+#include "api/format16.h"
 
 #include <cstdint>
 #include <cstdio>

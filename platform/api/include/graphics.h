@@ -1,10 +1,8 @@
-// The graphics screen and the mouse driver as the kit's DOS programs call
-// them: 640x480 pixels in 16 colours, origin at the top left, y downwards,
-// and interrupt 0x33 through int86. A program includes this header beside
-// pc.h; the display `kit` chose shows the picture.
+// The graphics screen as the kit's DOS programs call it: 640x480 pixels in
+// 16 colours, origin at the top left, y downwards. A program includes this
+// header beside pc.h (and dos.h for the mouse driver, interrupt 0x33); the
+// display `kit` chose shows the picture.
 #pragma once
-
-#include <cstdint>
 
 // initgraph's driver: pick the adapter and mode by detection.
 #define DETECT 0
@@ -49,21 +47,3 @@ void outtextxy(int x, int y, const char* text);
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* bitmap);
 void putimage(int left, int top, const void* bitmap, int op);
-
-// Processor registers for a software interrupt: words (AX, BX, CX, DX, SI,
-// DI, flags) or the byte halves of the first four.
-struct WORDREGS {
-  std::uint16_t ax, bx, cx, dx, si, di, cflag, flags;
-};
-struct BYTEREGS {
-  std::uint8_t al, ah, bl, bh, cl, ch, dl, dh;
-};
-union REGS {
-  struct WORDREGS x;
-  struct BYTEREGS h;
-};
-
-// Software interrupt `intno` with the registers `in`; the registers after
-// it come back in `out`, and AX is returned. The virtual PC serves
-// interrupt 0x33, the mouse driver, with functions 0, 1, 2, 3, 5, 7 and 8.
-int int86(int intno, union REGS* in, union REGS* out);

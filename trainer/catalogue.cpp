@@ -1,4 +1,5 @@
-#include "kit/catalogue.h"
+// The trainer exercises as `kit` lists them: family, summary, board module, help.
+#include "catalogue/catalogue.h"
 
 #include <array>
 
@@ -110,59 +111,9 @@ constexpr std::array programs = {
                 "and prints each faculty's total. Type a line and Enter; Backspace takes back\n"
                 "a character. A name keeps its first 19 characters and a count its first 3;\n"
                 "a count without digits counts 0. A key at the end ends the program."},
-    ProgramInfo{"project", "graphical panels", "opens and closes the gate model from a mouse menu, 2000 ms a step",
-                Module::gate, true,
-                "Drives the gate model's stepping motor and shows the gate on the screen.\n"
-                "  OPEN  or SW0  open the gate (100 steps of 4000 ms, with a 200 Hz tone)\n"
-                "  CLOSE or SW2  close it (100 steps of 4000 ms, 2000 ms of them at 320 Hz)\n"
-                "  EXIT  or Esc  end the program; a closed gate is opened first\n"
-                "While the gate stands, stars come out in the night sky. Needs the window\n"
-                "display."},
-    ProgramInfo{"trainpanel", "graphical panels", "the gate panel with a 200 ms step, for the lesson",
-                Module::gate, true,
-                "The gate panel of project with a short step time.\n"
-                "  OPEN  or SW0  open the gate (100 steps of 200 ms, with a 200 Hz tone)\n"
-                "  CLOSE or SW2  close it (100 steps of 400 ms, 200 ms of them at 320 Hz)\n"
-                "  EXIT  or Esc  end the program; a closed gate is opened first\n"
-                "While the gate stands, stars come out in the night sky. Needs the window\n"
-                "display."},
-    ProgramInfo{"mousepos", "graphical panels", "shows where the mouse is and where it was last pressed",
-                std::nullopt, true,
-                "Shows the mouse position in pixels of the 640x480 screen on the second text\n"
-                "row, and the position of the last left-button press on the third. Any key\n"
-                "ends it. Needs the window display."},
-    ProgramInfo{"liftctl", "lift", "serves floor calls on the two-floor lift model from the mouse and the switches",
-                Module::lift, true,
-                "Drives the lift model: the car motor on D0..D3, the door motor on D4..D7.\n"
-                "Choose a mode with the mouse in the CONTROL menu first:\n"
-                "  CHECK LIMIT  trips end on the limit switch (SW2 bottom, SW3 top)\n"
-                "  NO LIMIT     trips run 644 motor steps\n"
-                "  [ EXIT ]     end the program (the last pattern stays on)\n"
-                "Then call the car with SW0 (floor 1) and SW1 (floor 2), or with the UP and\n"
-                "DOWN call buttons on the screen. At its floor the car chimes, opens the door,\n"
-                "waits 30 s and closes it. The status box shows the last port write and the\n"
-                "decoded inputs (calls 1 and 2, limits 1 and 2). Needs the window display."},
 };
 }  // namespace
 
-std::span<const ProgramInfo> catalogue() { return programs; }
-
-std::vector<CatalogueLine> built_programs(const std::filesystem::path& bin_dir) {
-  std::vector<CatalogueLine> lines;
-  std::string_view family;
-  for (const ProgramInfo& p : programs) {
-    if (!std::filesystem::exists(bin_dir / p.name)) continue;
-    if (p.family != family) lines.push_back({p.family, nullptr});
-    family = p.family;
-    lines.push_back({p.family, &p});
-  }
-  return lines;
-}
-
-const ProgramInfo* find_program(std::string_view name) {
-  for (const ProgramInfo& p : programs)
-    if (p.name == name) return &p;
-  return nullptr;
-}
+std::span<const ProgramInfo> trainer_catalogue() { return programs; }
 
 }  // namespace kitpc

@@ -2,15 +2,15 @@
 // int is 16 bits wide, so coordinates are taken as 16-bit values.
 #include "graphics.h"
 
+#include "api/the_machine.h"
 #include "graphics/drawing.h"
-#include "machine/machine.h"
 #include "screen/font.h"
 
 using kitpc::GraphicsScreen;
 using kitpc::Machine;
 
 namespace {
-Machine& pc() { return Machine::get(); }
+Machine& pc() { return kitpc::the_machine(); }
 
 int pc_int(int value) { return static_cast<std::int16_t>(value); }
 
@@ -24,37 +24,6 @@ void draw(Draw&& paint) {
   paint(m.graphics());
 }
 
-void mouse_driver(Machine& m, REGS& r) {
-  kitpc::Mouse& mouse = m.mouse();
-  switch (r.x.ax) {
-    case 0:
-      mouse.reset();
-      r.x.ax = 0xFFFF;  // a driver is installed
-      r.x.bx = 2;       // buttons
-      break;
-    case 1: mouse.show(); break;
-    case 2: mouse.hide(); break;
-    case 3:
-      m.observed(Machine::Probe::mouse, static_cast<int>(mouse.signature()));
-      r.x.bx = mouse.left_down() ? 1 : 0;
-      r.x.cx = static_cast<std::uint16_t>(mouse.x());
-      r.x.dx = static_cast<std::uint16_t>(mouse.y());
-      break;
-    case 5: {
-      m.observed(Machine::Probe::mouse, static_cast<int>(mouse.signature()));
-      const bool left = r.x.bx == 0;
-      const kitpc::Mouse::Presses p = left ? mouse.take_presses() : kitpc::Mouse::Presses{0, 0, 0};
-      r.x.ax = mouse.left_down() ? 1 : 0;
-      r.x.bx = static_cast<std::uint16_t>(p.count);
-      r.x.cx = static_cast<std::uint16_t>(p.x);
-      r.x.dx = static_cast<std::uint16_t>(p.y);
-      break;
-    }
-    case 7: mouse.set_x_range(pc_int(r.x.cx), pc_int(r.x.dx)); break;
-    case 8: mouse.set_y_range(pc_int(r.x.cx), pc_int(r.x.dx)); break;
-    default: break;  // functions this driver does not have leave the registers alone
-  }
-}
 }  // namespace
 
 void initgraph(int* graphdriver, int* graphmode, const char*) {
@@ -120,13 +89,4 @@ void putimage(int left, int top, const void* bitmap, int op) {
   draw([&](GraphicsScreen& s) {
     kitpc::put_image(s, pc_int(left), pc_int(top), static_cast<const std::uint8_t*>(bitmap), put_op);
   });
-}
-
-int int86(int intno, union REGS* in, union REGS* out) {
-  Machine& m = pc();
-  m.tick();
-  REGS r = *in;
-  if (intno == 0x33) mouse_driver(m, r);
-  *out = r;
-  return r.x.ax;
 }

@@ -19,12 +19,16 @@ struct ProgramInfo {
   std::optional<Module> module;  // none: the program does not use the board
   bool graphics;
   std::string_view help;         // what the exercise does and what works it
-  // Runs in a console window (conwin/console_window.h) rather than on the
+  // Runs in a console window (display/console_window.h) rather than on the
   // full PC screen.
   bool console_window = false;
 };
 
 std::span<const ProgramInfo> catalogue();
+// Each folder's programs, from the catalogue source beside them.
+std::span<const ProgramInfo> trainer_catalogue();
+std::span<const ProgramInfo> panels_catalogue();
+std::span<const ProgramInfo> lift_catalogue();
 const ProgramInfo* find_program(std::string_view name);
 
 // The programs that are built in `bin_dir`, as lists and choosers show them:
