@@ -9,6 +9,7 @@
 #include "display/terminal/terminal_session.h"
 #include "kit/kit_commands.h"
 #include "ports/board_choice.h"
+#include "ports/lift_model.h"
 #include "ports/board_store.h"
 #include "screen/text_screen.h"
 

@@ -4,53 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "ports/lift_model.h"
+#include "ports/motor_coils.h"
+
 namespace kitpc {
 
 namespace {
 constexpr std::array<std::string_view, module_count> module_names = {"leds", "stepper", "dc", "clock", "gate", "lift"};
-
-// One motor on four lines follows the coils: a step of one or two half steps
-// either way turns it; a jump further than that is a step it cannot follow.
-// A motor that moves something between end stops (travel) keeps it within
-// 0..travel: a step against a stop slips.
-// Counts saturate rather than overflow.
-void count(std::int32_t& n) {
-  if (n < INT32_MAX) ++n;
-}
-
-void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last_phase, std::int32_t& stalls,
-                  std::int32_t* steps, std::int8_t* direction, std::optional<std::int32_t> travel = std::nullopt) {
-  const auto within_stops = [&](std::int32_t p) {
-    return travel ? std::clamp(p, 0, *travel) : std::clamp(p, -rotor_bound, rotor_bound);
-  };
-  const int phase = phase_index(nibble);
-  if (phase < 0) {
-    if (nibble == 0) last_phase = -1;  // coils off: the rotor stays where it is
-    return;
-  }
-  if (last_phase >= 0 && phase != last_phase) {
-    int delta = (phase - last_phase + 8) % 8;
-    if (delta > 4) delta -= 8;
-    if (delta >= -2 && delta <= 2) {
-      const std::int32_t reached = within_stops(position + delta);
-      if (reached != position + delta) {
-        count(stalls);
-      } else if (steps) {
-        count(*steps);
-      }
-      position = reached;
-      if (direction) *direction = delta > 0 ? 1 : -1;
-    } else {
-      count(stalls);
-    }
-  } else if (last_phase < 0) {
-    // The rotor is pulled to the nearest position of the coils now on.
-    int delta = ((phase - position) % 8 + 8) % 8;
-    if (delta > 4) delta -= 8;
-    position = within_stops(position + delta);
-  }
-  last_phase = static_cast<std::int8_t>(phase);
-}
 }  // namespace
 
 std::string_view module_name(Module module) {
@@ -62,13 +22,6 @@ std::optional<Module> module_from_name(std::string_view name) {
   for (int i = 0; i < module_count; ++i)
     if (module_names[i] == name) return static_cast<Module>(i);
   return std::nullopt;
-}
-
-int phase_index(std::uint8_t nibble) {
-  static constexpr std::array<std::uint8_t, 8> half_step = {0x01, 0x03, 0x02, 0x06, 0x04, 0x0C, 0x08, 0x09};
-  for (int i = 0; i < 8; ++i)
-    if (half_step[i] == (nibble & 0x0F)) return i;
-  return -1;
 }
 
 const char* out_of_range(const BoardState& s) {
@@ -95,11 +48,7 @@ const char* out_of_range(const BoardState& s) {
 
 std::uint8_t pressed_switches(const BoardState& state) {
   std::uint8_t pressed = (state.held | state.toggled) & 0x1F;
-  if (state.module == Module::lift) {
-    const std::int32_t depth = state.model.rotor_half_steps;
-    if (depth >= lift_car_travel - lift_limit_reach) pressed |= 0x04;  // bottom limit, SW2
-    if (depth <= lift_limit_reach) pressed |= 0x08;                    // top limit, SW3
-  }
+  if (state.module == Module::lift) pressed |= lift_limit_switches(state.model);
   return pressed;
 }
 
@@ -129,12 +78,7 @@ void latch_data(BoardState& state, std::uint8_t value) {
       m.gate_lowered = std::clamp(m.gate_lowered - (m.rotor_half_steps - before), 0, gate_travel);
       break;
     }
-    case Module::lift:
-      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction,
-                   lift_car_travel);
-      follow_coils(value >> 4, m.door_half_steps, m.door_last_phase, m.door_stalls, nullptr, nullptr,
-                   lift_door_travel);
-      break;
+    case Module::lift: lift_follow(m, value); break;
     case Module::leds:
     case Module::dc:
     case Module::clock:

@@ -13,6 +13,7 @@
 
 #include "machine/config.h"
 #include "ports/board_store.h"
+#include "ports/motor_coils.h"
 #include "ports/sim_board.h"
 #include "support/kit_run.h"
 

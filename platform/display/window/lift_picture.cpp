@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "ports/lift_model.h"
+
 namespace kitpc {
 
 namespace {
