@@ -1,7 +1,9 @@
 // How fast the graphics screen draws: pixels a second for bars and lines,
-// and putimage of the gate panel's saved area (176 x 91 pixels).
+// and putimage of the gate panel's saved area (176 x 91 pixels), beside the
+// host's memset of a frame of the same size in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,20 @@
 
 namespace {
 using kitpc::GraphicsScreen;
+
+// The host's figure: one byte a pixel, as the screen keeps them.
+void BM_MemsetFullScreen(benchmark::State& state) {
+  auto frame = std::make_unique<GraphicsScreen::Frame>();
+  std::uint8_t colour = 0;
+  for (auto _ : state) {
+    std::memset(frame->data(), ++colour & 0x0F, frame->size());
+    benchmark::DoNotOptimize(frame->data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * GraphicsScreen::width * GraphicsScreen::height);
+  state.SetLabel("items = pixels (bytes)");
+}
+BENCHMARK(BM_MemsetFullScreen);
 
 void BM_BarFullScreen(benchmark::State& state) {
   auto screen = std::make_unique<GraphicsScreen>();
@@ -18,6 +34,16 @@ void BM_BarFullScreen(benchmark::State& state) {
   state.SetLabel("items = pixels");
 }
 BENCHMARK(BM_BarFullScreen);
+
+// A bar of the gate panel's size, off the screen's edges.
+void BM_BarPanelSized(benchmark::State& state) {
+  auto screen = std::make_unique<GraphicsScreen>();
+  std::uint8_t colour = 0;
+  for (auto _ : state) kitpc::fill_bar(*screen, 260, 310, 435, 400, ++colour & 0x0F);
+  state.SetItemsProcessed(state.iterations() * 176 * 91);
+  state.SetLabel("items = pixels");
+}
+BENCHMARK(BM_BarPanelSized);
 
 void BM_LineSlanted(benchmark::State& state) {
   auto screen = std::make_unique<GraphicsScreen>();

@@ -1,6 +1,7 @@
 /* The toolkit of the graphical panels. */
 #include "toolkit.h"
 
+#include "dos.h"
 #include "graphics.h"
 
 void open_graph(void)

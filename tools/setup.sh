@@ -2,6 +2,8 @@
 # Installs the Debian packages the kit needs (through sudo when not root),
 # then configures and builds the kit in build/ (and, with --sanitize, the
 # AddressSanitizer and UndefinedBehaviorSanitizer build in build-asan/).
+# With --programs it builds only the launcher and the programs, not the
+# tests. It says nothing when everything is up to date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,13 +24,21 @@ fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
+targets=()
+[ "${1:-}" = "--programs" ] && targets=(--target programs)
+
+# The build's own lines, less the two it prints when there is nothing to do.
+quiet_when_up_to_date() {
+  grep -v --line-buffered -e '^\[[0-9/]*\] Re-checking globbed directories' -e '^ninja: no work to do\.$' || true
+}
+
 configure_and_build() {  # DIR, extra cmake options...
   local dir=$1
   shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_WERROR=$werror "$@" >/dev/null
   fi
-  cmake --build "$dir"
+  cmake --build "$dir" "${targets[@]}" | quiet_when_up_to_date
 }
 
 configure_and_build build

@@ -1,33 +1,88 @@
 // Where the virtual PC's screen, keyboard and mouse really are: a window, a
 // terminal, or nothing at all (a headless run driven by a script). Programs
-// never see which; the machine asks its display to take in input, to show
-// the screen, and to wait.
+// never see which. A display is made before the machine and handed to it;
+// it sees the machine only through two narrow doors: an input sink, for what
+// the user (or the script) did, and a read-only view of the frame to show.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
+
+#include "graphics/graphics_screen.h"
+#include "keyboard/keyboard.h"
+#include "screen/text_screen.h"
 
 namespace kitpc {
 
-class Machine;
+class ConsoleWindowHost;
+
+// What reaches the machine from outside.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void key(Key key) = 0;
+  // The mouse in screen pixels (text rows are 16 pixels high here too).
+  virtual void mouse_move(int x, int y) = 0;
+  virtual void mouse_button(bool down) = 0;
+  // A switch of the simulated board pressed or let go; a whole status byte
+  // put on the port in place of the switches.
+  virtual void board_switch(int number, bool down) = 0;
+  virtual void board_status(int byte) = 0;
+  // A disk taken out and another put in the drive.
+  virtual void disk_swap(std::string_view drive_and_image) = 0;
+  // The screen written to a file now, as --screen does at the end.
+  virtual void snapshot(std::string_view path) = 0;
+  // The run ends here (exit code 124); does not return.
+  [[noreturn]] virtual void stop() = 0;
+  // The user broke the run off (Ctrl-C three times): it ends here with exit
+  // code 130; does not return.
+  [[noreturn]] virtual void interrupt() = 0;
+};
+
+// What a display shows.
+class FrameView {
+ public:
+  virtual ~FrameView() = default;
+  // The graphics screen is shown, not the text screen.
+  virtual bool graphics_mode() const = 0;
+  virtual const TextScreen& text() const = 0;
+  virtual const GraphicsScreen& graphics() const = 0;
+};
 
 class Display {
  public:
   static constexpr std::int64_t forever = std::numeric_limits<std::int64_t>::max();
 
   virtual ~Display() = default;
+  // The machine that takes this display in connects it, once, before the first pump.
+  void connect(InputSink& input, const FrameView& frame) {
+    input_ = &input;
+    frame_ = &frame;
+  }
   // Takes in what the user (or the script) did up to now and shows what
   // changed. Called on every operation, so it must be cheap when idle.
-  virtual void pump(Machine& machine) = 0;
-  // Returns when the machine's clock reaches `deadline_us`, or earlier, once
-  // input has come in, when `wake_on_input`.
-  virtual void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) = 0;
+  virtual void pump() = 0;
+  // Returns when the clock reaches `deadline_us`, or earlier, once input has
+  // come in, when `wake_on_input`.
+  virtual void wait(std::int64_t deadline_us, bool wake_on_input) = 0;
   // The orderly end of the run: the last picture, the terminal restored.
-  virtual void close(Machine&) {}
+  virtual void close() {}
   // The end by a signal: only async-signal-safe work.
   virtual void emergency_restore() noexcept {}
   // A graphics program runs only where graphics can be shown.
   virtual bool shows_graphics() const { return true; }
+  // A display that shows a console program in a window of its own; null
+  // where the PC screen is the window.
+  virtual ConsoleWindowHost* console_window_host() { return nullptr; }
+
+ protected:
+  InputSink& input() { return *input_; }
+  const FrameView& frame() const { return *frame_; }
+
+ private:
+  InputSink* input_ = nullptr;
+  const FrameView* frame_ = nullptr;
 };
 
 }  // namespace kitpc

@@ -24,9 +24,8 @@ void draw_line(GraphicsScreen& screen, int x1, int y1, int x2, int y2, std::uint
   if (dy == 0 || dx == 0) {
     // Straight lines: clip first, then fill the run.
     if (dy == 0) {
-      if (y1 < 0 || y1 >= GraphicsScreen::height) return;
-      const Span s = clipped(ordered(x1, x2), GraphicsScreen::width);
-      for (int x = s.first; x <= s.last; ++x) screen.set_pixel(x, y1, colour);
+      const Span s = ordered(x1, x2);
+      screen.fill_rect(s.first, y1, s.last, y1, colour);
     } else {
       if (x1 < 0 || x1 >= GraphicsScreen::width) return;
       const Span s = clipped(ordered(y1, y2), GraphicsScreen::height);
@@ -64,10 +63,8 @@ void draw_line(GraphicsScreen& screen, int x1, int y1, int x2, int y2, std::uint
 }
 
 void fill_bar(GraphicsScreen& screen, int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  const Span xs = clipped(ordered(x1, x2), GraphicsScreen::width);
-  const Span ys = clipped(ordered(y1, y2), GraphicsScreen::height);
-  for (int y = ys.first; y <= ys.last; ++y)
-    for (int x = xs.first; x <= xs.last; ++x) screen.set_pixel(x, y, colour);
+  const Span xs = ordered(x1, x2), ys = ordered(y1, y2);
+  screen.fill_rect(xs.first, ys.first, xs.last, ys.last, colour);
 }
 
 void draw_text(GraphicsScreen& screen, const Font& font, int x, int y, std::string_view text, std::uint8_t colour) {

@@ -1,5 +1,8 @@
 #include "graphics/graphics_screen.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string_view>
 
 namespace kitpc {
@@ -15,6 +18,18 @@ constexpr std::string_view arrow[arrow_height] = {
     "BWB.BWWB...", "BB...BWWB..", "B.....BWWB.", "......BBB..",
 };
 
+// Whether any of the n bytes at p (n at most a row) is not `colour`. memcmp
+// stops at the first difference, so a fill that changes the picture costs
+// hardly more than the memset that follows.
+bool any_differs(const std::uint8_t* p, std::size_t n, std::uint8_t colour) {
+  static const auto solid_rows = [] {
+    std::array<std::array<std::uint8_t, GraphicsScreen::width>, 16> rows;
+    for (std::size_t c = 0; c < rows.size(); ++c) rows[c].fill(static_cast<std::uint8_t>(c));
+    return rows;
+  }();
+  return std::memcmp(p, solid_rows[colour].data(), n) != 0;
+}
+
 // What one mark of the arrow makes of the picture pixel under it.
 std::uint8_t over(char mark, std::uint8_t picture) {
   switch (mark) {
@@ -24,6 +39,31 @@ std::uint8_t over(char mark, std::uint8_t picture) {
   }
 }
 }  // namespace
+
+void GraphicsScreen::fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, width - 1);
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, height - 1);
+  if (x1 > x2 || y1 > y2) return;
+  colour &= 0x0F;
+  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
+  // Like set_pixel, only a real change counts: rows that already have the
+  // colour are left alone.
+  int y = y1;
+  std::uint8_t* row = &pixels_[static_cast<std::size_t>(y1) * width + static_cast<std::size_t>(x1)];
+  while (y <= y2 && !any_differs(row, n, colour)) {
+    ++y;
+    row += width;
+  }
+  if (y > y2) return;
+  if (n == static_cast<std::size_t>(width)) {
+    std::memset(row, colour, n * static_cast<std::size_t>(y2 - y + 1));  // whole rows lie end to end
+  } else {
+    for (; y <= y2; ++y, row += width) std::memset(row, colour, n);
+  }
+  ++generation_;
+}
 
 void GraphicsScreen::set_cursor(bool shown, int x, int y) {
   if (shown == cursor_shown_ && (!shown || (x == cursor_x_ && y == cursor_y_))) return;

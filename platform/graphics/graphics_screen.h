@@ -31,6 +31,10 @@ class GraphicsScreen {
     p = colour;
     ++generation_;
   }
+  // The pixels from (x1, y1) to (x2, y2), corners included, x1 <= x2 and
+  // y1 <= y2, clipped to the screen: bars and horizontal lines, at the speed
+  // of memory.
+  void fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void clear() {
     pixels_.fill(0);
     ++generation_;
@@ -48,7 +52,7 @@ class GraphicsScreen {
   // when to redraw.
   std::uint64_t generation() const { return generation_; }
 
-  // What the program draws with: BGI-style drawing state.
+  // What the program draws with: the pen of lines and text, the fill of bars.
   struct Pen {
     std::uint8_t colour = 15;       // lines, pixels of text
     std::uint8_t fill_colour = 15;  // bars

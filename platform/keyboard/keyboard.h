@@ -24,6 +24,11 @@ class Keyboard {
   std::optional<int> next_code();
   // The next whole key, as the BIOS keyboard read gives it.
   std::optional<Key> next_key();
+  // The whole key the BIOS read would give next, left in the buffer.
+  std::optional<Key> peek_key() const {
+    if (queue_.empty()) return std::nullopt;
+    return queue_.front();
+  }
 
  private:
   std::deque<Key> queue_;

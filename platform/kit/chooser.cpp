@@ -1,33 +1,215 @@
-#include "kit/kit_commands.h"
+#include "kit/chooser.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+
+#include "kit/kit_commands.h"
 
 namespace kitpc {
 
-#ifdef KIT_HAVE_WINDOW
 namespace {
-bool use_window(const Config& config) {
-  if (config.display == DisplayKind::window) return true;
-  if (config.display != DisplayKind::automatic) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
+
+constexpr std::uint8_t normal = 0x17, heading = 0x1E, highlighted = 0x70, title = 0x71, about = 0x1F, note = 0x1B,
+                       help = 0x30;
+constexpr int list_top = 2, list_rows = 16, about_top = 19, about_rows = 2, result_row = 22, said_row = 23;
+
+// The board a program is written for, as its line in the list shows it.
+// The idle bits each exercise was written for join the module here once
+// the catalogue names them.
+std::string board_column(const ProgramInfo& p) {
+  if (!p.module) return p.graphics ? "window" : "no board";
+  std::string out(module_name(*p.module));
+  if (p.graphics) out += ", window";
+  return out;
 }
+
+// The last line a program wrote to its error output, if any.
+std::string last_line(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const std::size_t start = text.rfind('\n');
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// Writes `s` at (x, y), padded with blanks to `width` cells, cut at the screen's edge.
+void text(TextScreen& screen, int x, int y, std::uint8_t attribute, std::string_view s, int width) {
+  for (int i = 0; i < width && x + i < screen.columns(); ++i) {
+    const bool inside = i < static_cast<int>(s.size());
+    screen.put(x + i, y, inside ? static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]) : ' ', attribute);
+  }
+}
+
+
 }  // namespace
-#endif
 
-int run_chooser(const std::filesystem::path& bin_dir, const Config& config) {
-#ifdef KIT_HAVE_WINDOW
-  if (use_window(config)) return run_window_chooser(bin_dir, config);
-#endif
-  return run_terminal_chooser(bin_dir, config);
+std::string shorten_at_word(std::string_view s, std::size_t width) {
+  if (s.size() <= width) return std::string(s);
+  constexpr std::string_view mark = "...";
+  if (width <= mark.size()) return std::string(mark.substr(0, width));
+  std::size_t cut = width - mark.size();
+  const std::size_t space = s.substr(0, cut + 1).rfind(' ');
+  if (space != std::string_view::npos && space > 0) cut = space;
+  std::string out(s.substr(0, cut));
+  while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+  return out + std::string(mark);
 }
 
-int run_board_view(const Config& config) {
-#ifdef KIT_HAVE_WINDOW
-  if (use_window(config)) return run_window_board_view(config);
-#endif
-  return run_terminal_board_view(config);
+std::vector<std::string> wrap_at_words(std::string_view s, std::size_t width) {
+  std::vector<std::string> lines;
+  if (width == 0) return lines;
+  while (!s.empty()) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    if (s.empty()) break;
+    if (s.size() <= width) {
+      lines.emplace_back(s);
+      break;
+    }
+    std::size_t cut = s.substr(0, width + 1).rfind(' ');
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    std::string line(s.substr(0, cut));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(std::move(line));
+    s.remove_prefix(cut);
+  }
+  return lines;
+}
+
+Chooser::Chooser(std::vector<CatalogueLine> lines) : lines_(std::move(lines)) { move(1); }
+
+const ProgramInfo* Chooser::chosen() const { return selected_ < lines_.size() ? lines_[selected_].program : nullptr; }
+
+Chooser::Action Chooser::key(Key key) {
+  if (key.ch == 0x1B || key.ch == 'q' || key.ch == 'Q' || key.ch == 0x03) return Action::leave;
+  if (key.ch == 0x0D) return chosen() ? Action::run : Action::none;
+  if (key.ch == 0) {
+    switch (key.scan) {
+      case scan::up: move(-1); break;
+      case scan::down: move(1); break;
+      case scan::pgup: move(-list_rows); break;
+      case scan::pgdn: move(list_rows); break;
+      case scan::home: selected_ = 0, move(1); break;
+      case scan::end: selected_ = lines_.size(), move(-1); break;
+      default: break;
+    }
+    return Action::none;
+  }
+  if (std::isalnum(key.ch)) jump_to_letter(static_cast<char>(key.ch));
+  return Action::none;
+}
+
+Chooser::Action Chooser::click(int row) {
+  const std::size_t at = top_ + static_cast<std::size_t>(row - list_top);
+  if (row < list_top || row >= list_top + list_rows || at >= lines_.size() || !lines_[at].program) return Action::none;
+  selected_ = at;
+  return Action::run;
+}
+
+// The next program (going `step` lines at a time) from the one chosen; stays put at the ends.
+void Chooser::move(int step) {
+  const int count = static_cast<int>(lines_.size());
+  int at = static_cast<int>(selected_);
+  const int direction = step < 0 ? -1 : 1;
+  for (int moved = 0;
+       moved < std::abs(step) || (at >= 0 && at < count && !lines_[static_cast<std::size_t>(at)].program);) {
+    const int next = at + direction;
+    if (next < 0 || next >= count) break;
+    at = next;
+    if (lines_[static_cast<std::size_t>(at)].program) ++moved;
+  }
+  if (at >= 0 && at < count && lines_[static_cast<std::size_t>(at)].program) selected_ = static_cast<std::size_t>(at);
+}
+
+// The next program after the chosen one whose name starts with `letter`.
+void Chooser::jump_to_letter(char letter) {
+  for (std::size_t i = 1; i <= lines_.size(); ++i) {
+    const std::size_t at = (selected_ + i) % lines_.size();
+    const ProgramInfo* p = lines_[at].program;
+    if (p && !p->name.empty() &&
+        std::tolower(static_cast<unsigned char>(p->name[0])) == std::tolower(static_cast<unsigned char>(letter))) {
+      selected_ = at;
+      return;
+    }
+  }
+}
+
+void Chooser::run_chosen(const std::filesystem::path& bin_dir, const Config& config) {
+  const ProgramInfo* program = chosen();
+  if (!program) return;
+  Config run_config = config;
+  if (!run_config.module && program->module) apply_option(run_config, "module", module_name(*program->module));
+  // What the program says on its error output (why it refused to run, say)
+  // would be lost under the chooser: keep it, and show its last line.
+  std::fflush(stderr);
+  std::FILE* errors = std::tmpfile();
+  const int saved_stderr = dup(STDERR_FILENO);
+  if (errors) dup2(fileno(errors), STDERR_FILENO);
+  const int code = run_program(bin_dir / program->name, run_config, {}, false);
+  if (errors) {
+    dup2(saved_stderr, STDERR_FILENO);
+    said_ = last_line(fileno(errors));
+    std::fclose(errors);
+  }
+  close(saved_stderr);
+  result_ = how_it_ended(program->name, code);
+}
+
+void Chooser::draw(TextScreen& screen) {
+  constexpr int width = TextScreen::max_columns;
+  screen.text_attribute = normal;
+  screen.clear();
+  screen.set_cursor_shape(0x20, screen.cursor_end());  // no cursor
+  text(screen, 0, 0, title, " The trainer kit: choose a program", width);
+  if (lines_.empty()) text(screen, 2, list_top, normal, "No program of the kit is built next to kit.", width);
+  // The board column as wide as its longest entry, so that it never runs
+  // into the line about the program.
+  std::size_t name_width = 0, board_width = 0;
+  for (const CatalogueLine& line : lines_) {
+    if (!line.program) continue;
+    name_width = std::max(name_width, line.program->name.size());
+    board_width = std::max(board_width, board_column(*line.program).size());
+  }
+  // Keep the chosen line in the window, with its heading when it fits.
+  if (selected_ < top_ + 1) top_ = selected_ > 0 ? selected_ - 1 : 0;
+  if (selected_ >= top_ + list_rows) top_ = selected_ - list_rows + 1;
+  for (int row = 0; row < list_rows && top_ + static_cast<std::size_t>(row) < lines_.size(); ++row) {
+    const std::size_t at = top_ + static_cast<std::size_t>(row);
+    const CatalogueLine& line = lines_[at];
+    const int y = list_top + row;
+    if (!line.program) {
+      text(screen, 1, y, heading, line.family, width - 2);
+      continue;
+    }
+    const ProgramInfo& p = *line.program;
+    std::string row_text = " " + std::string(p.name);
+    row_text.resize(1 + name_width + 2, ' ');
+    row_text += board_column(p);
+    row_text.resize(1 + name_width + 2 + board_width + 2, ' ');
+    constexpr std::size_t row_width = width - 3;
+    row_text += shorten_at_word(p.summary, row_width - std::min(row_text.size() + 1, row_width));
+    text(screen, 2, y, at == selected_ ? highlighted : normal, row_text, static_cast<int>(row_width));
+  }
+  if (const ProgramInfo* p = chosen()) {
+    const std::string whole = std::string(p->name) + " (" + board_column(*p) + "): " + std::string(p->summary);
+    std::vector<std::string> about_lines = wrap_at_words(whole, width - 4);
+    if (about_lines.size() > about_rows) {  // what does not fit joins the last row, shortened
+      for (std::size_t i = about_rows; i < about_lines.size(); ++i) about_lines[about_rows - 1] += " " + about_lines[i];
+      about_lines[about_rows - 1] = shorten_at_word(about_lines[about_rows - 1], width - 4);
+      about_lines.resize(about_rows);
+    }
+    for (std::size_t i = 0; i < about_lines.size(); ++i)
+      text(screen, 2, about_top + static_cast<int>(i), about, about_lines[i], width - 4);
+  }
+  text(screen, 1, result_row, note, result_, width - 2);
+  text(screen, 1, said_row, note, shorten_at_word(said_, width - 2), width - 2);
+  text(screen, 0, 24, help, " \x18\x19 choose   Enter run   a letter: the next with it   Esc, q or Ctrl-C leave",
+       width);
 }
 
 }  // namespace kitpc

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/headless/script.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
 #include "machine/config.h"
 
@@ -116,7 +116,11 @@ int main(int argc, char** argv) {
   }
   if (command == "board") {
     if (config.display == DisplayKind::headless) fail("the board view needs the window or a terminal, not headless");
-    return run_board_view(config);
+    try {
+      return run_board_view(config);
+    } catch (const std::exception& e) {
+      fail(e.what());  // a window that cannot open, a board it cannot show
+    }
   }
   fs::path program;
   if (!command.empty()) {
@@ -135,6 +139,12 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     fail(e.what());
   }
-  if (command.empty()) return run_chooser(bin_dir, config);
+  if (command.empty()) {
+    try {
+      return run_chooser(bin_dir, config);
+    } catch (const std::exception& e) {
+      fail(e.what());  // a window that cannot open
+    }
+  }
   return run_program(program, config, std::vector<std::string>(argv + at + 1, argv + argc), /*replace=*/true);
 }

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
+#include "ports/board_choice.h"
 #include "ports/board_store.h"
 
 namespace kitpc {
@@ -75,21 +77,24 @@ void check_run_files(const Config& config, const std::filesystem::path& program,
                      const std::vector<std::string>& snap_files) {
   std::vector<NamedFile> inputs, outputs;
   if (!config.script.empty()) inputs.push_back({"the script", config.script});
-  if (config.board == "sim")
-    inputs.push_back({"the board file", BoardStore::default_path()});
-  else if (config.board.rfind("sim:", 0) == 0)
-    inputs.push_back({"the board file", config.board.substr(4)});
   if (!program.empty()) inputs.push_back({"the program", program.string()});
   const std::pair<const char*, const std::string*> options[] = {
       {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs}};
   for (const auto& [option, path] : options)
     if (!path->empty()) outputs.push_back({option, *path});
   for (const std::string& snap : snap_files) outputs.push_back({"the script's snap", snap});
+  if (outputs.empty()) return;
 
+  std::optional<std::string> board_file;
+  if (const std::optional<BoardChoice> board = parse_board_choice(config.board);
+      board && board->kind == BoardChoice::Kind::sim)
+    board_file = board->where.empty() ? BoardStore::default_path() : board->where;
   std::vector<FileIdentity> input_ids, output_ids;
   for (const NamedFile& in : inputs) input_ids.push_back(identify(in.path));
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     check_writable(outputs[i]);
+    if (board_file && BoardStore::same_file(outputs[i].path, *board_file))
+      throw UsageError(outputs[i].what + ": " + printable(outputs[i].path) + " is the board file");
     output_ids.push_back(identify(outputs[i].path));
     for (std::size_t j = 0; j < inputs.size(); ++j)
       if (output_ids[i].same_as(input_ids[j]))

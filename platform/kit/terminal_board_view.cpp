@@ -1,14 +1,15 @@
 // `kit board` in a terminal: the simulated board's latch, status and module
 // drawn live, and its five switches worked from the keyboard.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "display/terminal/key_decoder.h"
-#include "display/terminal/terminal_renderer.h"
 #include "display/terminal/terminal_session.h"
 #include "kit/kit_commands.h"
+#include "ports/board_choice.h"
+#include "ports/lift_model.h"
 #include "ports/board_store.h"
 #include "screen/text_screen.h"
 
@@ -18,16 +19,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::int64_t microseconds(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
 constexpr auto poll_interval = std::chrono::milliseconds(33);
 // A key held down sends itself again after the terminal's repeat delay
 // (up to about 660 ms), then every few tens of milliseconds: a momentary
 // switch stays down over the delay, and is let go soon after the repeats stop.
 constexpr auto first_hold = std::chrono::milliseconds(750);
 constexpr auto repeat_hold = std::chrono::milliseconds(150);
-constexpr auto lone_esc = std::chrono::milliseconds(40);
 
 // Half steps the models travel (two per full step of their tables).
-constexpr int gate_travel = 200;  // open (0) to closed, rotor turning back
 constexpr int car_travel = lift_car_travel;  // floor 2 (0) down to floor 1
 constexpr int door_travel = lift_door_travel;  // closed (0) to open
 
@@ -40,7 +43,7 @@ class Painter {
     for (std::size_t i = 0; i < s.size(); ++i)
       screen_.put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attribute);
   }
-  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(TextScreen::columns, ' ')); }
+  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(static_cast<std::size_t>(screen_.columns()), ' ')); }
 
  private:
   TextScreen& screen_;
@@ -94,8 +97,10 @@ void draw_motor(Painter& p, const ModelState& m, int y) {
   p.text(10, y, background, format("rotor      %+d half steps", m.rotor_half_steps));
   p.text(10, y + 1, background, format("direction  %s", direction));
   p.text(10, y + 2, background, format("steps      %d", m.steps));
-  p.text(40, y + 2, m.stalls ? lit : background, format("stalls  %d", m.stalls));
-  p.text(40, y + 1, background, m.last_phase < 0 ? "coils   off" : format("phase   %d of 8", m.last_phase + 1));
+  // The second column starts clear of the longest direction text.
+  constexpr int second_column = 46;
+  p.text(second_column, y + 1, background, m.last_phase < 0 ? "coils   off" : format("phase   %d of 8", m.last_phase + 1));
+  p.text(second_column, y + 2, m.stalls ? lit : background, format("stalls  %d", m.stalls));
 }
 
 void draw_dc(Painter& p, const BoardState& s) {
@@ -144,7 +149,7 @@ void draw_clock(Painter& p, const BoardState& s) {
 
 void draw_gate(Painter& p, const BoardState& s) {
   draw_motor(p, s.model, 6);
-  const double closed = fraction(-s.model.rotor_half_steps, gate_travel);
+  const double closed = fraction(s.model.gate_lowered, gate_travel);
   const char* state = closed <= 0 ? "open" : closed >= 1 ? "closed" : "between";
   p.text(4, 11, background, "gate  open ");
   p.text(15, 11, label, bar(closed, 20));
@@ -181,26 +186,16 @@ class BoardView {
   int run() {
     leave_on_signals();
     draw(store_.snapshot());
-    auto esc_deadline = Clock::time_point::max();
     while (!leave_requested() && !leaving_) {
       const auto now = Clock::now();
       auto wake = now + poll_interval;
       for (const SwitchHold& h : holds_)
         if (h.held && h.release < wake) wake = h.release;
-      if (esc_deadline < wake) wake = esc_deadline;
+      if (const std::int64_t esc = session_.key_deadline_us(); esc != TerminalSession::never)
+        wake = std::min(wake, Clock::time_point(std::chrono::microseconds(esc)));
       session_.wait_for_input(std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count());
-      const std::string bytes = session_.read_available();
-      std::vector<Key> keys;
-      if (!bytes.empty()) {
-        keys = decoder_.feed(bytes);
-        esc_deadline = decoder_.pending() ? Clock::now() + lone_esc : Clock::time_point::max();
-      } else if (decoder_.pending() && Clock::now() >= esc_deadline) {
-        keys = decoder_.timeout();
-        esc_deadline = Clock::time_point::max();
-      }
-      for (const Key& key : keys) handle(key);
+      for (const Key& key : session_.read_keys(microseconds(Clock::now()))) handle(key);
       release_due();
-      if (session_.resized()) renderer_.invalidate();
       draw(store_.snapshot());
     }
     let_go();
@@ -285,7 +280,7 @@ class BoardView {
   void draw(const BoardState& s) {
     screen_.text_attribute = background;
     screen_.clear();
-    screen_.cursor_start = 0x20;  // no cursor
+    screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
     Painter p(screen_);
     p.fill(0, title);
     p.text(1, 0, title, "kit board  " + store_.path());
@@ -320,13 +315,11 @@ class BoardView {
     p.fill(24, help);
     p.text(1, 23, help, "0-4 press SW0-SW4 (down while the key repeats)   Shift+0-4 or F1-F5 latch/free");
     p.text(1, 24, help, "m/M module   i idle 7F/7E   r release all switches   q or Esc leave");
-    session_.write(renderer_.frame(screen_));
+    session_.show(screen_);
   }
 
   BoardStore& store_;
   TerminalSession session_;
-  TerminalRenderer renderer_;
-  KeyDecoder decoder_;
   TextScreen screen_;
   std::array<SwitchHold, switch_count> holds_{};
   bool leaving_ = false;
@@ -335,14 +328,14 @@ class BoardView {
 }  // namespace
 
 int run_terminal_board_view(const Config& config) {
-  const std::string& board = config.board;
-  if (board != "sim" && board.rfind("sim:", 0) != 0) {
+  const std::optional<BoardChoice> board = parse_board_choice(config.board);
+  if (!board || board->kind != BoardChoice::Kind::sim) {
     std::fprintf(stderr, "kit: kit board shows the simulated board (--board sim or sim:FILE), not %s\n",
-                 board.c_str());
+                 config.board.c_str());
     return 2;
   }
   try {
-    BoardStore store(board.size() > 4 ? board.substr(4) : BoardStore::default_path());
+    BoardStore store(board->where.empty() ? BoardStore::default_path() : board->where);
     BoardView view(store);
     return view.run();
   } catch (const std::exception& e) {

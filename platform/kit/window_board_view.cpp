@@ -6,19 +6,24 @@
 #include "display/window/board_panel.h"
 #include "display/window/sdl_window.h"
 #include "kit/kit_commands.h"
+#include "ports/board_choice.h"
 #include "ports/board_store.h"
 
 namespace kitpc {
 
 int run_window_board_view(const Config& config) {
-  const std::string& spec = config.board;
-  if (spec != "sim" && spec.rfind("sim:", 0) != 0) throw UsageError("kit board shows the simulated board only (--board sim[:FILE])");
-  BoardStore store(spec.size() > 4 ? spec.substr(4) : BoardStore::default_path());
+  const std::optional<BoardChoice> board = parse_board_choice(config.board);
+  if (!board || board->kind != BoardChoice::Kind::sim)
+    throw UsageError("kit board shows the simulated board only (--board sim[:FILE])");
+  BoardStore store(board->where.empty() ? BoardStore::default_path() : board->where);
   if (config.module) store.update([&](BoardState& s) { select_module(s, *config.module); });
   if (config.idle_low) store.update([&](BoardState& s) { s.idle_low = *config.idle_low; });
   SdlWindow window("kit board", BoardPanel::width, BoardPanel::height);
   BoardPanel panel(&store);
   Canvas canvas(BoardPanel::width, BoardPanel::height);
+  // Drawn only when the board changed or its animation runs; another
+  // process's changes are looked for about 60 times a second.
+  bool exposed = true;
   for (;;) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 16)) {
@@ -27,14 +32,20 @@ int run_window_board_view(const Config& config) {
           panel.mouse_up();  // a switch held by the mouse is let go
           return 0;
         }
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+          exposed = true;
         if (e.type == SDL_MOUSEBUTTONDOWN) panel.mouse_down(e.button.x, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
         if (e.type == SDL_MOUSEBUTTONUP) panel.mouse_up();
       } while (SDL_PollEvent(&e));
     }
+    const std::uint32_t now = SDL_GetTicks();
+    const bool changed = panel.needs_draw(now);
+    if (!changed && !exposed) continue;
+    if (changed) panel.draw(canvas, 0, now);
     window.clear();
-    panel.draw(canvas, 0, SDL_GetTicks());
-    window.copy(canvas, 0, 0, BoardPanel::width, BoardPanel::height);
+    window.copy(canvas, 0, 0, BoardPanel::width, BoardPanel::height, true);
     window.present();
+    exposed = false;
   }
 }
 

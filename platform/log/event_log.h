@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "log/output_file.h"
+#include "base/output_file.h"
 
 namespace kitpc {
 
 class EventLog {
  public:
-  void open(const std::string& path);  // throws UsageError
+  void open(const std::string& path);  // throws EnvironmentError
 
   bool enabled() const { return file_.is_open(); }
   void write(std::int64_t time_us, const char* format, ...) __attribute__((format(__printf__, 3, 4)));

@@ -5,8 +5,9 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
+
+#include "ports/board_choice.h"
 
 namespace kitpc {
 
@@ -50,8 +51,7 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     else if (v == "headless") c.display = DisplayKind::headless;
     else throw UsageError("--display: expected window, terminal or headless, not " + printable(v));
   } else if (name == "board") {
-    const std::string kind = v.substr(0, v.find(':'));
-    if (kind != "sim" && kind != "ppdev" && kind != "ioport")
+    if (!parse_board_choice(v))
       throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + printable(v));
     c.board = v;
   } else if (name == "module") {
@@ -140,72 +140,10 @@ void put(std::string& out, std::string_view name, std::string_view value) {
 }
 }  // namespace
 
-std::optional<int> parse_integer(std::string_view text) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 bool is_pc_option(std::string_view name) {
   for (auto n : option_names)
     if (n == name) return true;
   return false;
-}
-
-std::int64_t parse_time(std::string_view text) {
-  std::string_view number = text;
-  double scale = 1000.0;  // plain numbers are milliseconds
-  if (number.size() > 2 && number.substr(number.size() - 2) == "ms") {
-    number.remove_suffix(2);
-  } else if (number.size() > 1 && number.back() == 's') {
-    number.remove_suffix(1);
-    scale = 1000000.0;
-  }
-  double value = 0;
-  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !(value >= 0) ||
-      !std::isfinite(value))
-    throw UsageError("not a time: " + printable(text));
-  // Compared before rounding, so that no conversion can overflow.
-  const double us = value * scale;
-  if (!(us <= static_cast<double>(max_time_us)))
-    throw UsageError("time beyond the longest run (1000000000s): " + printable(text));
-  return static_cast<std::int64_t>(std::llround(us));
-}
-
-std::string printable(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += text[i++];
-      continue;
-    }
-    // A whole UTF-8 character stays readable, unless it is a C1 control.
-    const std::size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                               : byte >= 0xF0 && byte <= 0xF4                               ? 4
-                                                                                            : 0;
-    bool whole = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (whole && !c1) {
-      out.append(text.substr(i, length));
-      i += length;
-      continue;
-    }
-    out += "\\x";
-    out += hex[byte >> 4];
-    out += hex[byte & 15];
-    ++i;
-  }
-  return out;
 }
 
 void apply_option(Config& config, std::string_view name, std::string_view value) {

@@ -4,24 +4,18 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/errors.h"
+#include "base/parse.h"
+#include "base/printable.h"
 #include "ports/board_state.h"
 
 namespace kitpc {
 
-// A bad option, file or script line: one line for the user, exit code 2.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 enum class DisplayKind { automatic, window, terminal, headless };
-
-// The longest time a run, a script or --until may name: 10^9 s, in µs.
-constexpr std::int64_t max_time_us = 1'000'000'000'000'000LL;
 
 // What the program was written for, from the kit's catalogue: `kit` hands it
 // over with the options, so that the machine need not know the programs.
@@ -66,18 +60,6 @@ bool is_pc_option(std::string_view name);
 // Takes one option and its value into `config`; throws UsageError. The
 // launcher and both choosers change a run's settings through this alone.
 void apply_option(Config& config, std::string_view name, std::string_view value);
-
-// A whole number as options and scripts write it: decimal, or hex after 0x.
-std::optional<int> parse_integer(std::string_view text);
-
-// A time as scripts and --until write it: 1500, 1500ms or 2.5s; in µs, at
-// most max_time_us.
-std::int64_t parse_time(std::string_view text);
-
-// `text` as a message may repeat it: control characters (C0, DEL, C1) and
-// bytes that are not UTF-8 written as \xNN, so that no input can work the
-// user's terminal.
-std::string printable(std::string_view text);
 
 // The environment variable that carries the settings from `kit` to a program.
 constexpr const char* options_variable = "KIT_PC_OPTIONS";

@@ -1,29 +1,18 @@
 #include "machine/machine.h"
 
-#include <unistd.h>
-
-#include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include "conwin/console_window.h"
-#include "display/headless/headless_display.h"
-#include "display/terminal/terminal_display.h"
+#include "display/console_window.h"
 #include "graphics/png_image.h"
-#include "log/output_file.h"
 #include "screen/font.h"
-#include "ports/real_board.h"
-#include "ports/sim_board.h"
-#ifdef KIT_HAVE_WINDOW
-#include "display/window/window_display.h"
-#endif
 
 namespace kitpc {
 
 namespace {
-Machine* the_machine = nullptr;
-
 // Consecutive identical polls after which a poll loop counts as idle; on the
 // real clock the machine then rests until input comes, or for a while:
 // what arrives from another process (a switch pressed in `kit board`) is
@@ -32,53 +21,6 @@ constexpr int idle_poll_limit = 2000;
 constexpr int real_idle_poll_limit = 100;
 constexpr std::int64_t real_idle_rest_us = 20000;
 constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
-
-void on_program_exit(int status, void*) {
-  if (the_machine) the_machine->finish(status);
-}
-
-void on_fatal_signal(int signal_number) {
-  OutputFile::flush_all_on_signal();
-  if (the_machine) the_machine->display().emergency_restore();
-  release_real_board_on_signal();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-#ifdef KIT_HAVE_WINDOW
-bool have_desktop() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
-#endif
-
-DisplayKind choose_display(DisplayKind asked) {
-  if (asked != DisplayKind::automatic) return asked;
-#ifdef KIT_HAVE_WINDOW
-  if (have_desktop()) return DisplayKind::window;
-#endif
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return DisplayKind::terminal;
-  return DisplayKind::headless;
-}
-
-std::unique_ptr<Board> open_board(const Config& config, bool headless, std::shared_ptr<BoardStore>& store) {
-  const std::string& spec = config.board;
-  const std::size_t colon = spec.find(':');
-  const std::string kind = spec.substr(0, colon);
-  const std::string where = colon == std::string::npos ? "" : spec.substr(colon + 1);
-  if (kind == "sim") {
-    if (!where.empty())
-      store = std::make_shared<BoardStore>(where);
-    else if (headless)
-      store = std::make_shared<BoardStore>();
-    else
-      store = std::make_shared<BoardStore>(BoardStore::default_path());
-    return std::make_unique<SimBoard>(store);
-  }
-  if (kind == "ppdev") return open_ppdev_board(where.empty() ? "/dev/parport0" : where);
-  return open_ioport_board(where.empty() ? parallel_base : parse_port_base(where));
-}
 
 bool write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -89,20 +31,22 @@ bool write_file(const std::string& path, const std::string& text) {
   return false;
 }
 
-// The text screen as the window draws it, in the PC's 8x16 font: 640x400
-// pixels at the top of a 640x480 picture.
+// The text screen as a monitor shows it, in the PC's 8x16 font, blinking
+// characters in their visible phase and without the cursor: 640x400 pixels
+// at the top of a 640x480 picture, the cells of a 40-column mode twice as wide.
 bool write_text_png(const std::string& path, const TextScreen& screen) {
   const Font& font = vga_font_8x16();
+  const int widen = TextScreen::max_columns / screen.columns();
   auto picture = std::make_unique<GraphicsScreen>();
   for (int row = 0; row < TextScreen::rows; ++row)
-    for (int column = 0; column < TextScreen::columns; ++column) {
-      const std::uint8_t attr = screen.attribute(column, row);
-      const std::uint8_t* glyph = font.glyph(screen.memory()[(row * TextScreen::columns + column) * 2]);
+    for (int column = 0; column < screen.columns(); ++column) {
+      const CellLook look = screen.look(screen.attribute(column, row));
+      const std::uint8_t* glyph = font.glyph(screen.character(column, row));
       for (int y = 0; y < font.height; ++y)
-        for (int x = 0; x < font.width; ++x) {
-          const bool ink = (glyph[y] >> (7 - x)) & 1;
-          picture->set_pixel(column * font.width + x, row * font.height + y,
-                             ink ? attr & 0x0F : (attr >> 4) & 0x07);
+        for (int x = 0; x < font.width * widen; ++x) {
+          const bool ink = (look.underline && y == font.height - 1) || ((glyph[y] >> (7 - x / widen)) & 1);
+          picture->set_pixel((column * font.width) * widen + x, row * font.height + y,
+                             ink ? look.foreground : look.background);
         }
     }
   return write_png(path, *picture);
@@ -115,41 +59,18 @@ bool ends_with_png(const std::string& path) {
 
 std::string program_name() { return program_invocation_short_name; }
 
-Machine& Machine::get() {
-  if (the_machine) return *the_machine;
-  try {
-    const char* encoded = std::getenv(options_variable);
-    Config config = decode_options(encoded ? encoded : "");
-    the_machine = new Machine(std::move(config));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kit: %s\n", e.what());
-    std::fflush(stderr);
-    _exit(2);
-  }
-  on_exit(on_program_exit, nullptr);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(s, on_fatal_signal);
-  return *the_machine;
-}
-
-Machine::Machine(Config config) : config_(std::move(config)) {
-  const DisplayKind kind = choose_display(config_.display);
-  const bool headless = kind == DisplayKind::headless;
-  // A script plays on the virtual clock alone; refused before anything changes.
-  if (!headless && !config_.script.empty()) throw UsageError("--script plays only in headless runs (--display headless)");
-  if (headless)
-    clock_ = std::make_unique<VirtualClock>();
-  else
-    clock_ = std::make_unique<RealClock>();
+Machine::Machine(Config config, MachineParts parts)
+    : config_(std::move(config)),
+      clock_(std::move(parts.clock)),
+      board_store_(std::move(parts.board_store)),
+      module_(parts.module) {
   if (config_.until_us)
     until_us_ = *config_.until_us;
-  else if (headless)
+  else if (clock_->is_virtual())
     until_us_ = headless_default_until_us;
-
-  if (config_.module)
-    module_ = *config_.module;
-  else if (config_.profile.module)
-    module_ = *config_.profile.module;
-  ports_ = std::make_unique<Ports>(open_board(config_, headless, board_store_));
+  const int start_mode = config_.mode.value_or(config_.video == "mda" ? 7 : 3);
+  if (!screen_.set_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
+  ports_ = std::make_unique<Ports>(std::move(parts.board));
   // The outputs are opened before the board changes, so that a refused one leaves it as it was.
   if (!config_.log.empty()) log_.open(config_.log);
   if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
@@ -165,34 +86,48 @@ Machine::Machine(Config config) : config_(std::move(config)) {
       s.status_override = -1;  // a fixed status byte belongs to the run that set it
     });
   }
-
-  switch (kind) {
-    case DisplayKind::headless:
-      display_ = std::make_unique<HeadlessDisplay>(config_.script.empty() ? std::vector<ScriptEvent>{}
-                                                                          : load_script(config_.script));
-      break;
-    case DisplayKind::terminal: display_ = make_terminal_display(*this); break;
-    case DisplayKind::window:
-#ifdef KIT_HAVE_WINDOW
-      display_ = make_window_display(*this);
-      break;
-#else
-      throw UsageError("this kit was built without the window display");
-#endif
-    case DisplayKind::automatic: break;
-  }
-  if (config_.profile.console_window) {
-    console_window_ = &console_window_host(*this);
-    console_window_->open_console_window(*this, program_name());
-  }
 }
 
 Machine::~Machine() = default;
 
+void Machine::attach_display(std::unique_ptr<Display> display) {
+  display_ = std::move(display);
+  display_->connect(*this, *this);
+}
+
+void Machine::open_console_window(const std::string& title) {
+  console_window_title_ = title;
+  if (ConsoleWindowHost* host = display_->console_window_host()) host->open_console_window(title);
+}
+
+void Machine::key(Key key) { keyboard_.press(key); }
+void Machine::mouse_move(int x, int y) { mouse_.host_move(x, y); }
+void Machine::mouse_button(bool down) { mouse_.host_button(down); }
+
+void Machine::board_switch(int number, bool down) {
+  if (!board_store_) return;
+  board_store_->update([&](BoardState& s) {
+    const auto bit = static_cast<std::uint8_t>(1u << number);
+    s.held = down ? (s.held | bit) : (s.held & ~bit);
+  });
+}
+
+void Machine::board_status(int byte) {
+  if (board_store_) board_store_->update([&](BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
+}
+
+void Machine::disk_swap(std::string_view) {}  // no disk drives on this machine yet
+
+void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }
+
+void Machine::wait_display(std::int64_t deadline_us, bool wake_on_input) {
+  display_->wait(std::min(deadline_us, until_us_), wake_on_input);
+}
+
 void Machine::tick() {
   if (virtual_time()) static_cast<VirtualClock&>(*clock_).advance(1);
   if ((++ticks_ & 0xFFF) == 0) flush_outputs_if_due();
-  display_->pump(*this);
+  display_->pump();
   if (clock_->now_us() >= until_us_) stop();
 }
 
@@ -203,7 +138,7 @@ void Machine::observed(Probe probe, int value) {
     idle_polls_ = 0;
     return;
   }
-  if (idle_polls_ == 0) idle_mark_ = visible_state();
+  if (idle_polls_ == 0) mark_visible_state();
   // Each jump comes one poll later in the loop than the one before: input
   // that arrives during a jump is taken by the first poll after it, and a
   // loop that polls in several places (the lift's call buttons, then its
@@ -215,22 +150,26 @@ void Machine::observed(Probe probe, int value) {
   idle_polls_ = 0;
   // A program that keeps redrawing the same picture is as idle as one that
   // draws nothing; one whose picture changes is not.
-  if (visible_state() != idle_mark_) return;
+  if (!visible_state_unchanged()) return;
   ++idle_jumps_;
   // Nothing the program can see changes before the next input: on the
   // virtual clock jump to it; on a real one, let the host breathe a little.
   flush_outputs_if_due();
-  display_->wait(*this, virtual_time() ? Display::forever : now_us() + real_idle_rest_us, true);
+  wait_display(virtual_time() ? Display::forever : now_us() + real_idle_rest_us, true);
   if (now_us() >= until_us_) stop();
 }
 
-std::uint64_t Machine::visible_state() const {
-  // The graphics screen counts only real changes of its pixels and cursor.
-  if (graphics_mode_) return graphics_.generation();
-  // The text screen also counts cursor moves on the way: compare what it shows.
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (const std::uint8_t byte : screen_.memory()) h = (h ^ byte) * 1099511628211ull;
-  return h ^ (static_cast<std::uint64_t>(screen_.cursor_y() * TextScreen::columns + screen_.cursor_x()) << 48);
+void Machine::mark_visible_state() {
+  idle_mark_graphics_ = graphics_mode_;
+  idle_mark_graphics_generation_ = graphics_.generation();
+  screen_.mark();
+}
+
+bool Machine::visible_state_unchanged() const {
+  if (graphics_mode_ != idle_mark_graphics_) return false;
+  // The graphics screen counts only real changes of its pixels and cursor;
+  // the text screen compares what it shows with what it showed.
+  return graphics_mode_ ? graphics_.generation() == idle_mark_graphics_generation_ : screen_.shows_mark();
 }
 
 void Machine::port_written(int port, std::uint16_t value) {
@@ -255,10 +194,10 @@ void Machine::wait_ms(unsigned ms) {
     flush_outputs();
   const std::int64_t deadline = now_us() + static_cast<std::int64_t>(ms) * 1000;
   if (deadline >= until_us_) {
-    display_->wait(*this, until_us_, false);
+    wait_display(until_us_, false);
     stop();
   }
-  display_->wait(*this, deadline, false);
+  wait_display(deadline, false);
   acted();
 }
 
@@ -284,7 +223,7 @@ int Machine::read_key_code() {
   // What the run wrote is out before it waits for a key, however long.
   if (!keyboard_.waiting()) flush_outputs();
   while (!keyboard_.waiting()) {
-    display_->wait(*this, until_us_, true);
+    wait_display(until_us_, true);
     if (now_us() >= until_us_) stop();
   }
   acted();
@@ -296,7 +235,7 @@ Key Machine::read_key() {
   // What the run wrote is out before it waits for a key, however long.
   if (!keyboard_.waiting()) flush_outputs();
   while (!keyboard_.waiting()) {
-    display_->wait(*this, until_us_, true);
+    wait_display(until_us_, true);
     if (now_us() >= until_us_) stop();
   }
   acted();
@@ -311,7 +250,7 @@ void Machine::bell() {
 void Machine::enter_graphics() {
   tick();
   if (!display_->shows_graphics()) {
-    display_->close(*this);
+    display_->close();
     display_closed_ = true;
     std::fprintf(stderr, "%s needs the window display\n", program_name().c_str());
     std::fflush(stderr);
@@ -330,7 +269,7 @@ void Machine::leave_graphics() {
   if (!graphics_mode_) return;
   graphics_mode_ = false;
   screen_.clear();
-  log_.write(now_us(), "text %d", config_.mode.value_or(config_.video == "mda" ? 7 : 3));
+  log_.write(now_us(), "text %d", screen_.mode().number);
   acted();
 }
 
@@ -352,7 +291,11 @@ bool Machine::write_attrs_file(const std::string& path) {
   return written;
 }
 
-void Machine::stop(int exit_code) {
+void Machine::stop() { end_run(exit_stopped); }
+
+void Machine::interrupt() { end_run(exit_interrupted); }
+
+void Machine::end_run(int exit_code) {
   stopping_ = true;
   // Inside the exit handlers exit may not be called again: finish here.
   if (lingering_) {
@@ -361,6 +304,30 @@ void Machine::stop(int exit_code) {
     _exit(output_failed_ ? exit_output_failed : exit_code);
   }
   std::exit(exit_code);
+}
+
+void Machine::linger_in_console_window() {
+  lingering_ = true;
+  const std::string title = inactive_title(console_window_title_);
+  if (ConsoleWindowHost* host = display_->console_window_host()) {
+    host->mark_console_window_inactive(title);
+    host->wait_console_window_closed();
+    return;
+  }
+  // The PC screen is the window: the title goes below the program's text,
+  // where its next line would have gone.
+  if (screen_.cursor_x() != 0) screen_.tty_write("\n");
+  screen_.tty_write(title);
+  // On the virtual clock there is no user to close the window: the run goes
+  // on until the script or --until ends it. Elsewhere a key closes it, since
+  // a terminal has no close button.
+  for (;;) {
+    wait_display(until_us_, true);
+    if (now_us() >= until_us_) stop();
+    if (!keyboard_.waiting()) continue;
+    while (keyboard_.waiting()) keyboard_.next_code();
+    if (!virtual_time()) return;
+  }
 }
 
 void Machine::finish(int exit_code) {
@@ -372,18 +339,14 @@ void Machine::finish(int exit_code) {
     log_.write(now_us(), "exit %d", exit_code);
     log_.flush();
   }
-  if (console_window_ && !stopping_) {
-    lingering_ = true;
-    console_window_->mark_console_window_inactive(*this, inactive_title(program_name()));
-    console_window_->wait_console_window_closed(*this);
-  }
+  if (!console_window_title_.empty() && !stopping_) linger_in_console_window();
   finished_ = true;
   if (stopping_) log_.write(now_us(), "stop");
   if (!config_.screen.empty()) write_screen_file(config_.screen);
   if (!config_.attrs.empty()) write_attrs_file(config_.attrs);
   if (!log_.close()) output_failed_ = true;
   if (trace_ && !trace_->close(now_us())) output_failed_ = true;
-  if (!display_closed_) display_->close(*this);
+  if (!display_closed_) display_->close();
   // A lost output is a failed run, whatever the program returned.
   if (output_failed_) {
     std::fflush(nullptr);

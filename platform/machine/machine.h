@@ -1,11 +1,12 @@
-// The virtual PC of one run: its devices, wired to the display and the board
-// that `kit` chose, and the rules of time that tie them together.
+// The virtual PC of one run: its devices, wired to the clock, the board and
+// the display it is handed, and the rules of time that tie them together.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "clock/clock.h"
 #include "display/display.h"
@@ -14,6 +15,7 @@
 #include "log/event_log.h"
 #include "machine/config.h"
 #include "mouse/mouse.h"
+#include "ports/board_device.h"
 #include "ports/board_store.h"
 #include "ports/ports.h"
 #include "screen/text_screen.h"
@@ -22,16 +24,20 @@
 
 namespace kitpc {
 
-class ConsoleWindowHost;
+// What a machine is made of, built for it from the run's options.
+struct MachineParts {
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Board> board;
+  std::shared_ptr<BoardStore> board_store;  // the simulated board's state; null on a real board
+  Module module = Module::leds;             // the board module the program is written for
+};
 
-class Machine {
+// The machine is the display's input sink and shows it the frame.
+class Machine final : private InputSink, private FrameView {
  public:
-  // The machine of this process, made on first use from the options `kit`
-  // passed; bad options end the process with a one-line error and code 2.
-  static Machine& get();
-  // A machine for in-process tests: headless, private board, no files.
-  explicit Machine(Config config);
-  ~Machine();
+  // Opens the log and the trace the options ask for; throws EnvironmentError.
+  Machine(Config config, MachineParts parts);
+  ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -44,8 +50,9 @@ class Machine {
   BoardStore* board_store() { return board_store_.get(); }
   TextScreen& screen() { return screen_; }
   GraphicsScreen& graphics() { return graphics_; }
+  const GraphicsScreen& graphics() const override { return graphics_; }
   // The screen shows the graphics screen, not the text screen.
-  bool graphics_mode() const { return graphics_mode_; }
+  bool graphics_mode() const override { return graphics_mode_; }
   // Opens the graphics screen, cleared; a display that cannot show it ends
   // the program with a one-line message and exit code 2.
   void enter_graphics();
@@ -56,6 +63,10 @@ class Machine {
   Speaker& speaker() { return speaker_; }
   EventLog& log() { return log_; }
   Display& display() { return *display_; }
+  // The display the run is shown on; the machine runs nothing before it has one.
+  void attach_display(std::unique_ptr<Display> display);
+  // The program runs in a console window with this title (display/console_window.h).
+  void open_console_window(const std::string& title);
   Module module() const { return module_; }
   std::int64_t until_us() const { return until_us_; }
 
@@ -80,8 +91,6 @@ class Machine {
   bool key_waiting();
   void bell();
 
-  // Writes the screen now, as --screen does at the end.
-  void snapshot(const std::string& path) { write_screen_file(path); }
   // Writes the screen as --screen and --attrs do: a PNG in graphics mode or
   // when the name ends in .png, text otherwise. A failure is said in one
   // line and makes the run's exit code exit_output_failed.
@@ -90,12 +99,32 @@ class Machine {
   // The run was ended from outside the program: by the script or --until
   // (exit_stopped), or by Ctrl-C pressed three times (exit_interrupted).
   static constexpr int exit_stopped = 124, exit_interrupted = 130, exit_output_failed = 2;
-  [[noreturn]] void stop(int exit_code = exit_stopped);
+  [[noreturn]] void stop() override;
+  [[noreturn]] void interrupt() override;
   // The program ended; writes the end-of-run files and restores the display.
   void finish(int exit_code);
 
  private:
-  void start_display();
+  // What the display hands in.
+  void key(Key key) override;
+  void mouse_move(int x, int y) override;
+  void mouse_button(bool down) override;
+  void board_switch(int number, bool down) override;
+  void board_status(int byte) override;
+  void disk_swap(std::string_view drive_and_image) override;
+  void snapshot(std::string_view path) override;
+  // What the display shows.
+  const TextScreen& text() const override { return screen_; }
+  // Waits on the display, never past the end of the run.
+  void wait_display(std::int64_t deadline_us, bool wake_on_input);
+  // The program has ended: its console window shows so and stays until closed.
+  void linger_in_console_window();
+  // Ends the run from outside the program with `exit_code`.
+  [[noreturn]] void end_run(int exit_code);
+  // What the run wrote to the log and the trace goes out to their files:
+  // at once, or once the last write out is 100 ms old.
+  void flush_outputs();
+  void flush_outputs_if_due();
 
   Config config_;
   std::unique_ptr<Clock> clock_;
@@ -113,21 +142,24 @@ class Machine {
   Module module_ = Module::leds;
   std::int64_t until_us_ = Display::forever;
   std::array<int, static_cast<int>(Probe::count)> last_seen_{};
-  std::uint64_t visible_state() const;
+  // What the program sees, noted at the start of a run of identical polls
+  // and compared at its end.
+  void mark_visible_state();
+  bool visible_state_unchanged() const;
   int idle_polls_ = 0;
-  std::uint64_t idle_mark_ = 0;
+  bool idle_mark_graphics_ = false;
+  std::uint64_t idle_mark_graphics_generation_ = 0;
   std::uint64_t idle_jumps_ = 0;
-  void flush_outputs_if_due();
-  void flush_outputs();
-  std::uint32_t ticks_ = 0;
-  bool output_failed_ = false;
+  std::uint32_t ticks_ = 0;  // operations, to look at the outputs' clock now and then
+  bool output_failed_ = false;  // an output was lost: the run fails
   bool exit_logged_ = false;
   bool stopping_ = false;
   bool finished_ = false;
   bool display_closed_ = false;
-  // The console window of a Windows console program, and whether it is
-  // being kept open after main returned (inside the exit handlers).
-  ConsoleWindowHost* console_window_ = nullptr;
+  // The title of a Windows console program's console window (empty for
+  // other programs), and whether the window is being kept open after main
+  // returned (inside the exit handlers).
+  std::string console_window_title_;
   bool lingering_ = false;
 };
 

@@ -2,50 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+
+#include "ports/lift_model.h"
+#include "ports/motor_coils.h"
 
 namespace kitpc {
 
 namespace {
 constexpr std::array<std::string_view, module_count> module_names = {"leds", "stepper", "dc", "clock", "gate", "lift"};
-
-// One motor on four lines follows the coils: a step of one or two half steps
-// either way turns it; a jump further than that is a step it cannot follow.
-// A motor that moves something between end stops (travel) keeps it within
-// 0..travel: a step against a stop slips.
-void follow_coils(std::uint8_t nibble, std::int32_t& position, std::int8_t& last_phase, std::int32_t& stalls,
-                  std::int32_t* steps, std::int8_t* direction, std::optional<std::int32_t> travel = std::nullopt) {
-  const auto within_stops = [&](std::int32_t p) { return travel ? std::clamp(p, 0, *travel) : p; };
-  const int phase = phase_index(nibble);
-  if (phase < 0) {
-    if (nibble == 0) last_phase = -1;  // coils off: the rotor stays where it is
-    return;
-  }
-  if (last_phase >= 0 && phase != last_phase) {
-    int delta = (phase - last_phase + 8) % 8;
-    if (delta > 4) delta -= 8;
-    if (delta >= -2 && delta <= 2) {
-      const std::int32_t reached = within_stops(position + delta);
-      if (reached != position + delta) {
-        ++stalls;
-      } else if (steps) {
-        ++*steps;
-      }
-      position = reached;
-      if (direction) *direction = delta > 0 ? 1 : -1;
-    } else {
-      ++stalls;
-    }
-  } else if (last_phase < 0) {
-    // The rotor is pulled to the nearest position of the coils now on.
-    int delta = ((phase - position) % 8 + 8) % 8;
-    if (delta > 4) delta -= 8;
-    position = within_stops(position + delta);
-  }
-  last_phase = static_cast<std::int8_t>(phase);
-}
 }  // namespace
 
-std::string_view module_name(Module module) { return module_names[static_cast<int>(module)]; }
+std::string_view module_name(Module module) {
+  const auto index = static_cast<std::size_t>(module);
+  return index < module_names.size() ? module_names[index] : "unknown";
+}
 
 std::optional<Module> module_from_name(std::string_view name) {
   for (int i = 0; i < module_count; ++i)
@@ -53,20 +24,31 @@ std::optional<Module> module_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-int phase_index(std::uint8_t nibble) {
-  static constexpr std::array<std::uint8_t, 8> half_step = {0x01, 0x03, 0x02, 0x06, 0x04, 0x0C, 0x08, 0x09};
-  for (int i = 0; i < 8; ++i)
-    if (half_step[i] == (nibble & 0x0F)) return i;
-  return -1;
+const char* out_of_range(const BoardState& s) {
+  const ModelState& m = s.model;
+  const auto phase_ok = [](std::int8_t p) { return p >= -1 && p <= 7; };
+  if (static_cast<int>(s.module) >= module_count) return "module";
+  if (s.idle_low != 0x06 && s.idle_low != 0x07) return "idle bits";
+  if (s.held > 0x1F) return "held switches";
+  if (s.toggled > 0x1F) return "latched switches";
+  if (s.status_override < -1 || s.status_override > 0xFF) return "status byte";
+  if (m.rotor_half_steps < -rotor_bound || m.rotor_half_steps > rotor_bound) return "rotor position";
+  if (s.module == Module::lift && (m.rotor_half_steps < 0 || m.rotor_half_steps > lift_car_travel))
+    return "car position";
+  if (m.steps < 0) return "step count";
+  if (m.direction < -1 || m.direction > 1) return "direction";
+  if (!phase_ok(m.last_phase)) return "coil phase";
+  if (m.stalls < 0) return "stall count";
+  if (m.door_half_steps < 0 || m.door_half_steps > lift_door_travel) return "door position";
+  if (!phase_ok(m.door_last_phase)) return "door coil phase";
+  if (m.door_stalls < 0) return "door stall count";
+  if (m.gate_lowered < 0 || m.gate_lowered > gate_travel) return "gate position";
+  return nullptr;
 }
 
 std::uint8_t pressed_switches(const BoardState& state) {
   std::uint8_t pressed = (state.held | state.toggled) & 0x1F;
-  if (state.module == Module::lift) {
-    const std::int32_t depth = state.model.rotor_half_steps;
-    if (depth >= lift_car_travel - lift_limit_reach) pressed |= 0x04;  // bottom limit, SW2
-    if (depth <= lift_limit_reach) pressed |= 0x08;                    // top limit, SW3
-  }
+  if (state.module == Module::lift) pressed |= lift_limit_switches(state.model);
   return pressed;
 }
 
@@ -96,12 +78,7 @@ void latch_data(BoardState& state, std::uint8_t value) {
       m.gate_lowered = std::clamp(m.gate_lowered - (m.rotor_half_steps - before), 0, gate_travel);
       break;
     }
-    case Module::lift:
-      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction,
-                   lift_car_travel);
-      follow_coils(value >> 4, m.door_half_steps, m.door_last_phase, m.door_stalls, nullptr, nullptr,
-                   lift_door_travel);
-      break;
+    case Module::lift: lift_follow(m, value); break;
     case Module::leds:
     case Module::dc:
     case Module::clock:

@@ -46,27 +46,23 @@ struct BoardState {
   std::uint64_t data_writes = 0;
 };
 
-// The lift model. Its car motor on D0..D3 lowers the car in table order
-// (03 06 0C 09) and raises it in reverse; rotor_half_steps is the car's
-// depth below the top stop, from 0 (floor 2) to lift_car_travel (floor 1).
-// Its door motor on D4..D7 opens the door in table order (30 60 C0 90);
-// door_half_steps runs from 0 (closed) to lift_door_travel (open). At an end
-// stop the car or door stays put and its motor slips: each step that pushes
-// against the stop counts as a stall. The car closes the bottom limit switch
-// (SW2) or the top one (SW3) within lift_limit_reach of a stop.
-constexpr std::int32_t lift_car_travel = 1000;  // 500 full steps between the floors
-constexpr std::int32_t lift_limit_reach = 4;    // 2 full steps
-constexpr std::int32_t lift_door_travel = 200;  // 100 full steps from closed to open
-
 // The gate model. Its motor on D0..D3 raises the panel in table order
 // (03 06 0C 09) and lowers it in reverse, one pixel row of the panel's
 // picture per full step; gate_lowered runs from 0 (open, the panel up: where
 // the model starts) to gate_travel (closed, 90 rows down). At either end the
 // panel rests on its stop while the motor turns on. SW0 and SW2 are the
-// board's open and close switches.
+// board's open and close switches. The panel program turns the motor 100
+// full steps each way, so the panel reaches its stop after 90 and the motor
+// turns on against it for the last 10. Every view of the gate draws it from
+// gate_lowered against this travel, never from the rotor.
 constexpr std::int32_t gate_travel = 180;
 // Rows the panel stands below its open position, 0 to 90.
 constexpr int gate_offset_rows(const ModelState& model) { return model.gate_lowered / 2; }
+
+// The first field of a record read from outside that no run could have
+// produced (a module past the last, a phase past 7, a count below zero...),
+// or nullptr when every field is in range.
+const char* out_of_range(const BoardState& state);
 
 // Which switches the board sees pressed: the viewers', the scripts' and the
 // model's own (the lift's limit switches).
@@ -79,9 +75,5 @@ void latch_data(BoardState& state, std::uint8_t value);
 // Plugs `module` onto the board. A module other than the one there starts
 // from its rest position (the lift's car at the top, its door closed).
 void select_module(BoardState& state, Module module);
-
-// Half-step index (0..7) of a coil pattern on four lines, -1 for none or an
-// invalid one. Table order of the half-step sequence 01 03 02 06 04 0C 08 09.
-int phase_index(std::uint8_t nibble);
 
 }  // namespace kitpc

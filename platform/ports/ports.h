@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ports/board.h"
+#include "ports/board_device.h"
 
 namespace kitpc {
 

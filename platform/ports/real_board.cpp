@@ -1,6 +1,6 @@
 #include "ports/real_board.h"
 
-#include "machine/config.h"
+#include "base/parse.h"
 
 namespace kitpc {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/board.h"
+#include "ports/board_device.h"
 
 namespace kitpc {
 

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <ctime>
 
-#include "machine/config.h"
-
 namespace kitpc {
 
 namespace {

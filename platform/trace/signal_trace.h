@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "log/output_file.h"
+#include "base/output_file.h"
 
 namespace kitpc {
 
 class SignalTrace {
  public:
-  // `initial_data` is the latch as the run found it. Throws UsageError.
+  // `initial_data` is the latch as the run found it. Throws EnvironmentError.
   SignalTrace(const std::string& path, std::uint8_t initial_data);
   SignalTrace(const SignalTrace&) = delete;
   SignalTrace& operator=(const SignalTrace&) = delete;

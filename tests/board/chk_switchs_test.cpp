@@ -5,14 +5,14 @@
 #include <cstdlib>
 
 #include "board.h"
-#include "machine/machine.h"
+#include "api/the_machine.h"
 #include "pc.h"
 
 namespace {
 const bool headless = [] { return setenv("KIT_PC_OPTIONS", "display=8:headless", 1) == 0; }();
 
 void set_status(int byte) {
-  kitpc::Machine::get().board_store()->update([&](kitpc::BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
+  kitpc::the_machine().board_store()->update([&](kitpc::BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
 }
 }  // namespace
 
@@ -48,7 +48,7 @@ TEST(BoardSequences, TablesAndBcdAsTheProgramsUseThem) {
 
 TEST(Outport, WidensSignedPatternsToTheWord) {
   outport(888, static_cast<signed char>(0x80));
-  auto& m = kitpc::Machine::get();
+  auto& m = kitpc::the_machine();
   EXPECT_EQ(m.board_store()->snapshot().data, 0x80);
   EXPECT_EQ(inport(888) & 0xFF, 0x80);
 }

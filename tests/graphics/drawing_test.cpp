@@ -215,3 +215,25 @@ TEST(Teletype, CharactersFillTheirCellsAndTheScreenScrollsAtTheBottom) {
   EXPECT_EQ(s->pixel(300, 470), 0);
   EXPECT_EQ(s->text_cursor.row, GraphicsScreen::text_rows - 1);
 }
+
+TEST(Bar, RowsOffAnEdgeNeitherWrapNorCountAsChangesAndRedrawingTheSameChangesNothing) {
+  auto s = screen_filled(0);
+  const std::uint64_t blank = s->generation();
+  fill_bar(*s, -20, 100, -1, 120, 15);   // left of the screen
+  fill_bar(*s, 640, 100, 700, 120, 15);  // right of it
+  fill_bar(*s, 0, -9, 639, -1, 15);      // above
+  fill_bar(*s, 0, 480, 639, 600, 15);    // below
+  draw_line(*s, -50, 479, -1, 479, 15);
+  EXPECT_EQ(s->generation(), blank);
+  EXPECT_TRUE(pixels_of(*s, 15).empty());
+
+  fill_bar(*s, 639, 5, 1000, 6, 9);  // the last column only, not column 0 of the next rows
+  EXPECT_EQ(pixels_of(*s, 9), (Pixels{{639, 5}, {639, 6}}));
+  const std::uint64_t drawn = s->generation();
+  EXPECT_NE(drawn, blank);
+  fill_bar(*s, 639, 5, 1000, 6, 9);
+  draw_line(*s, 639, 6, 700, 6, 9);
+  EXPECT_EQ(s->generation(), drawn);  // the same picture again
+  draw_line(*s, 600, 6, 639, 6, 9);
+  EXPECT_NE(s->generation(), drawn);
+}

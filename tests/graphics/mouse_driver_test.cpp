@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 
+#include "dos.h"
 #include "graphics.h"
-#include "machine/machine.h"
+#include "api/the_machine.h"
 
 using kitpc::Machine;
 
@@ -14,7 +15,7 @@ namespace {
 Machine& machine() {
   static const bool configured = setenv(kitpc::options_variable, "display=8:headless", 1) == 0;
   EXPECT_TRUE(configured);
-  return Machine::get();
+  return kitpc::the_machine();
 }
 
 REGS call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ports/board_state.h"
+#include "ports/lift_model.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "graphics/graphics_screen.h"
 #include "graphics/png_image.h"
 #include "ports/board_state.h"
+#include "ports/lift_model.h"
 #include "ports/board_store.h"
 #include "support/graphics_picture.h"
 #include "support/kit_run.h"

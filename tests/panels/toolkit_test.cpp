@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "graphics.h"
-#include "machine/machine.h"
+#include "api/the_machine.h"
 #include "screen/font.h"
 #include "toolkit.h"
 
@@ -17,7 +17,7 @@ namespace {
 GraphicsScreen& screen() {
   static const bool configured = setenv(kitpc::options_variable, "display=8:headless", 1) == 0;
   EXPECT_TRUE(configured);
-  return kitpc::Machine::get().graphics();
+  return kitpc::the_machine().graphics();
 }
 
 // Clears the picture to a colour no box here uses, so black edges show.

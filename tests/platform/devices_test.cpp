@@ -9,7 +9,7 @@
 #include "ports/board_store.h"
 #include "ports/ports.h"
 #include "ports/sim_board.h"
-#include "screen/format16.h"
+#include "api/format16.h"
 #include "screen/text_screen.h"
 #include "speaker/speaker.h"
 

@@ -74,6 +74,10 @@ TEST(KitCommand, UntilEndsTheRunWith124) {
   ASSERT_EQ(run.log.size(), 1u);
   EXPECT_EQ(run.log[0].word, "stop");
   EXPECT_NEAR(run.log[0].time_ms, 2500.0, 0.001);
+  // A polling program whose next input comes after the end still ends at it.
+  run = run_kit("swmonitor", "5s key A\n", {"--until", "1s"});
+  EXPECT_EQ(run.exit_code, 124);
+  EXPECT_NEAR(run.log.back().time_ms, 1000.0, 0.001);
   // Without --until a headless run ends at 3600 s, at once in wall time.
   run = run_kit("ledswitch", "");
   EXPECT_EQ(run.exit_code, 124);

@@ -13,7 +13,7 @@
 #include "display/headless/script.h"
 #include "kit/kit_commands.h"
 #include "machine/config.h"
-#include "machine/machine.h"
+#include "api/the_machine.h"
 #include "support/kit_run.h"
 
 namespace fs = std::filesystem;
@@ -149,7 +149,7 @@ TEST(Outputs, TheLogOfAKilledRunKeepsWhatHappened) {
     config.display = kitpc::DisplayKind::headless;
     config.log = log.string();
     setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
-    kitpc::Machine& machine = kitpc::Machine::get();
+    kitpc::Machine& machine = kitpc::the_machine();
     machine.log().write(machine.now_us(), "out %04x %04x", 0x378, 1);
     raise(SIGTERM);
     _exit(0);

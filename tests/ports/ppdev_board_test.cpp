@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "machine/config.h"
-#include "machine/machine.h"
+#include "api/the_machine.h"
 #include "pc.h"
 #include "ports/fake_syscalls.h"
 #include "ports/ports.h"

@@ -29,7 +29,11 @@ namespace fs = std::filesystem;
 // terminal's own side open to look at its modes.
 class PtyKit {
  public:
-  PtyKit(const std::vector<std::string>& args, int columns = 80, int rows = 25) {
+  // With `job_control` kit runs as a shell's job would: in a process group
+  // of its own in the foreground, its parent in the same session, so that a
+  // stop does stop it. The parent says "[kit stopped]" on the terminal when
+  // it does, and ends as kit ended.
+  PtyKit(const std::vector<std::string>& args, int columns = 80, int rows = 25, bool job_control = false) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -39,22 +43,54 @@ class PtyKit {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    int pid_pipe[2];
+    if (pipe(pid_pipe) != 0) throw std::runtime_error("pipe");
     child_ = fork();
     if (child_ == 0) {
       close(master_);
+      close(pid_pipe[0]);
       setsid();
       ioctl(terminal_, TIOCSCTTY, 0);
       for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(terminal_, fd);
       close(terminal_);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
-      execv(argv[0], argv.data());
-      _exit(127);
+      if (!job_control) {
+        pid_t self = getpid();
+        (void)!::write(pid_pipe[1], &self, sizeof self);
+        close(pid_pipe[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+      }
+      const pid_t job = fork();
+      if (job == 0) {
+        signal(SIGTTOU, SIG_IGN);
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        execv(argv[0], argv.data());
+        _exit(127);
+      }
+      setpgid(job, job);
+      (void)!::write(pid_pipe[1], &job, sizeof job);
+      close(pid_pipe[1]);
+      for (int status = 0;;) {
+        if (waitpid(job, &status, WUNTRACED) < 0) _exit(126);
+        if (WIFSTOPPED(status)) {
+          (void)!::write(STDOUT_FILENO, "[kit stopped]", 13);
+          continue;
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+      }
     }
+    close(pid_pipe[1]);
+    if (::read(pid_pipe[0], &kit_, sizeof kit_) != sizeof kit_) kit_ = -1;
+    close(pid_pipe[0]);
     fcntl(master_, F_SETFL, O_NONBLOCK);
   }
   ~PtyKit() {
     if (child_ > 0 && !reaped_) {
+      if (kit_ > 0 && kit_ != child_) kill(kit_, SIGKILL);
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
@@ -94,7 +130,14 @@ class PtyKit {
     reaped_ = true;
     return status;
   }
-  pid_t pid() const { return child_; }
+  // kit's own process.
+  pid_t pid() const { return kit_; }
+  void resize(int columns, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);  // the terminal sends SIGWINCH to kit
+  }
 
   std::string output;
 
@@ -105,7 +148,7 @@ class PtyKit {
   }
 
   int master_ = -1, terminal_ = -1;
-  pid_t child_ = -1;
+  pid_t child_ = -1, kit_ = -1;
   bool reaped_ = false;
 };
 
@@ -213,6 +256,103 @@ TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {
   ASSERT_TRUE(kit.read_until("ledswitch ended with exit code 0")) << kit.output;
   EXPECT_TRUE(raw(kit.modes())) << "the menu has the terminal again";
   kit.type("q");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(cooked(kit.modes()));
+}
+
+// The three full-screen views of the kit in a terminal: a program in the
+// terminal display, the chooser and the board view.
+struct View {
+  const char* name;
+  std::vector<std::string> args;  // after --board sim:FILE
+  const char* ready;              // on the screen once drawn
+  const char* leave;              // the key that ends it with exit code 0
+  bool alternate;                 // on a screen of its own
+};
+
+std::vector<View> views() {
+  return {{"program", {"--display", "terminal", "ledswitch"}, "Delay Time", "x", false},
+          {"chooser", {}, "choose a program", "q", true},
+          {"board", {"board"}, "SW4", "q", true}};
+}
+
+void PrintTo(const View& view, std::ostream* out) { *out << view.name; }
+
+std::string view_name(const ::testing::TestParamInfo<View>& info) { return info.param.name; }
+
+class TerminalView : public TerminalPty, public ::testing::WithParamInterface<View> {
+ protected:
+  std::vector<std::string> args() {
+    std::vector<std::string> all = {"--board", "sim:" + board_};
+    all.insert(all.end(), GetParam().args.begin(), GetParam().args.end());
+    return all;
+  }
+  void leave_in_order(PtyKit& kit) {
+    kit.type(GetParam().leave);
+    const int status = kit.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(cooked(kit.modes()));
+  }
+};
+
+TEST_P(TerminalView, StoppedItGivesTheTerminalBackAndContinuedItTakesItAgain) {
+  PtyKit kit(args(), 80, 25, /*job_control=*/true);
+  ASSERT_TRUE(kit.read_until(GetParam().ready)) << kit.output;
+  ASSERT_TRUE(raw(kit.modes()));
+  kit.output.clear();
+  kill(kit.pid(), SIGTSTP);
+  ASSERT_TRUE(kit.read_until("[kit stopped]")) << kit.output;
+  EXPECT_TRUE(cooked(kit.modes())) << "the shell gets a cooked terminal";
+  EXPECT_TRUE(has_reset(kit.output));
+  if (GetParam().alternate) {
+    EXPECT_NE(kit.output.find("\x1b[?1049l"), std::string::npos) << "the shell's screen back";
+  }
+
+  kit.output.clear();
+  kill(kit.pid(), SIGCONT);
+  ASSERT_TRUE(kit.read_until(GetParam().ready)) << "drawn again whole: " << kit.output;
+  ASSERT_TRUE(kit.read_until([&](const std::string&) { return raw(kit.modes()); }));
+  leave_in_order(kit);  // keys work again, and are not echoed
+  EXPECT_EQ(kit.output.find(GetParam().leave + std::string("\r\n")), std::string::npos);
+}
+
+TEST_P(TerminalView, TooSmallMidRunShowsANoticeUntilItIsBigEnough) {
+  PtyKit kit(args());
+  ASSERT_TRUE(kit.read_until(GetParam().ready)) << kit.output;
+  kit.resize(60, 20);
+  ASSERT_TRUE(kit.read_until("make the terminal at least 80x25 (it is 60x20)")) << kit.output;
+  kit.output.clear();
+  kit.resize(100, 30);
+  ASSERT_TRUE(kit.read_until(GetParam().ready)) << "drawn again: " << kit.output;
+  leave_in_order(kit);
+}
+
+TEST_P(TerminalView, CrashRestoresTheTerminal) {
+  for (int signal_number : {SIGBUS, SIGSEGV}) {
+    PtyKit kit(args());
+    ASSERT_TRUE(kit.read_until(GetParam().ready)) << kit.output;
+    kit.output.clear();
+    kill(kit.pid(), signal_number);
+    const int status = kit.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_TRUE(cooked(kit.modes()));
+    EXPECT_TRUE(has_reset(kit.output)) << kit.output;
+    if (GetParam().alternate) {
+      EXPECT_NE(kit.output.find("\x1b[?1049l"), std::string::npos);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, TerminalView, ::testing::ValuesIn(views()), view_name);
+
+TEST_F(TerminalPty, CtrlCLeavesTheChooser) {
+  PtyKit kit({"--board", "sim:" + board_});
+  ASSERT_TRUE(kit.read_until("choose a program")) << kit.output;
+  kit.type("\x03");
   const int status = kit.wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -135,14 +135,13 @@ TEST(TerminalRenderer, LaterFramesSendOnlyWhatChanged) {
   EXPECT_LT(bytes.size(), 80u) << "four cells, not a screen";
 
   // Cursor moves and shapes change with no cell changed.
-  screen.cursor_start = 0;
-  screen.cursor_end = 7;
+  screen.set_cursor_shape(0, 7);
   screen.set_cursor(20, 3);
   t.play(renderer.frame(screen));
   EXPECT_EQ(t.cursor_shape, 1);
   EXPECT_EQ(t.x, 20);
   EXPECT_EQ(t.y, 3);
-  screen.cursor_start = 0x20;
+  screen.set_cursor_shape(0x20, 7);
   t.play(renderer.frame(screen));
   EXPECT_FALSE(t.cursor_visible);
 }
@@ -170,6 +169,30 @@ TEST(TerminalRenderer, ScrollingScreenStaysRight) {
   }
   t.play(renderer.frame(screen));
   expect_shows(t, screen);
+}
+
+TEST(TerminalRenderer, FortyColumnsDrawFortyWideAndMonochromeInItsLooks) {
+  TextScreen screen;
+  screen.put(60, 0, 'W', 0x07);
+  TerminalRenderer renderer;
+  Terminal t;
+  t.play(renderer.frame(screen));
+  ASSERT_TRUE(screen.set_mode(1));
+  screen.put(39, 0, 'e', 0x1E);
+  screen.put(0, 1, 'n', 0x1E);
+  t.play(renderer.frame(screen));
+  EXPECT_EQ(t.cells[39].glyph, U'e');
+  EXPECT_EQ(t.cells[80].glyph, U'n');  // the next row of the terminal
+  EXPECT_EQ(t.cells[60].glyph, U' ');  // the 80-column picture is gone
+
+  ASSERT_TRUE(screen.set_mode(7));
+  screen.put(0, 0, 'r', 0x70);  // reverse video
+  screen.put(1, 0, 'b', 0x1E);  // bright, whatever the colour bits say
+  t.play(renderer.frame(screen));
+  EXPECT_EQ(t.cells[0].fg, 30);
+  EXPECT_EQ(t.cells[0].bg, 47);
+  EXPECT_EQ(t.cells[1].fg, 97);
+  EXPECT_EQ(t.cells[1].bg, 40);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "support/kit_run.h"
 
 namespace {

@@ -9,19 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "display/window/board_panel.h"
 #include "display/window/picture.h"
-#include "kit/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "ports/board_store.h"
 #include "screen/cp437.h"
 #include "support/kit_run.h"
@@ -81,9 +83,11 @@ class WindowTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  void start_kit(const std::vector<std::string>& args) {
+  // kit in the window; its standard error to `err` when one is given.
+  void start_kit(const std::vector<std::string>& args, const fs::path& err = {}) {
     kit_ = fork();
     if (kit_ == 0) {
+      if (!err.empty()) std::freopen(err.c_str(), "w", stderr);
       std::vector<std::string> all = {"kit", "--display", "window", "--board", "sim:" + (dir_ / "board").string()};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -97,7 +101,7 @@ class WindowTest : public ::testing::Test {
   int wait_kit() {
     int status = 0;
     const bool ended = eventually([&] { return waitpid(kit_, &status, WNOHANG) == kit_; });
-    kit_ = -1;
+    if (ended) kit_ = -1;  // else TearDown kills it
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -265,10 +269,69 @@ TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) 
   EXPECT_NE(text.find(" out 0378 0001"), std::string::npos) << text;
   EXPECT_NE(text.find(" sound "), std::string::npos) << text;
   EXPECT_EQ(text.find(" exit "), std::string::npos) << text;
-  const Window back = wait_window("kit");
-  EXPECT_NE(back, 0u) << "the chooser did not come back";
+  Window back = wait_window("kit");
+  ASSERT_NE(back, 0u) << "the chooser did not come back";
+
+  // The click that comes with the pointer into the chooser, right after the
+  // program's window closed, runs the program clicked: the first time, in
+  // each of three rounds.
+  const int y = 2 * 16 + row * 16 + 8;
+  for (int round = 0; round < 3; ++round) {
+    XWarpPointer(x_, None, back, 0, 0, 0, 0, 100, y);
+    send_button(back, 100, y, true);
+    send_button(back, 100, y, false);
+    ASSERT_TRUE(eventually([&] { return (program = find_window("kit ledswitch")) != 0; }, 5))
+        << "the first click was lost in round " << round + 1;
+    XWarpPointer(x_, None, program, 0, 0, 0, 0, 10, 10);
+    close_window(program);
+    ASSERT_TRUE(eventually([&] { return !find_window("kit ledswitch") && (back = find_window("kit")) != 0; }))
+        << "the chooser did not come back";
+  }
   close_window(back);
   EXPECT_EQ(wait_kit(), 0);
+}
+
+// Where no sound card answers, the audio back end's own complaints stay off
+// the terminal, and the log says once that there is no audio.
+TEST_F(WindowTest, WithoutSoundTheTerminalStaysQuietAndTheLogSaysSo) {
+  unsetenv("SDL_AUDIODRIVER");
+  const fs::path err = dir_ / "stderr", log = dir_ / "log";
+  start_kit({"--until", "300ms", "--log", log.string(), "ledswitch"}, err);
+  EXPECT_EQ(wait_kit(), 124);
+  EXPECT_EQ(read_file(err), "");
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  if (!std::getline(cards, first) || first.find("no soundcards") != std::string::npos) {
+    const std::string text = read_file(log);
+    EXPECT_EQ(text.find(" audio none"), text.rfind(" audio none")) << text;
+    EXPECT_NE(text.find(" audio none"), std::string::npos) << text;
+  }
+}
+
+// Random mouse events in a window shrunk to a few pixels, where each one
+// lands far outside the picture once scaled to it: the program's window and
+// `kit board` take them all (the sanitizer build ends at any overflow) and
+// still close in order.
+TEST_F(WindowTest, RandomPressesInATinyWindowAreTakenSafely) {
+  const struct {
+    std::vector<std::string> args;
+    const char* title;
+    int exit_code;
+  } cases[] = {{{"ledswitch"}, "kit ledswitch", 124}, {{"board"}, "kit board", 0}};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coordinate(-32768, 32767);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    start_kit(c.args);
+    const Window w = wait_window(c.title);
+    ASSERT_NE(w, 0u) << "the window did not open";
+    XResizeWindow(x_, w, 3, 2);
+    XSync(x_, False);
+    for (int i = 0; i < 2000; ++i) send_button(w, coordinate(random), coordinate(random), i % 2 == 0);
+    XSync(x_, False);
+    close_window(w);
+    EXPECT_EQ(wait_kit(), c.exit_code);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "clock/clock.h"
 #include "display/display.h"
 #include "display/headless/script.h"
 
@@ -12,13 +13,14 @@ namespace kitpc {
 
 class HeadlessDisplay final : public Display {
  public:
-  explicit HeadlessDisplay(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
-  void pump(Machine& machine) override;
-  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override;
+  HeadlessDisplay(VirtualClock& clock, std::vector<ScriptEvent> events) : clock_(clock), events_(std::move(events)) {}
+  void pump() override;
+  void wait(std::int64_t deadline_us, bool wake_on_input) override;
 
  private:
-  void apply(Machine& machine, const ScriptEvent& event);
+  void apply(const ScriptEvent& event);
 
+  VirtualClock& clock_;
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
 };

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "machine/config.h"
+#include "base/errors.h"
+#include "base/parse.h"
+#include "base/printable.h"
 
 namespace kitpc {
 

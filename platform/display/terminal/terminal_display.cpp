@@ -1,13 +1,12 @@
 #include "display/terminal/terminal_display.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <array>
 
-#include "display/terminal/key_decoder.h"
-#include "display/terminal/terminal_renderer.h"
 #include "display/terminal/terminal_session.h"
-#include "machine/config.h"
-#include "machine/machine.h"
+#include "base/errors.h"
 
 namespace kitpc {
 
@@ -16,10 +15,18 @@ namespace {
 constexpr std::int64_t frame_interval_us = 1000000 / 60;
 // How often a busy program's operations look at the keyboard.
 constexpr std::int64_t input_interval_us = 1000;
-// An Esc with nothing after it for this long was the Esc key.
-constexpr std::int64_t lone_esc_us = 40000;
-// The last stretch of a wait is slept to the exact deadline.
-constexpr std::int64_t last_stretch_us = 1000;
+// ppoll() may wake up to 0.1% of its timeout late: it waits for input only
+// until this much before a deadline (twice that share, and a little more),
+// and the rest is slept to the deadline itself.
+constexpr std::int64_t exact_stretch_us = 500;
+std::int64_t input_wait_margin_us(std::int64_t remaining_us) { return remaining_us / 500 + exact_stretch_us; }
+// A frame is drawn in a wait only when, as long as the last one took and
+// this much more, it ends before the deadline: writing to the terminal wakes
+// the terminal's own process, which may take the processor for a while. A
+// frame that does not fit is drawn after the wait, with the next operation.
+constexpr std::int64_t draw_headroom_us = 1500;
+// What the first frame, the whole screen, is reckoned to take until one is measured.
+constexpr std::int64_t first_draw_cost_us = 1000;
 // Ctrl-C this many times within the window ends the run, for a program that
 // reads no keys at all and could otherwise only be killed from elsewhere.
 constexpr int break_presses = 3;
@@ -27,41 +34,46 @@ constexpr std::int64_t break_window_us = 1000000;
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(Machine& machine)
-      : session_(TerminalSession::Screen::main), clock_(dynamic_cast<RealClock&>(machine.clock())) {}
-
-  void pump(Machine& machine) override {
-    const std::int64_t now = machine.now_us();
-    if (now >= next_input_us_) take_input(machine, now);
-    if (now >= next_frame_us_ && changed(machine)) draw(machine, now);
+  explicit TerminalDisplay(RealClock& clock) : session_(TerminalSession::Screen::main), clock_(clock) {
+    // Sleeps end when asked, not up to 50 us later at the kernel's choice.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   }
 
-  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
+  void pump() override {
+    const std::int64_t now = clock_.now_us();
+    if (now >= next_input_us_) take_input(now);
+    if (now >= next_frame_us_ && changed()) draw();
+  }
+
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
     const std::uint64_t keys_before = keys_taken_;
     for (;;) {
-      const std::int64_t now = machine.now_us();
-      take_input(machine, now);
+      std::int64_t now = clock_.now_us();
+      take_input(now);
       if (wake_on_input && keys_taken_ != keys_before) return;
-      const bool dirty = changed(machine);
-      if (dirty && now >= next_frame_us_) draw(machine, now);
+      bool dirty = changed();
+      if (dirty && now >= next_frame_us_ && fits_before(now, deadline_us)) {
+        draw();
+        dirty = false;
+        now = clock_.now_us();  // drawing took time
+      }
       if (now >= deadline_us) return;
       std::int64_t wake = deadline_us;
-      if (dirty && next_frame_us_ > now) wake = std::min(wake, next_frame_us_);
-      if (decoder_.pending()) wake = std::min(wake, last_byte_us_ + lone_esc_us);
-      if (wake == deadline_us) {
-        if (wake - now > last_stretch_us)
-          session_.wait_for_input(wake - now - last_stretch_us);
-        else
-          clock_.sleep_until(deadline_us);
-      } else {
+      if (dirty && next_frame_us_ > now && fits_before(next_frame_us_, deadline_us)) wake = next_frame_us_;
+      wake = std::min(wake, session_.key_deadline_us());
+      if (wake < deadline_us) {
         session_.wait_for_input(wake - now);
+      } else if (const std::int64_t margin = input_wait_margin_us(deadline_us - now); deadline_us - now > margin) {
+        session_.wait_for_input(deadline_us - now - margin);
+      } else {
+        clock_.sleep_until(deadline_us);
       }
     }
   }
 
-  void close(Machine& machine) override {
+  void close() override {
     if (!session_.active()) return;
-    draw(machine, machine.now_us());
+    draw();
     session_.restore();
   }
 
@@ -69,62 +81,60 @@ class TerminalDisplay final : public Display {
   bool shows_graphics() const override { return false; }
 
  private:
-  bool changed(Machine& machine) const {
-    const TextScreen& screen = machine.screen();
-    return screen.generation() != drawn_generation_ || screen.cursor_start != drawn_cursor_start_ ||
-           screen.cursor_end != drawn_cursor_end_;
+  // A frame started at `start` would be drawn by `deadline`.
+  bool fits_before(std::int64_t start, std::int64_t deadline) const {
+    return start + draw_cost_us_ + draw_headroom_us <= deadline;
   }
 
-  void draw(Machine& machine, std::int64_t now) {
-    const TextScreen& screen = machine.screen();
-    if (session_.resized()) renderer_.invalidate();
-    session_.write(renderer_.frame(screen));
+  bool changed() const {
+    const TextScreen& screen = frame().text();
+    return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
+           screen.cursor_end() != drawn_cursor_end_ || session_.picture_lost();
+  }
+
+  void draw() {
+    const std::int64_t start = clock_.now_us();
+    const TextScreen& screen = frame().text();
+    session_.show(screen);
     drawn_generation_ = screen.generation();
-    drawn_cursor_start_ = screen.cursor_start;
-    drawn_cursor_end_ = screen.cursor_end;
-    next_frame_us_ = now + frame_interval_us;
+    drawn_cursor_start_ = screen.cursor_start();
+    drawn_cursor_end_ = screen.cursor_end();
+    const std::int64_t end = clock_.now_us();
+    // The estimate follows a slower frame at once and a faster one slowly.
+    draw_cost_us_ = std::max(end - start, draw_cost_us_ - draw_cost_us_ / 8);
+    next_frame_us_ = end + frame_interval_us;
   }
 
-  void take_input(Machine& machine, std::int64_t now) {
+  void take_input(std::int64_t now) {
     next_input_us_ = now + input_interval_us;
-    const std::string bytes = session_.read_available();
-    std::vector<Key> keys;
-    if (!bytes.empty()) {
-      keys = decoder_.feed(bytes);
-      last_byte_us_ = now;
-    } else if (decoder_.pending() && now - last_byte_us_ >= lone_esc_us) {
-      keys = decoder_.timeout();
-    }
-    for (const Key& key : keys) {
-      machine.keyboard().press(key);
+    for (const Key& key : session_.read_keys(now)) {
+      input().key(key);
       ++keys_taken_;
-      if (key == Key{0x03, 0x2E}) count_break(machine, now);
+      if (key == Key{0x03, 0x2E}) count_break(now);
     }
   }
 
-  void count_break(Machine& machine, std::int64_t now) {
+  void count_break(std::int64_t now) {
     std::rotate(break_times_.begin(), break_times_.begin() + 1, break_times_.end());
     break_times_.back() = now;
-    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us)
-      machine.stop(Machine::exit_interrupted);
+    if (break_times_.front() >= 0 && now - break_times_.front() <= break_window_us) input().interrupt();
   }
 
   TerminalSession session_;
   RealClock& clock_;
-  TerminalRenderer renderer_;
-  KeyDecoder decoder_;
   std::uint64_t drawn_generation_ = ~std::uint64_t{0};
   std::uint8_t drawn_cursor_start_ = 0xFF, drawn_cursor_end_ = 0xFF;
-  std::int64_t next_frame_us_ = 0, next_input_us_ = 0, last_byte_us_ = 0;
+  std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = first_draw_cost_us;
   std::uint64_t keys_taken_ = 0;
   std::array<std::int64_t, break_presses> break_times_ = {-1, -1, -1};
 };
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal_display(Machine& machine) {
-  if (!dynamic_cast<RealClock*>(&machine.clock())) throw UsageError("the terminal display runs on the real clock");
-  return std::make_unique<TerminalDisplay>(machine);
+std::unique_ptr<Display> make_terminal_display(Clock& clock) {
+  auto* real = dynamic_cast<RealClock*>(&clock);
+  if (!real) throw UsageError("the terminal display runs on the real clock");
+  return std::make_unique<TerminalDisplay>(*real);
 }
 
 }  // namespace kitpc

@@ -3,11 +3,12 @@
 
 #include <memory>
 
+#include "clock/clock.h"
 #include "display/display.h"
 
 namespace kitpc {
 
-// Throws UsageError when there is no terminal or it is too small.
-std::unique_ptr<Display> make_terminal_display(Machine& machine);
+// Throws EnvironmentError when there is no terminal or it is too small.
+std::unique_ptr<Display> make_terminal_display(Clock& clock);
 
 }  // namespace kitpc

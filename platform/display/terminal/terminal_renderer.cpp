@@ -21,7 +21,7 @@ void move_to(std::string& out, int x, int y) {
 // end line, or bit 5 set), a blinking block when it covers half the cell or
 // more, else a blinking underline.
 int cursor_shape(const TextScreen& screen) {
-  const int start = screen.cursor_start, end = screen.cursor_end;
+  const int start = screen.cursor_start(), end = screen.cursor_end();
   if ((start & 0x20) || (start & 0x1F) > (end & 0x1F)) return 0;
   return (end & 0x1F) - (start & 0x1F) >= 3 ? 1 : 3;
 }
@@ -39,6 +39,10 @@ std::string attribute_sequence(std::uint8_t attribute) {
 
 std::string TerminalRenderer::frame(const TextScreen& screen) {
   std::string out;
+  // A 40-column mode is drawn 40 wide; the monochrome one in its own looks.
+  const int columns = screen.columns();
+  if (screen.mode().number != mode_) valid_ = false;
+  mode_ = screen.mode().number;
   if (!valid_) {
     out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
     terminal_attribute_ = -1;
@@ -47,7 +51,7 @@ std::string TerminalRenderer::frame(const TextScreen& screen) {
   bool drew = !valid_;
   int at_x = -1, at_y = -1;  // where the terminal's cursor is after what we sent, -1 unknown
   const auto& memory = screen.memory();
-  for (int i = 0; i < cells; ++i) {
+  for (int i = 0; i < columns * TextScreen::rows; ++i) {
     const std::uint8_t ch = memory[i * 2], attribute = memory[i * 2 + 1];
     const auto cell = static_cast<std::uint16_t>(ch | attribute << 8);
     if (valid_ && drawn_[i] == cell) continue;
@@ -55,16 +59,19 @@ std::string TerminalRenderer::frame(const TextScreen& screen) {
       out += "\x1b[?25l";  // no cursor flying over the cells being drawn
       drew = true;
     }
-    const int x = i % TextScreen::columns, y = i / TextScreen::columns;
+    const int x = i % columns, y = i / columns;
     if (x != at_x || y != at_y) move_to(out, x, y);
-    if (attribute != terminal_attribute_) {
-      out += attribute_sequence(attribute);
-      terminal_attribute_ = attribute;
+    const CellLook look = screen.look(attribute);
+    const int shown = look.foreground | look.background << 4 | (look.blink ? 0x80 : 0) | (look.underline ? 0x100 : 0);
+    if (shown != terminal_attribute_) {
+      out += attribute_sequence(static_cast<std::uint8_t>(shown));
+      if (look.underline) out += "\x1b[4m";
+      terminal_attribute_ = shown;
     }
     append_cp437_utf8(out, ch);
     drawn_[i] = cell;
     // After the last column the terminal waits to wrap: move explicitly.
-    at_x = x + 1 < TextScreen::columns ? x + 1 : -1;
+    at_x = x + 1 < columns ? x + 1 : -1;
     at_y = y;
   }
   valid_ = true;

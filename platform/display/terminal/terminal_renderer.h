@@ -23,10 +23,11 @@ class TerminalRenderer {
   void invalidate() { valid_ = false; }
 
  private:
-  static constexpr int cells = TextScreen::columns * TextScreen::rows;
+  static constexpr int cells = TextScreen::max_columns * TextScreen::rows;
   std::array<std::uint16_t, cells> drawn_{};  // character | attribute << 8
   bool valid_ = false;
-  int terminal_attribute_ = -1;  // the colours the terminal is set to, -1 unknown
+  int mode_ = 3;  // the text mode drawn last
+  int terminal_attribute_ = -1;  // the colours the terminal is set to (0x100: underlined), -1 unknown
   int cursor_x_ = -1, cursor_y_ = -1, cursor_shape_ = -1;  // shape: 0 hidden, else the DECSCUSR number
 };
 

@@ -81,13 +81,17 @@ void BoardPanel::draw(Canvas& c, int x0, std::uint32_t now_ms) {
     c.text(x0 + 8, 4, "TRAINER BOARD (real port)", white);
     if (real_) {
       const std::uint8_t data = real_->read_data(), status = real_->read_status();
+      shown_.data = data;
+      shown_.status = status;
       c.text(x0 + 8, bytes_y, "data   " + hex_byte(data) + "  " + bits(data), white);
       c.text(x0 + 8, bytes_y + 20, "status " + hex_byte(status) + "  " + bits(status), white);
     }
     last_frame_ms_ = now_ms;
+    drawn_ = true;
     return;
   }
   const BoardState s = store_->snapshot();
+  shown_ = shown_of(s);
   c.text(x0 + 8, 2, "TRAINER BOARD", white);
   for (int m = 0; m < module_count; ++m) {
     const Module mod = static_cast<Module>(m);
@@ -114,6 +118,27 @@ void BoardPanel::draw(Canvas& c, int x0, std::uint32_t now_ms) {
     button(c, x - 26, y + 30, 52, "latch", s.toggled & (1 << n));
   }
   last_frame_ms_ = now_ms;
+  drawn_ = true;
+}
+
+BoardPanel::Shown BoardPanel::shown_of(const BoardState& s) {
+  const ModelState& m = s.model;
+  return {s.data,         s.idle_low,          s.held,    s.toggled, status_byte(s),    s.module,
+          s.status_override, m.rotor_half_steps, m.steps,   m.stalls,  m.door_half_steps, m.door_stalls,
+          m.gate_lowered,    m.direction,        m.last_phase};
+}
+
+bool BoardPanel::animating(const BoardState& s, std::uint32_t now_ms) const {
+  const bool dc_turning = s.module == Module::dc && ((s.data & 0x03) == 0x01 || (s.data & 0x03) == 0x02);
+  return dc_turning || shown_half_steps_ != s.model.rotor_half_steps || seen_stalls_ != s.model.stalls ||
+         (stall_shown_ && now_ms >= stall_until_ms_);
+}
+
+bool BoardPanel::needs_draw(std::uint32_t now_ms) {
+  if (!drawn_) return true;
+  if (!store_) return real_ && (real_->read_data() != shown_.data || real_->read_status() != shown_.status);
+  const BoardState s = store_->snapshot();
+  return !(shown_of(s) == shown_) || animating(s, now_ms);
 }
 
 void BoardPanel::draw_module(Canvas& c, int x0, const BoardState& s, std::uint32_t now_ms) {
@@ -134,13 +159,14 @@ void BoardPanel::draw_module(Canvas& c, int x0, const BoardState& s, std::uint32
     seen_stalls_ = m.stalls;
     stall_until_ms_ = now_ms + 1000;
   }
+  stall_shown_ = now_ms < stall_until_ms_;
 
   switch (s.module) {
     case Module::leds:
       for (int i = 0; i < 8; ++i) {
         const int x = x0 + 40 + (7 - i) * 34, y = top + 70;
         c.disc(x, y, 12, s.data & (1 << i) ? led_on : led_off);
-        c.text(x - 8, y + 20, "L" + std::to_string(i), white);
+        c.text(x - 8, y + 20, "D" + std::to_string(i), white);
       }
       break;
     case Module::stepper:
@@ -185,7 +211,9 @@ void BoardPanel::draw_module(Canvas& c, int x0, const BoardState& s, std::uint32
 }
 
 bool BoardPanel::mouse_down(int x, int y, bool right_button) {
-  if (!store_) return false;
+  // Off the panel (a synthetic event, a window scaled very small) nothing is
+  // hit; the distances below then stay small enough to square.
+  if (!store_ || x < 0 || x >= width || y < 0 || y >= height) return false;
   for (int m = 0; m < module_count; ++m) {
     const int bx = 8 + (m % 3) * (button_w + 4), by = module_buttons_y + (m / 3) * (button_h + 4);
     if (x >= bx && x < bx + button_w && y >= by && y < by + button_h) {

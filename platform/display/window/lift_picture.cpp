@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "ports/lift_model.h"
+
 namespace kitpc {
 
 namespace {
@@ -45,12 +47,12 @@ void draw_lift_model(Canvas& c, int x, int y, const BoardState& s, bool stalled)
   c.fill_rect(door_x + door_w / 2 + open, door_y, door_w / 2 - open, door_h, door_grey);
   c.frame_rect(door_x - 1, door_y - 1, door_w + 2, door_h + 2, grey);
   c.text(door_x, door_y - 18, "door", white);
-  c.text(door_x - 16, door_y + door_h + 4, "stalls " + std::to_string(m.door_stalls), white);
+  c.text(door_x - 24, door_y + door_h + 4, "door stalls " + std::to_string(m.door_stalls), white);
 
   const int text_x = x + shaft_w + 20;
   c.text(text_x, y + 106, "car " + std::to_string(depth) + "/" + std::to_string(lift_car_travel) + "  coils " +
                               hex(s.data), white);
-  c.text(text_x, y + 124, "stalls " + std::to_string(m.stalls) + (stalled ? "  STALL" : ""),
+  c.text(text_x, y + 124, "car stalls " + std::to_string(m.stalls) + (stalled ? "  STALL" : ""),
          stalled ? stall_red : white);
   c.text(text_x, y + 142, "door " + std::to_string(m.door_half_steps) + "/" + std::to_string(lift_door_travel) +
                               "  coils " + hex(s.data >> 4), white);

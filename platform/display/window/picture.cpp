@@ -62,36 +62,46 @@ void Canvas::text(int x, int y, std::string_view cp437, std::uint32_t fg, std::u
   }
 }
 
-Canvas draw_text_screen(const TextScreen& screen, bool blink_on, bool cursor_on) {
-  Canvas canvas(text_picture_width, text_picture_height);
+void draw_text_cell(Canvas& canvas, const TextScreen& screen, int x, int y, bool blink_on) {
   const Font& font = vga_font_8x16();
-  for (int y = 0; y < TextScreen::rows; ++y)
-    for (int x = 0; x < TextScreen::columns; ++x) {
-      const std::uint8_t attr = screen.attribute(x, y);
-      const std::uint32_t bg = pc_colour((attr >> 4) & 0x07);
-      const bool hidden = (attr & 0x80) && !blink_on;
-      const std::uint32_t fg = hidden ? bg : pc_colour(attr & 0x0F);
-      const std::uint8_t* rows = font.glyph(screen.character(x, y));
-      for (int r = 0; r < 16; ++r) {
-        std::uint32_t* out = &canvas.pixels[std::size_t(y * 16 + r) * canvas.width + x * 8];
-        for (int b = 0; b < 8; ++b) out[b] = rows[r] & (0x80 >> b) ? fg : bg;
-      }
-    }
+  // A 40-column mode fills the same width with cells twice as wide.
+  const int widen = TextScreen::max_columns / screen.columns();
+  const CellLook look = screen.look(screen.attribute(x, y));
+  const std::uint32_t bg = pc_colour(look.background);
+  const bool hidden = look.blink && !blink_on;
+  const std::uint32_t fg = hidden ? bg : pc_colour(look.foreground);
+  const std::uint8_t* rows = font.glyph(screen.character(x, y));
+  for (int r = 0; r < 16; ++r) {
+    std::uint32_t* out = &canvas.pixels[std::size_t(y * 16 + r) * canvas.width + x * 8 * widen];
+    const bool underline = look.underline && r == 15;
+    for (int b = 0; b < 8 * widen; ++b) out[b] = underline || (rows[r] & (0x80 >> (b / widen))) ? fg : bg;
+  }
+}
+
+void draw_text_cursor(Canvas& canvas, const TextScreen& screen) {
   // The BIOS cursor: scan lines start..end of the cell in the cell's colour.
   // Shapes given in the 8-line cells of the colour adapter (as the BIOS
   // default 6..7) are doubled, as the VGA's cursor emulation does.
-  int start = screen.cursor_start & 0x1F, end = screen.cursor_end & 0x1F;
-  const bool off = (screen.cursor_start & 0x20) || start > end;
-  if (cursor_on && !off) {
-    if (end < 8) {
-      start *= 2;
-      end = end * 2 + 1;
-    }
-    end = std::min(end, 15);
-    const int cx = screen.cursor_x(), cy = screen.cursor_y();
-    if (cx >= 0 && cx < TextScreen::columns && cy >= 0 && cy < TextScreen::rows)
-      canvas.fill_rect(cx * 8, cy * 16 + start, 8, end - start + 1, pc_colour(screen.attribute(cx, cy) & 0x0F));
+  int start = screen.cursor_start() & 0x1F, end = screen.cursor_end() & 0x1F;
+  const bool off = (screen.cursor_start() & 0x20) || start > end;
+  if (off) return;
+  if (end < 8) {
+    start *= 2;
+    end = end * 2 + 1;
   }
+  end = std::min(end, 15);
+  const int columns = screen.columns(), widen = TextScreen::max_columns / columns;
+  const int cx = screen.cursor_x(), cy = screen.cursor_y();
+  if (cx >= 0 && cx < columns && cy >= 0 && cy < TextScreen::rows)
+    canvas.fill_rect(cx * 8 * widen, cy * 16 + start, 8 * widen, end - start + 1,
+                     pc_colour(screen.look(screen.attribute(cx, cy)).foreground));
+}
+
+Canvas draw_text_screen(const TextScreen& screen, bool blink_on, bool cursor_on) {
+  Canvas canvas(text_picture_width, text_picture_height);
+  for (int y = 0; y < TextScreen::rows; ++y)
+    for (int x = 0; x < screen.columns(); ++x) draw_text_cell(canvas, screen, x, y, blink_on);
+  if (cursor_on) draw_text_cursor(canvas, screen);
   return canvas;
 }
 

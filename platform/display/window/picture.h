@@ -33,7 +33,7 @@ struct Canvas {
             const Font& font = vga_font_8x16());
 };
 
-constexpr int text_picture_width = TextScreen::columns * 8;
+constexpr int text_picture_width = TextScreen::max_columns * 8;
 constexpr int text_picture_height = TextScreen::rows * 16;
 
 // What a monitor shows of the text screen at one moment: `blink_on` is the
@@ -41,6 +41,10 @@ constexpr int text_picture_height = TextScreen::rows * 16;
 // cursor. Blinking (attribute bit 7) is of the foreground; the background
 // then is one of the eight dark colours.
 Canvas draw_text_screen(const TextScreen& screen, bool blink_on, bool cursor_on);
+// Parts of that picture, into a canvas of its size: one cell, and the
+// cursor over its cell.
+void draw_text_cell(Canvas& canvas, const TextScreen& screen, int x, int y, bool blink_on);
+void draw_text_cursor(Canvas& canvas, const TextScreen& screen);
 // The graphics screen as the program drew it.
 Canvas draw_graphics_screen(const GraphicsScreen& screen);
 

@@ -10,6 +10,12 @@
 
 namespace kitpc {
 
+// Starts SDL's video on the desktop's own driver, X11 or Wayland (never on
+// an invisible one such as SDL's offscreen or dummy drivers), with SDL's and
+// the driver's own messages kept off the terminal. Returns an empty string
+// once started (SDL_QuitSubSystem(SDL_INIT_VIDEO) balances it), else why not.
+std::string start_video();
+
 class SdlWindow {
  public:
   // Throws UsageError when no window can be opened.
@@ -19,7 +25,11 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // Puts `canvas` at (x, y, w, h) of the logical picture (scaled to fit).
-  void copy(const Canvas& canvas, int x, int y, int w, int h);
+  // A canvas whose pixels are as last copied need not be sent again.
+  void copy(const Canvas& canvas, int x, int y, int w, int h, bool pixels_changed = true);
+  // Sends the pixels of `part` of `canvas` alone, for a copy that follows
+  // with pixels_changed false.
+  void update(const Canvas& canvas, const SDL_Rect& part);
   void present() { SDL_RenderPresent(renderer_); }
   void clear();
   void show(bool shown);

@@ -18,18 +18,36 @@ class SpeakerAudio final : public SpeakerOutput {
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;
 
-  void tone(unsigned hz) override { hz_ = hz; }
-  void silence() override { hz_ = 0; }
-  void bell() override { bell_samples_ = sample_rate_ / 8; }
+  void tone(unsigned hz) override {
+    hz_ = hz;
+    play(hz != 0);
+  }
+  void silence() override {
+    hz_ = 0;
+    play(bell_samples_ > 0);
+  }
+  void bell() override {
+    bell_samples_ = sample_rate_ / 8;
+    play(true);
+  }
   bool has_device() const { return device_ != 0; }
+  // Stops the device once a bell has sounded out in silence.
+  void settle() {
+    if (playing_ && hz_ == 0 && bell_samples_ == 0) play(false);
+  }
 
  private:
   static void fill(void* self, Uint8* stream, int bytes);
+  // The device runs only while there is something to hear: a silent one
+  // would wake the audio thread every few milliseconds for nothing.
+  void play(bool sound);
 
+  bool started_ = false;  // SDL's audio, to be shut down again
   SDL_AudioDeviceID device_ = 0;
   int sample_rate_ = 44100;
   std::atomic<unsigned> hz_{0};
   std::atomic<int> bell_samples_{0};
+  bool playing_ = false;
   double phase_ = 0;  // of the wave, in turns; only the audio thread touches it
 };
 

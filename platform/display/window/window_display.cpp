@@ -1,93 +1,139 @@
 #include "display/window/window_display.h"
 
 #include <SDL.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
 
-#include "conwin/console_window.h"
+#include "display/console_window.h"
 #include "display/window/board_panel.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "display/window/speaker_audio.h"
-#include "machine/machine.h"
 
 namespace kitpc {
 
 namespace {
 
 constexpr int screen_width = 640, screen_height = 480;
-constexpr std::uint32_t frame_ms = 16;        // about 60 pictures a second
+constexpr std::int64_t frame_us = 16667;      // at most 60 pictures a second
+// While the program waits and nothing moves, what another process does to
+// the board is looked for this often.
+constexpr std::int64_t idle_check_us = 50000;
 constexpr std::int64_t event_poll_us = 1000;  // input is taken in every millisecond of a busy program
-constexpr std::uint32_t blink_ms = 500, cursor_blink_ms = 250;
+constexpr std::int64_t blink_us = 500000, cursor_blink_us = 250000;
+// The last stretch of a wait is slept on the clock alone: SDL's wait for
+// events counts in whole milliseconds.
+constexpr std::int64_t final_stretch_us = 1500;
+// A picture slowed by a busy host counts as no dearer than this.
+constexpr std::int64_t max_render_cost_us = 5000;
+
+bool cursor_visible(const TextScreen& t) {
+  return !(t.cursor_start() & 0x20) && (t.cursor_start() & 0x1F) <= (t.cursor_end() & 0x1F);
+}
+
+bool any_blinking(const TextScreen& t) {
+  const auto& memory = t.memory();
+  for (std::size_t i = 1; i < memory.size(); i += 2)
+    if (memory[i] & 0x80) return true;
+  return false;
+}
 
 // It is also the console window of a Windows console program.
 class WindowDisplay final : public Display, public ConsoleWindowHost {
  public:
-  explicit WindowDisplay(Machine& machine)
-      : window_(std::make_unique<SdlWindow>("kit " + program_name(), screen_width + BoardPanel::width, screen_height)),
-        panel_(machine.board_store(), machine.board_store() ? nullptr : &machine.ports().board()),
-        audio_(std::make_unique<SpeakerAudio>()) {
-    machine.speaker().attach(audio_.get());
+  WindowDisplay(const std::string& title, Clock& clock, Speaker& speaker, EventLog& log, BoardStore* board_store,
+                Board* board)
+      : window_(std::make_unique<SdlWindow>(title, screen_width + BoardPanel::width, screen_height)),
+        panel_(board_store, board_store ? nullptr : board),
+        audio_(std::make_unique<SpeakerAudio>()),
+        clock_(clock),
+        speaker_(speaker) {
+    // Waits end on time: the kernel may otherwise let a sleep run on by its
+    // default slack of 50 us, and more for long timeouts.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    speaker_.attach(audio_.get());
+    if (!audio_->has_device()) log.write(clock_.now_us(), "audio none");
   }
 
-  void pump(Machine& machine) override {
-    const std::int64_t now = machine.now_us();
+  void pump() override {
+    const std::int64_t now = clock_.now_us();
     if (now < next_poll_us_) return;
     next_poll_us_ = now + event_poll_us;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(machine, e);
-    if (SDL_GetTicks() >= next_frame_ms_) render(machine);
+    while (SDL_PollEvent(&e)) handle(e);
+    if (now >= next_frame_us_) render();
   }
 
-  void wait(Machine& machine, std::int64_t deadline_us, bool wake_on_input) override {
-    auto* clock = dynamic_cast<RealClock*>(&machine.clock());
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
+    auto* clock = dynamic_cast<RealClock*>(&clock_);
     input_arrived_ = false;
     for (;;) {
-      const std::int64_t now = machine.now_us();
+      std::int64_t now = clock_.now_us();
       if (now >= deadline_us || (wake_on_input && input_arrived_)) break;
-      const std::uint32_t ticks = SDL_GetTicks();
-      if (ticks >= next_frame_ms_) render(machine);
-      const std::int64_t until_frame_us = std::int64_t(next_frame_ms_ - std::min(next_frame_ms_, ticks)) * 1000;
-      const std::int64_t left_us = deadline_us - now;
-      if (left_us < 2000 && left_us <= until_frame_us) {
-        // The last stretch to the deadline is slept exactly.
+      bool frame_due = now >= next_frame_us_;
+      // A picture that could make the wait late waits for the next wait;
+      // each one put off so lowers the guess of its cost, so that short
+      // waits (a polling program's rests) cannot put pictures off for ever.
+      if (frame_due) {
+        if (now + render_cost_us_ + final_stretch_us < deadline_us) {
+          render(true);
+          now = clock_.now_us();
+          frame_due = false;
+        } else {
+          render_cost_us_ -= render_cost_us_ / 4;
+        }
+      }
+      if (deadline_us - now <= final_stretch_us) {
         if (clock) clock->sleep_until(deadline_us);
         break;
       }
-      const int timeout_ms = int(std::max<std::int64_t>(1, std::min(left_us - 1000, until_frame_us) / 1000));
+      std::int64_t wake_us = deadline_us - final_stretch_us;
+      if (!frame_due) wake_us = std::min(wake_us, next_frame_us_);
+      const std::int64_t timeout_ms = (wake_us - now) / 1000;
+      if (timeout_ms <= 0) {
+        if (clock) clock->sleep_until(wake_us);
+        continue;
+      }
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, timeout_ms)) {
-        handle(machine, e);
-        while (SDL_PollEvent(&e)) handle(machine, e);
+      if (SDL_WaitEventTimeout(&e, int(std::min<std::int64_t>(timeout_ms, 1000)))) {
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
+        // Input may change the picture (the panel): looked at again soon.
+        next_frame_us_ = std::min(next_frame_us_, last_render_us_ + frame_us);
       }
     }
-    next_poll_us_ = machine.now_us() + event_poll_us;
+    next_poll_us_ = clock_.now_us() + event_poll_us;
   }
 
   // The window closes at once.
-  void close(Machine& machine) override {
-    machine.speaker().attach(nullptr);
+  ConsoleWindowHost* console_window_host() override { return this; }
+
+  void close() override {
+    speaker_.attach(nullptr);
     closed_ = true;
     audio_.reset();
     window_.reset();
   }
 
-  void open_console_window(Machine&, std::string_view title) override { window_->set_title(std::string(title)); }
+  void open_console_window(std::string_view title) override { window_->set_title(std::string(title)); }
 
-  void mark_console_window_inactive(Machine& machine, std::string_view title) override {
+  void mark_console_window_inactive(std::string_view title) override {
     window_->set_title(std::string(title));
-    render(machine);
+    render();
   }
 
   // Closing the window now ends the run in order, with the program's own exit code.
-  void wait_console_window_closed(Machine& machine) override {
+  void wait_console_window_closed() override {
     console_closes_ = true;
-    while (!console_closed_) wait(machine, forever, true);
+    while (!console_closed_) wait(forever, true);
   }
 
  private:
-  void handle(Machine& machine, const SDL_Event& e) {
+  void handle(const SDL_Event& e) {
     if (closed_) return;
     switch (e.type) {
       case SDL_QUIT:
@@ -96,15 +142,19 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           redraw_ = true;  // shown, exposed or resized
           break;
         }
-        if (!console_closes_) machine.stop();
+        if (!console_closes_) input().stop();
         console_closed_ = input_arrived_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        redraw_ = upload_ = true;  // the textures' pixels are lost
         break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = e.key.keysym.scancode;
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
           alt_code_.digit(*keypad_digit(sc));
         } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod)) {
-          machine.keyboard().press(*key);
+          input().key(*key);
           input_arrived_ = true;
         }
         break;
@@ -112,14 +162,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       case SDL_KEYUP:
         if (e.key.keysym.scancode == SDL_SCANCODE_LALT || e.key.keysym.scancode == SDL_SCANCODE_RALT) {
           if (auto key = alt_code_.release()) {
-            machine.keyboard().press(*key);
+            input().key(*key);
             input_arrived_ = true;
           }
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.x < screen_width) {
-          host_move(machine, e.motion.x, e.motion.y);
+          host_move(e.motion.x, e.motion.y);
           input_arrived_ = true;
         }
         break;
@@ -136,8 +186,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           }
           input_arrived_ = true;
         } else if (e.button.button == SDL_BUTTON_LEFT) {
-          host_move(machine, e.button.x, e.button.y);
-          machine.mouse().host_button(down);
+          host_move(e.button.x, e.button.y);
+          input().mouse_button(down);
           input_arrived_ = true;
         }
         break;
@@ -147,41 +197,141 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   }
 
   // The PC mouse counts in pixels of the picture: 640x480 in graphics, 640x400 in text.
-  void host_move(Machine& machine, int x, int y) {
-    const int height = machine.graphics_mode() ? screen_height : text_picture_height;
-    machine.mouse().host_move(std::clamp(x, 0, screen_width - 1), std::clamp(y * height / screen_height, 0, height - 1));
+  void host_move(int x, int y) {
+    // Clamped first: an event from far outside the picture must not overflow.
+    const int height = frame().graphics_mode() ? screen_height : text_picture_height;
+    input().mouse_move(std::clamp(x, 0, screen_width - 1), std::clamp(y, 0, screen_height - 1) * height / screen_height);
   }
 
-  void render(Machine& machine) {
+  // How the text screen looks now, beyond its video memory.
+  struct TextLook {
+    int cursor_x, cursor_y;
+    std::uint8_t cursor_start, cursor_end;
+    bool blink_on, cursor_on;
+    bool operator==(const TextLook&) const = default;
+  };
+  TextLook text_look(const TextScreen& t, std::int64_t now) const {
+    return {t.cursor_x(),
+            t.cursor_y(),
+            t.cursor_start(),
+            t.cursor_end(),
+            !text_blinks_ || now / blink_us % 2 == 0,
+            cursor_visible(t) && now / cursor_blink_us % 2 == 0};
+  }
+
+  // Whether the PC's screen looks different from what the window shows.
+  bool screen_changed(std::int64_t now) const {
+    if (screen_canvas_.pixels.empty() || shown_graphics_ != frame().graphics_mode()) return true;
+    if (frame().graphics_mode()) return frame().graphics().generation() != shown_generation_;
+    // The text screen's generation moves only when what it shows really
+    // changes, direct writes to video memory included.
+    const TextScreen& t = frame().text();
+    return t.generation() != shown_text_generation_ || !(text_look(t, now) == shown_look_);
+  }
+
+  // Brings the text picture up to date: the cells that changed and those
+  // the cursor left or entered; all of it when blinking text changed phase.
+  void draw_text(const TextScreen& t, std::int64_t now) {
+    text_blinks_ = any_blinking(t);
+    const TextLook look = text_look(t, now);
+    const bool whole = t.columns() != shown_columns_ || screen_canvas_.width != text_picture_width || screen_canvas_.height != text_picture_height ||
+                       look.blink_on != shown_look_.blink_on;
+    if (whole) {
+      screen_canvas_ = draw_text_screen(t, look.blink_on, false);
+      screen_rows_ = {0, TextScreen::rows};
+    } else {
+      auto cell = [&](int x, int y) {
+        draw_text_cell(screen_canvas_, t, x, y, look.blink_on);
+        screen_rows_ = {std::min(screen_rows_.first, y), std::max(screen_rows_.second, y + 1)};
+      };
+      const auto& memory = t.memory();
+      const int columns = t.columns();
+      for (std::size_t i = 0; i < std::size_t(columns * TextScreen::rows * 2); i += 2)
+        if (memory[i] != shown_memory_[i] || memory[i + 1] != shown_memory_[i + 1])
+          cell(int(i / 2) % columns, int(i / 2) / columns);
+      cell(std::clamp(shown_look_.cursor_x, 0, columns - 1),
+           std::clamp(shown_look_.cursor_y, 0, TextScreen::rows - 1));
+      cell(t.cursor_x(), t.cursor_y());
+    }
+    if (look.cursor_on) draw_text_cursor(screen_canvas_, t);
+    shown_memory_ = t.memory();
+    shown_text_generation_ = t.generation();
+    shown_columns_ = t.columns();
+    shown_look_ = look;
+  }
+
+  // Draws and presents a new picture when, and only when, something in it
+  // changed; otherwise this costs a few comparisons.
+  // `waiting`: the program waits, so only input, the board's other users
+  // and the timers of blinking and animations can change the picture.
+  void render(bool waiting = false) {
     if (closed_) return;
-    const std::uint32_t ticks = SDL_GetTicks();
-    next_frame_ms_ = ticks + frame_ms;
-    Canvas screen = machine.graphics_mode()
-                        ? draw_graphics_screen(machine.graphics())
-                        : draw_text_screen(machine.screen(), ticks / blink_ms % 2 == 0, ticks / cursor_blink_ms % 2 == 0);
-    Canvas panel(BoardPanel::width, BoardPanel::height);
-    panel_.draw(panel, 0, ticks);
-    // A program that only polls changes nothing: then nothing is sent to the
-    // window, which keeps the host's CPU and GPU for others.
-    if (!redraw_ && screen.pixels == shown_screen_.pixels && panel.pixels == shown_panel_.pixels) return;
-    redraw_ = false;
+    const std::int64_t started = clock_.now_us();
+    last_render_us_ = started;
+    next_frame_us_ = started + (waiting ? idle_check_us : frame_us);
+    if (!frame().graphics_mode()) {
+      // The next change of phase of the cursor or of blinking text.
+      const TextScreen& t = frame().text();
+      const std::int64_t period = cursor_visible(t) ? cursor_blink_us : text_blinks_ ? blink_us : 0;
+      if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
+    }
+    audio_->settle();
+    const bool screen = screen_changed(started);
+    const std::uint32_t now_ms = std::uint32_t(started / 1000);
+    const bool panel = panel_.needs_draw(now_ms);
+    if (!screen && !panel && !redraw_) return;
+    // A picture that changed may well go on changing.
+    next_frame_us_ = started + frame_us;
+    if (screen) {
+      shown_graphics_ = frame().graphics_mode();
+      if (shown_graphics_) {
+        shown_generation_ = frame().graphics().generation();
+        screen_canvas_ = draw_graphics_screen(frame().graphics());
+        screen_rows_ = {0, screen_canvas_.height / 16};
+      } else {
+        draw_text(frame().text(), started);
+      }
+    }
+    if (panel) panel_.draw(panel_canvas_, 0, now_ms);
+    // Only the rows of text cells that changed are sent again.
+    if (upload_) screen_rows_ = {0, screen_canvas_.height / 16};
+    if (screen_rows_.first < screen_rows_.second)
+      window_->update(screen_canvas_, SDL_Rect{0, screen_rows_.first * 16, screen_canvas_.width,
+                                               (screen_rows_.second - screen_rows_.first) * 16});
+    screen_rows_ = {TextScreen::rows, 0};
     window_->clear();
-    window_->copy(screen, 0, 0, screen_width, screen_height);
-    window_->copy(panel, screen_width, 0, BoardPanel::width, BoardPanel::height);
+    window_->copy(screen_canvas_, 0, 0, screen_width, screen_height, false);
+    window_->copy(panel_canvas_, screen_width, 0, BoardPanel::width, BoardPanel::height, panel || upload_);
     window_->present();
-    shown_screen_ = std::move(screen);
-    shown_panel_ = std::move(panel);
+    redraw_ = upload_ = false;
+    // What a picture costs, to keep pictures out of the last stretch of a
+    // wait: the latest cost, or, after a dear one, a slowly falling guess.
+    const std::int64_t cost = std::min(clock_.now_us() - started, max_render_cost_us);
+    render_cost_us_ = std::max(cost, render_cost_us_ - render_cost_us_ / 8);
   }
 
   std::unique_ptr<SdlWindow> window_;
   BoardPanel panel_;
   std::unique_ptr<SpeakerAudio> audio_;
+  Clock& clock_;
+  Speaker& speaker_;
   AltCodeEntry alt_code_;
   std::int64_t next_poll_us_ = 0;
-  std::uint32_t next_frame_ms_ = 0;
+  std::int64_t next_frame_us_ = 0, last_render_us_ = 0;
+  std::int64_t render_cost_us_ = 2000;
   bool input_arrived_ = false;
-  Canvas shown_screen_, shown_panel_;  // what the window shows now
-  bool redraw_ = true;                 // the window needs a new picture whatever it shows
+  // What the window shows now.
+  Canvas screen_canvas_, panel_canvas_{BoardPanel::width, BoardPanel::height};
+  bool shown_graphics_ = false;
+  std::uint64_t shown_generation_ = 0;
+  std::array<std::uint8_t, TextScreen::memory_size> shown_memory_{};
+  std::uint64_t shown_text_generation_ = ~0ull;
+  int shown_columns_ = 0;
+  TextLook shown_look_{};
+  bool text_blinks_ = false;  // some cell of the shown text blinks
+  std::pair<int, int> screen_rows_{0, 0};  // rows of 16 pixels of screen_canvas_ not yet sent
+  bool redraw_ = true;        // the window needs a new picture whatever it shows
+  bool upload_ = true;        // the textures need their pixels again
   bool panel_has_button_ = false;
   bool closed_ = false;
   bool console_closes_ = false;  // a console window whose program has ended
@@ -190,6 +340,17 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window_display(Machine& machine) { return std::make_unique<WindowDisplay>(machine); }
+std::unique_ptr<Display> make_window_display(const std::string& title, Clock& clock, Speaker& speaker, EventLog& log,
+                                             BoardStore* board_store, Board* board) {
+  return std::make_unique<WindowDisplay>(title, clock, speaker, log, board_store, board);
+}
+
+std::optional<std::string> window_unavailable() {
+  const std::string why = start_video();
+  if (!why.empty()) return why;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  return std::nullopt;
+}
 
 }  // namespace kitpc

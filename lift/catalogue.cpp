@@ -1,0 +1,26 @@
+// The lift controller as `kit` lists them: family, summary, board module, help.
+#include "catalogue/catalogue.h"
+
+#include <array>
+
+namespace kitpc {
+
+namespace {
+constexpr std::array programs = {
+    ProgramInfo{"liftctl", "lift", "serves floor calls on the two-floor lift model from the mouse and the switches",
+                Module::lift, true,
+                "Drives the lift model: the car motor on D0..D3, the door motor on D4..D7.\n"
+                "Choose a mode with the mouse in the CONTROL menu first:\n"
+                "  CHECK LIMIT  trips end on the limit switch (SW2 bottom, SW3 top)\n"
+                "  NO LIMIT     trips run 644 motor steps\n"
+                "  [ EXIT ]     end the program (the last pattern stays on)\n"
+                "Then call the car with SW0 (floor 1) and SW1 (floor 2), or with the UP and\n"
+                "DOWN call buttons on the screen. At its floor the car chimes, opens the door,\n"
+                "waits 30 s and closes it. The status box shows the last port write and the\n"
+                "decoded inputs (calls 1 and 2, limits 1 and 2). Needs the window display."},
+};
+}  // namespace
+
+std::span<const ProgramInfo> lift_catalogue() { return programs; }
+
+}  // namespace kitpc

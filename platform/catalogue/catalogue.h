@@ -1,0 +1,48 @@
+// Every program of the kit: its family, a line about it, the board module it
+// is written for, and how it is worked.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ports/board_state.h"
+
+namespace kitpc {
+
+struct ProgramInfo {
+  std::string_view name;
+  std::string_view family;
+  std::string_view summary;
+  std::optional<Module> module;  // none: the program does not use the board
+  bool graphics;
+  std::string_view help;         // what the exercise does and what works it
+  // Runs in a console window (display/console_window.h) rather than on the
+  // full PC screen.
+  bool console_window = false;
+  // The idle bits (status bits 0 to 2: 0x07 is 7F, 0x06 is 7E) that the
+  // exercise's constants assume, used unless the user chooses; none: it
+  // does not depend on them. The note says what the other setting does.
+  std::optional<std::uint8_t> idle_low;
+  std::string_view idle_note;
+};
+
+std::span<const ProgramInfo> catalogue();
+// Each folder's programs, from the catalogue source beside them.
+std::span<const ProgramInfo> trainer_catalogue();
+std::span<const ProgramInfo> panels_catalogue();
+std::span<const ProgramInfo> lift_catalogue();
+const ProgramInfo* find_program(std::string_view name);
+
+// The programs that are built in `bin_dir`, as lists and choosers show them:
+// each family's heading (program null), then its programs.
+struct CatalogueLine {
+  std::string_view family;
+  const ProgramInfo* program;
+};
+std::vector<CatalogueLine> built_programs(const std::filesystem::path& bin_dir);
+
+}  // namespace kitpc

@@ -1,0 +1,56 @@
+// Where a command of kit runs: in the window when it is asked for, or by
+// default where there is a desktop and the window module is at hand; else
+// in the terminal.
+#include "kit/kit_commands.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "display/desktop.h"
+#include "window_module/window_module.h"
+
+namespace kitpc {
+
+namespace {
+// The window module when the command is to be in a window: asked for, or
+// chosen where there is a desktop and the module is at hand.
+const WindowModule* window_for(const Config& config) {
+  if (config.display == DisplayKind::window) return &window_module();
+  if (config.display != DisplayKind::automatic || !have_desktop()) return nullptr;
+  const WindowModule* window = window_module_if_any();
+  if (!window) return nullptr;
+  const std::optional<std::string> why = window->window_unavailable();
+  if (!why) return window;
+  std::fprintf(stderr, "kit: no window (%s): using the terminal\n", why->c_str());
+  return nullptr;
+}
+
+// A command that cannot run (no window to be had, a board it cannot show)
+// says why in one line and ends with code 2, as a bad option does.
+template <typename Command>
+int saying_why_not(Command command) {
+  try {
+    return command();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kit: %s\n", e.what());
+    return 2;
+  }
+}
+}  // namespace
+
+int run_chooser(const std::filesystem::path& bin_dir, const Config& config) {
+  return saying_why_not([&] {
+    if (const WindowModule* window = window_for(config)) return window->run_chooser(bin_dir, config);
+    return run_terminal_chooser(bin_dir, config);
+  });
+}
+
+int run_board_view(const Config& config) {
+  return saying_why_not([&] {
+    if (const WindowModule* window = window_for(config)) return window->run_board_view(config);
+    return run_terminal_board_view(config);
+  });
+}
+
+}  // namespace kitpc

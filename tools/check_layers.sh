@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Fails when a folder of the virtual PC includes a header from a folder of
+# its own layer or one above it, or when a program includes anything of the
+# virtual PC but its public operations (platform/api/include). Takes the
+# source tree's top folder; docs/architecture.md explains the layers.
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+# The folders under platform/, lowest layer first. A folder may include its
+# own headers and those of the layers below it.
+layers=(
+  "base"
+  "clock keyboard speaker log trace ports screen"
+  "graphics catalogue"
+  "mouse"
+  "display"
+  "display/headless display/terminal display/window machine"
+  "window_module"
+  "api kit"
+)
+declare -A rank
+for i in "${!layers[@]}"; do
+  for folder in ${layers[$i]}; do rank[$folder]=$i; done
+done
+
+# The deepest folder of the table that holds the path (relative to platform/).
+folder_of() {
+  local dir=$1
+  while [ "$dir" != . ] && [ -n "$dir" ]; do
+    if [ -n "${rank[$dir]+set}" ]; then
+      echo "$dir"
+      return
+    fi
+    dir=$(dirname "$dir")
+  done
+}
+
+# The folder of an included header: the public ones are the api's.
+header_folder() {
+  if [ -e "platform/api/include/$1" ]; then echo api; else folder_of "$(dirname "$1")"; fi
+}
+
+faults=0
+fault() {
+  echo "$1" >&2
+  faults=$((faults + 1))
+}
+
+while IFS= read -r file; do
+  own=$(folder_of "$(dirname "${file#platform/}")")
+  if [ -z "$own" ]; then
+    fault "$file: its folder is in no layer (tools/check_layers.sh lists them)"
+    continue
+  fi
+  while IFS= read -r header; do
+    [ -e "$(dirname "$file")/$header" ] && [ "${header#*/}" = "$header" ] && continue  # beside it
+    target=$(header_folder "$header")
+    [ -z "$target" ] && continue  # not the virtual PC's
+    [ "$target" = "$own" ] && continue
+    if [ "${rank[$target]}" -ge "${rank[$own]}" ]; then
+      fault "$file: includes $header, from $target, which is not below $own"
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find platform -name '*.h' -o -name '*.cpp' | sort)
+
+# The programs see the public operations, the board's and the toolkit's
+# headers; the catalogue source beside them, the catalogue's.
+while IFS= read -r file; do
+  while IFS= read -r header; do
+    [ -e "platform/api/include/$header" ] || [ -e "board/$header" ] || [ -e "panels/$header" ] && continue
+    [ "$(basename "$file")" = catalogue.cpp ] && [ "$header" = catalogue/catalogue.h ] && continue
+    fault "$file: includes $header, which is not one of the programs' headers"
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find board trainer panels lift -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+
+if [ "$faults" -gt 0 ]; then
+  echo "check_layers: $faults include(s) against the layers" >&2
+  exit 1
+fi
