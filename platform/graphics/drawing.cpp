@@ -80,8 +80,14 @@ void draw_text(GraphicsScreen& screen, const Font& font, int x, int y, std::stri
 void draw_cell(GraphicsScreen& screen, const Font& font, int x, int y, std::uint8_t ch, std::uint8_t foreground,
                std::uint8_t background) {
   const std::uint8_t* rows = font.glyph(ch);
-  for (int r = 0; r < font.height; ++r)
-    for (int b = 0; b < font.width; ++b) screen.set_pixel(x + b, y + r, rows[r] & (0x80 >> b) ? foreground : background);
+  foreground &= 0x0F;
+  background &= 0x0F;
+  std::uint8_t row[8];  // a glyph's row is one byte: at most 8 pixels
+  const int width = std::min(font.width, 8);
+  for (int r = 0; r < font.height; ++r) {
+    for (int b = 0; b < width; ++b) row[b] = rows[r] & (0x80 >> b) ? foreground : background;
+    screen.write_row(x, y + r, row, width);
+  }
 }
 
 std::size_t image_size(int x1, int y1, int x2, int y2) {

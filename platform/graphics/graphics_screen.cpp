@@ -65,6 +65,18 @@ void GraphicsScreen::fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colo
   ++generation_;
 }
 
+void GraphicsScreen::write_row(int x, int y, const std::uint8_t* colours, int count) {
+  if (y < 0 || y >= height) return;
+  const int first = std::max(x, 0), last = std::min(x + count, width);
+  if (first >= last) return;
+  const auto n = static_cast<std::size_t>(last - first);
+  std::uint8_t* row = &pixels_[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(first)];
+  const std::uint8_t* from = colours + (first - x);
+  if (std::memcmp(row, from, n) == 0) return;
+  std::memcpy(row, from, n);
+  ++generation_;
+}
+
 void GraphicsScreen::set_cursor(bool shown, int x, int y) {
   if (shown == cursor_shown_ && (!shown || (x == cursor_x_ && y == cursor_y_))) return;
   cursor_shown_ = shown;

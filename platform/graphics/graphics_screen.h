@@ -35,6 +35,9 @@ class GraphicsScreen {
   // y1 <= y2, clipped to the screen: bars and horizontal lines, at the speed
   // of memory.
   void fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  // `count` pixels of a row from (x, y) rightwards, clipped: a character
+  // cell's row, a row scrolled up. Only a real change counts.
+  void write_row(int x, int y, const std::uint8_t* colours, int count);
   void clear() {
     pixels_.fill(0);
     ++generation_;

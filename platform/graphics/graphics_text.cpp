@@ -11,9 +11,10 @@ namespace {
 constexpr int cell_width = 8, cell_height = 16;
 
 void scroll_up(GraphicsScreen& screen) {
-  for (int y = 0; y < GraphicsScreen::height; ++y)
-    for (int x = 0; x < GraphicsScreen::width; ++x)
-      screen.set_pixel(x, y, y + cell_height < GraphicsScreen::height ? screen.pixel(x, y + cell_height) : 0);
+  constexpr int w = GraphicsScreen::width;
+  for (int y = 0; y + cell_height < GraphicsScreen::height; ++y)
+    screen.write_row(0, y, &screen.pixels()[static_cast<std::size_t>(y + cell_height) * w], w);
+  screen.fill_rect(0, GraphicsScreen::height - cell_height, w - 1, GraphicsScreen::height - 1, 0);
 }
 
 void next_line(GraphicsScreen& screen) {

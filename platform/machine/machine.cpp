@@ -18,7 +18,7 @@ namespace {
 // what arrives from another process (a switch pressed in `kit board`) is
 // seen that much later at most.
 constexpr int idle_poll_limit = 2000;
-constexpr int real_idle_poll_limit = 100;
+constexpr int real_idle_poll_limit = 20;
 constexpr std::int64_t real_idle_rest_us = 20000;
 constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
 

@@ -223,10 +223,13 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   bool screen_changed(std::int64_t now) const {
     if (screen_canvas_.pixels.empty() || shown_graphics_ != frame().graphics_mode()) return true;
     if (frame().graphics_mode()) return frame().graphics().generation() != shown_generation_;
-    // The text screen's generation moves only when what it shows really
-    // changes, direct writes to video memory included.
+    // The text screen's generation moves on every real change, direct writes
+    // to video memory included; a program that blanks a line and writes the
+    // same text again moves it too, so what it shows is compared then.
     const TextScreen& t = frame().text();
-    return t.generation() != shown_text_generation_ || !(text_look(t, now) == shown_look_);
+    if (!(text_look(t, now) == shown_look_)) return true;
+    if (t.generation() == shown_text_generation_) return false;
+    return t.columns() != shown_columns_ || t.memory() != shown_memory_;
   }
 
   // Brings the text picture up to date: the cells that changed and those
