@@ -1,6 +1,9 @@
 // The operations of dos.h, each one step of the machine.
 #include "dos.h"
 
+#include <span>
+
+#include "api/bios_state.h"
 #include "api/interrupts.h"
 #include "api/the_machine.h"
 
@@ -18,3 +21,137 @@ int intdos(union REGS* in, union REGS* out) { return int86(0x21, in, out); }
 interrupt_handler getvect(int intno) { return kitpc::interrupt_vector(intno); }
 
 void setvect(int intno, interrupt_handler handler) { kitpc::interrupt_vector(intno) = handler; }
+
+namespace {
+std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
+  return (static_cast<std::uint32_t>(segment) << 4) + offset;
+}
+// Offsets wrap within their segment, as an 8086's do.
+std::uint32_t linear_at(std::uint16_t segment, std::uint16_t offset, std::size_t index) {
+  return linear(segment, static_cast<std::uint16_t>(offset + index));
+}
+}  // namespace
+
+int dos_errno = 0;
+
+int getcbrk(void) {
+  REGS r{};
+  r.x.ax = 0x3300;
+  intdos(&r, &r);
+  return r.h.dl;
+}
+
+int setcbrk(int value) {
+  REGS r{};
+  r.x.ax = 0x3301;
+  r.h.dl = value ? 1 : 0;
+  intdos(&r, &r);
+  return value;
+}
+
+std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
+  kitpc::the_machine().tick();
+  return kitpc::read_memory(linear(segment, offset));
+}
+
+void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  kitpc::the_machine().tick();
+  kitpc::write_memory(linear(segment, offset), value);
+}
+
+std::uint16_t peek(std::uint16_t segment, std::uint16_t offset) {
+  kitpc::the_machine().tick();
+  return static_cast<std::uint16_t>(kitpc::read_memory(linear(segment, offset)) |
+                                    kitpc::read_memory(linear_at(segment, offset, 1)) << 8);
+}
+
+void poke(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
+  kitpc::the_machine().tick();
+  kitpc::write_memory(linear(segment, offset), static_cast<std::uint8_t>(value));
+  kitpc::write_memory(linear_at(segment, offset, 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+void far_read(std::uint16_t segment, std::uint16_t offset, void* to, std::size_t count) {
+  kitpc::the_machine().tick();
+  auto* bytes = static_cast<std::uint8_t*>(to);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = kitpc::read_memory(linear_at(segment, offset, i));
+}
+
+void far_write(std::uint16_t segment, std::uint16_t offset, const void* from, std::size_t count) {
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  const auto* bytes = static_cast<const std::uint8_t*>(from);
+  // Video memory of the current mode in one write, so that the screen
+  // changes once; the rest byte by byte.
+  const std::uint16_t video = m.screen().mode().segment();
+  if (segment == video && !m.graphics_mode() && count <= 0x10000u - offset) {
+    m.screen().write_memory(offset, std::span<const std::uint8_t>(bytes, count));
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) kitpc::write_memory(linear_at(segment, offset, i), bytes[i]);
+}
+
+int allocmem(unsigned paragraphs, unsigned* segment) {
+  REGS r{};
+  r.h.ah = 0x48;
+  r.x.bx = static_cast<std::uint16_t>(paragraphs);
+  intdos(&r, &r);
+  if (r.x.cflag) {
+    dos_errno = r.x.ax;
+    return r.x.bx;
+  }
+  if (segment) *segment = r.x.ax;
+  return -1;
+}
+
+int freemem(unsigned segment) {
+  REGS r{};
+  r.h.ah = 0x49;
+  r.x.dx = static_cast<std::uint16_t>(segment);
+  intdos(&r, &r);
+  if (!r.x.cflag) return 0;
+  dos_errno = r.x.ax;
+  return -1;
+}
+
+int setblock(unsigned segment, unsigned paragraphs) {
+  REGS r{};
+  r.h.ah = 0x4A;
+  r.x.dx = static_cast<std::uint16_t>(segment);
+  r.x.bx = static_cast<std::uint16_t>(paragraphs);
+  intdos(&r, &r);
+  if (!r.x.cflag) return -1;
+  dos_errno = r.x.ax;
+  return r.x.bx;
+}
+
+void* farmalloc(unsigned long bytes) {
+  kitpc::the_machine().tick();
+  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  const unsigned long paragraphs = (bytes + 15) / 16;
+  if (bytes == 0 || paragraphs > 0xFFFF) return nullptr;
+  const kitpc::DosMemory::Result block = memory.allocate(static_cast<std::uint32_t>(paragraphs));
+  if (block.error) return nullptr;
+  return memory.at(block.segment * 16u);
+}
+
+void farfree(void* block) {
+  kitpc::the_machine().tick();
+  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  if (!block || FP_OFF(block) != 0) return;
+  memory.release(memory.segment_of(block));
+}
+
+unsigned long farcoreleft(void) {
+  kitpc::the_machine().tick();
+  return kitpc::the_bios().memory.largest_free() * 16ul;
+}
+
+std::uint16_t FP_SEG(const void* p) { return kitpc::the_bios().memory.segment_of(p); }
+
+std::uint16_t FP_OFF(const void* p) {
+  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  const std::uint16_t segment = memory.segment_of(p);
+  if (segment == 0) return 0;
+  return static_cast<std::uint16_t>(static_cast<const std::uint8_t*>(p) - memory.at(segment * 16u));
+}

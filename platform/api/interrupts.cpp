@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "api/bios_state.h"
+#include "api/critical_error.h"
 #include "api/the_machine.h"
 #include "pc.h"
 
@@ -12,17 +14,29 @@ namespace {
 
 int pc_int(int value) { return static_cast<std::int16_t>(value); }
 
-// 0x10: the video BIOS. Function 0Fh tells the video mode, the columns and
-// the display page; 03h the cursor's place and shape.
+// 0x10: the video BIOS of the --video adapter. 00h sets a mode: a text
+// mode the adapter has is set and cleared as the BIOS does (bit 7 of AL,
+// keep video memory, is not kept: the screen is cleared all the same); any
+// other mode, graphics modes included (this machine draws graphics through
+// graphics.h only), is ignored and leaves the screen as it was, so that 0Fh
+// still tells the mode in use. 01h sets the cursor's shape, 02h its place,
+// 03h tells both, 0Fh the mode, the columns and the page; 12h with BL 10h
+// (EGA information) and 1Ah with AL 00h (display combination) answer only
+// on the adapters that have them.
 void video_bios(REGS* r) {
   Machine& m = the_machine();
+  const VideoAdapter adapter = the_bios().adapter;
   switch (r->h.ah) {
-    case 0x0F: {
-      r->h.al = static_cast<std::uint8_t>(m.graphics_mode() ? 0x12 : m.screen().mode().number);
-      r->h.ah = static_cast<std::uint8_t>(m.graphics_mode() ? 80 : m.screen().columns());
-      r->h.bh = 0;
+    case 0x00: {
+      const int mode = r->h.al & 0x7F;
+      if (!adapter_has_text_mode(adapter, mode)) break;
+      if (m.graphics_mode()) m.leave_graphics();
+      m.screen().set_mode(mode);
+      m.log().write(m.now_us(), "text %d", mode);
       break;
     }
+    case 0x01: m.screen().set_cursor_shape(r->h.ch, r->h.cl); break;
+    case 0x02: m.screen().set_cursor(r->h.dl, r->h.dh); break;
     case 0x03: {
       const TextScreen& screen = m.screen();
       r->h.dh = static_cast<std::uint8_t>(screen.cursor_y());
@@ -31,20 +45,37 @@ void video_bios(REGS* r) {
       r->h.cl = screen.cursor_end();
       break;
     }
+    case 0x0F: {
+      r->h.al = static_cast<std::uint8_t>(m.graphics_mode() ? 0x12 : m.screen().mode().number);
+      r->h.ah = static_cast<std::uint8_t>(m.graphics_mode() ? 80 : m.screen().columns());
+      r->h.bh = 0;
+      break;
+    }
+    case 0x12:
+      if (r->h.bl != 0x10) break;
+      if (const std::optional<EgaInformation> info = ega_information(adapter)) {
+        r->h.bh = info->monitor;
+        r->h.bl = info->memory;
+        r->h.ch = info->features;
+        r->h.cl = info->switches;
+      }
+      break;
+    case 0x1A:
+      if (r->h.al != 0x00) break;
+      if (const std::optional<std::uint8_t> code = display_combination_code(adapter)) {
+        r->h.al = 0x1A;
+        r->h.bl = *code;
+        r->h.bh = 0;  // no second adapter
+      }
+      break;
     default: break;  // functions this BIOS does not have leave the registers alone
   }
 }
 
-// 0x11: the equipment list in AX: floppy drives (bit 0 and bits 6-7), the
-// video adapter at the start (bits 4-5: 10 colour 80 columns, 11
-// monochrome) and one parallel port (bits 14-15).
+// 0x11: the equipment list in AX (bios/bios.h says its bits).
 void equipment_list(REGS* r) {
-  const Config& config = the_machine().config();
-  std::uint16_t word = 1u << 14;
-  word |= config.video == "mda" ? 0x30 : 0x20;
-  if (const int floppies = config.floppies.value_or(0); floppies > 0)
-    word |= static_cast<std::uint16_t>(0x01 | (((floppies - 1) & 3) << 6));
-  r->x.ax = word;
+  const BiosState& bios = the_bios();
+  r->x.ax = equipment_word(bios.adapter, bios.floppies);
 }
 
 // 0x16: the keyboard BIOS. Functions 00h and 10h wait for a key and take it
@@ -77,12 +108,40 @@ void keyboard_bios(REGS* r) {
   }
 }
 
+// DOS's memory functions: 48h allocates BX paragraphs (the segment in AX),
+// 49h frees the block at ES, which the registers here carry in DX, and 4Ah
+// resizes the block at DX to BX paragraphs. A failure sets the carry with
+// the error in AX, and for want of memory the largest block there is in BX.
+void dos_memory_function(REGS& r) {
+  DosMemory& memory = the_bios().memory;
+  DosMemory::Result result;
+  switch (r.h.ah) {
+    case 0x48: result = memory.allocate(r.x.bx); break;
+    case 0x49: result.error = memory.release(r.x.dx); break;
+    case 0x4A: result = memory.resize(r.x.dx, r.x.bx); break;
+    default: return;
+  }
+  if (result.error) {
+    r.x.ax = result.error;
+    r.x.cflag = 1;
+    if (result.error == DosMemory::error_no_memory) r.x.bx = result.largest;
+  } else if (r.h.ah == 0x48) {
+    r.x.ax = result.segment;
+  }
+}
+
 // 0x21: DOS. Function 02h writes the character in DL to standard output,
-// 4Ch ends the program with the exit code in AL; any other function comes
-// back with the carry flag set and AX 1, DOS's "invalid function".
+// 33h is the break checking, 48h, 49h and 4Ah the memory, 4Ch ends the
+// program with the exit code in AL; any other function comes back with the
+// carry flag set and AX 1, DOS's "invalid function".
 void dos_services(REGS* r) {
+  dos_check_break(*r);
   switch (r->h.ah) {
     case 0x02: pc_putchar(r->h.dl); break;
+    case 0x33: dos_break_function(*r); break;
+    case 0x48:
+    case 0x49:
+    case 0x4A: dos_memory_function(*r); break;
     case 0x4C: std::exit(r->h.al);
     default:
       r->x.ax = 1;
@@ -91,12 +150,10 @@ void dos_services(REGS* r) {
   }
 }
 
-// 0x1B (Ctrl-Break), 0x23 (Ctrl-C) and 0x24 (critical error): none of them
-// is raised by this machine yet; their handlers return at once, and a
-// program may set its own.
+// 0x1B (Ctrl-Break) returns at once; 0x23 (Ctrl-C) ends the program and
+// 0x24 (critical error) asks the user, as DOS's own handlers do, until a
+// program sets handlers of its own.
 void ctrl_break(REGS*) {}
-void ctrl_c(REGS*) {}
-void critical_error(REGS* r) { r->h.al = 3; }  // fail the call
 
 // 0x33: the mouse driver.
 void mouse_driver(REGS* regs) {
@@ -140,8 +197,8 @@ std::array<interrupt_handler, 256> make_vectors() {
   v[0x16] = keyboard_bios;
   v[0x1B] = ctrl_break;
   v[0x21] = dos_services;
-  v[0x23] = ctrl_c;
-  v[0x24] = critical_error;
+  v[0x23] = dos_ctrl_c;
+  v[0x24] = dos_critical_error_question;
   v[0x33] = mouse_driver;
   return v;
 }

@@ -12,9 +12,9 @@
 namespace kitpc {
 
 namespace {
-constexpr std::array<std::string_view, 18> option_names = {
-    "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
-    "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec"};
+constexpr std::array<std::string_view, 19> option_names = {
+    "display", "board", "module",   "idle",     "script",   "log",   "screen", "attrs",  "trace",  "until",
+    "drive",   "cd",    "readonly", "floppies", "video",    "mode",  "memory", "exec",   "machine"};
 
 // The profile's records, which only `kit` writes.
 constexpr std::string_view profile_module = "program-module", profile_console = "program-console-window",
@@ -107,6 +107,9 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     if (v != "vga" && v != "ega" && v != "cga" && v != "mda")
       throw UsageError("--video: expected vga, ega, cga or mda, not " + printable(v));
     c.video = v;
+  } else if (name == "machine") {
+    if (v != "pc" && v != "compaq") throw UsageError("--machine: expected pc or compaq, not " + printable(v));
+    c.machine = v;
   } else if (name == "mode") {
     c.mode = parse_int(name, v);
   } else if (name == "memory") {
@@ -182,6 +185,7 @@ std::string encode_options(const Config& c) {
   if (c.floppies) put(out, "floppies", std::to_string(*c.floppies));
   if (!c.video.empty()) put(out, "video", c.video);
   if (c.mode) put(out, "mode", std::to_string(*c.mode));
+  if (!c.machine.empty()) put(out, "machine", c.machine);
   if (c.memory_kb) put(out, "memory", std::to_string(*c.memory_kb));
   for (const ExecOption& e : c.exec) put(out, "exec", e.name + "=" + e.command);
   if (c.profile.module) put(out, profile_module, module_name(*c.profile.module));

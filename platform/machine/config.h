@@ -48,8 +48,9 @@ struct Config {
   std::string cd_dir;             // from the root, without the leading backslash
   std::string readonly;           // drive letters, upper case, each once
   std::optional<int> floppies;
-  std::string video;
+  std::string video;              // vga, ega, cga or mda; empty: vga
   std::optional<int> mode;
+  std::string machine;            // pc or compaq; empty: pc
   std::optional<int> memory_kb;
   std::vector<ExecOption> exec;
   ProgramProfile profile;

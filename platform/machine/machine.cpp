@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "bios/bios.h"
 #include "display/console_window.h"
 #include "graphics/png_image.h"
 #include "screen/font.h"
@@ -68,8 +69,13 @@ Machine::Machine(Config config, MachineParts parts)
     until_us_ = *config_.until_us;
   else if (clock_->is_virtual())
     until_us_ = headless_default_until_us;
-  const int start_mode = config_.mode.value_or(config_.video == "mda" ? 7 : 3);
-  if (!screen_.set_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
+  const VideoAdapter adapter = video_adapter_from_name(config_.video).value_or(VideoAdapter::vga);
+  const int start_mode = config_.mode.value_or(adapter_start_mode(adapter));
+  if (!text_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
+  if (!adapter_has_text_mode(adapter, start_mode))
+    throw UsageError("--mode: the " + (config_.video.empty() ? std::string("vga") : config_.video) +
+                     " adapter has no mode " + std::to_string(start_mode));
+  screen_.set_mode(start_mode);
   ports_ = std::make_unique<Ports>(std::move(parts.board));
   // The outputs are opened before the board changes, so that a refused one leaves it as it was.
   if (!config_.log.empty()) log_.open(config_.log);

@@ -1,0 +1,70 @@
+// A program built only for the tests: it asks the BIOS and DOS what a run's
+// options made of the machine and prints the answers on the host's standard
+// output, one "name value..." line each, for the test to compare.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "api/critical_error.h"
+#include "api/the_machine.h"
+#include "dos.h"
+
+namespace {
+REGS video(std::uint16_t ax, std::uint8_t bl = 0) {
+  REGS r{};
+  r.x.ax = ax;
+  r.h.bl = bl;
+  int86(0x10, &r, &r);
+  return r;
+}
+
+void print_mode(const char* name) {
+  const REGS r = video(0x0F00);
+  std::printf("%s %02x %d\n", name, r.h.al, r.h.ah);
+}
+
+// The answers that follow --video, --machine and --floppies.
+void bios() {
+  print_mode("mode");
+  REGS r = video(0x1A00);
+  std::printf("display-combination %02x %02x\n", r.h.al, r.h.bl);
+  r = video(0x1200, 0x10);
+  std::printf("ega-information %02x %02x\n", r.h.bl, r.h.bh);
+  r = {};
+  int86(0x11, &r, &r);
+  std::printf("equipment %04x\n", r.x.ax);
+  std::string id;
+  for (std::uint16_t off = 0xFFEA; off < 0xFFF0; ++off) id += static_cast<char>(peekb(0xF000, off) ? peekb(0xF000, off) : '.');
+  std::printf("rom-id %s\n", id.c_str());
+  std::printf("model %02x\n", peekb(0xF000, 0xFFFE));
+  std::printf("data-area %02x %d %04x\n", peekb(0x40, 0x49), peek(0x40, 0x4A), peek(0x40, 0x10));
+}
+
+// A critical error on drive A: with no handler of the program's: DOS asks.
+void critical(bool writing, int code) {
+  const kitpc::CriticalAnswer answer = kitpc::critical_error(0, writing, code);
+  std::printf("answer %d\n", static_cast<int>(answer));
+}
+
+// The single floppy drive named as B: twice, then as A: after the program
+// set the byte at 0000:0504 itself.
+void floppy() {
+  kitpc::ensure_floppy_letter(1);
+  kitpc::ensure_floppy_letter(1);
+  std::printf("letter %d\n", peekb(0, 0x504));
+  pokeb(0, 0x504, 0);
+  kitpc::ensure_floppy_letter(0);
+  std::printf("letter %d\n", peekb(0, 0x504));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  kitpc::the_machine();
+  if (what == "bios") bios();
+  else if (what == "critical" && argc > 3) critical(std::strcmp(argv[2], "write") == 0, std::atoi(argv[3]));
+  else if (what == "floppy") floppy();
+  else return 3;
+  std::fflush(stdout);
+  return 0;
+}
