@@ -12,7 +12,7 @@ std::optional<std::uint8_t> data_area_byte(std::uint32_t linear) {
   Machine& m = the_machine();
   const TextScreen& screen = m.screen();
   const BiosState& bios = the_bios();
-  const std::uint16_t equipment = equipment_word(bios.adapter, bios.floppies);
+  const std::uint16_t equipment = equipment_word(bios.start_mode, bios.floppies);
   const std::uint16_t crtc = screen.mode().monochrome ? 0x3B4 : 0x3D4;
   switch (linear) {
     case 0x410: return static_cast<std::uint8_t>(equipment);
@@ -50,6 +50,7 @@ BiosState& the_bios() {
     auto* state = new BiosState(config.memory_kb.value_or(512));
     state->adapter = video_adapter_from_name(config.video).value_or(VideoAdapter::vga);
     state->maker = machine_maker_from_name(config.machine).value_or(MachineMaker::pc);
+    state->start_mode = config.mode.value_or(adapter_start_mode(state->adapter));
     state->floppies = config.floppies.value_or(0);
     return state;
   }();

@@ -15,6 +15,7 @@ namespace kitpc {
 struct BiosState {
   VideoAdapter adapter = VideoAdapter::vga;
   MachineMaker maker = MachineMaker::pc;
+  int start_mode = 3;  // the text mode the machine came up in
   int floppies = 0;
   // 0000:0000 to 0000:05FF: the vectors' place, the BIOS data area and DOS's
   // bytes after it, as far as no device answers for them.

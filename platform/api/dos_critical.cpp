@@ -57,6 +57,7 @@ void dos_critical_error_question(REGS* regs) {
 }
 
 CriticalAnswer critical_error(int drive, bool writing, int error_code, DiskArea area) {
+  if (!getvect(0x24)) return CriticalAnswer::fail;  // a vector set to nothing answers nothing
   REGS r{};
   r.h.ah = static_cast<std::uint8_t>((writing ? 1 : 0) | (static_cast<int>(area) << 1) | disk_answers);
   r.h.al = static_cast<std::uint8_t>(drive);

@@ -30,7 +30,10 @@ void video_bios(REGS* r) {
     case 0x00: {
       const int mode = r->h.al & 0x7F;
       if (!adapter_has_text_mode(adapter, mode)) break;
-      if (m.graphics_mode()) m.leave_graphics();
+      if (m.graphics_mode()) {
+        m.leave_graphics();  // back in the start mode, cleared and logged
+        if (m.screen().mode().number == mode) break;
+      }
       m.screen().set_mode(mode);
       m.log().write(m.now_us(), "text %d", mode);
       break;
@@ -75,7 +78,7 @@ void video_bios(REGS* r) {
 // 0x11: the equipment list in AX (bios/bios.h says its bits).
 void equipment_list(REGS* r) {
   const BiosState& bios = the_bios();
-  r->x.ax = equipment_word(bios.adapter, bios.floppies);
+  r->x.ax = equipment_word(bios.start_mode, bios.floppies);
 }
 
 // 0x16: the keyboard BIOS. Functions 00h and 10h wait for a key and take it

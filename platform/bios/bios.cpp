@@ -45,9 +45,9 @@ std::optional<EgaInformation> ega_information(VideoAdapter adapter) {
   return std::nullopt;
 }
 
-std::uint16_t equipment_word(VideoAdapter adapter, int floppies) {
+std::uint16_t equipment_word(int start_mode, int floppies) {
   std::uint16_t word = 1u << 14;
-  word |= adapter == VideoAdapter::mda ? 0x30 : 0x20;
+  word |= start_mode == 7 ? 0x30 : start_mode <= 1 ? 0x10 : 0x20;
   if (floppies > 0) word |= static_cast<std::uint16_t>(0x01 | (((floppies - 1) & 3) << 6));
   return word;
 }

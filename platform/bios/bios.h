@@ -40,10 +40,10 @@ struct EgaInformation {
 std::optional<EgaInformation> ega_information(VideoAdapter adapter);
 
 // Interrupt 0x11: bit 0 floppy drives present and bits 6-7 their number less
-// one, bits 4-5 the video mode at power-on (10: 80-column colour, 11:
-// monochrome), bits 9-11 the serial ports (none), bits 14-15 the parallel
-// ports (one).
-std::uint16_t equipment_word(VideoAdapter adapter, int floppies);
+// one, bits 4-5 the video mode at power-on (01: 40-column colour, 10:
+// 80-column colour, 11: monochrome), bits 9-11 the serial ports (none), bits
+// 14-15 the parallel ports (one).
+std::uint16_t equipment_word(int start_mode, int floppies);
 
 // The ROM's identification bytes, F000:FFEA to F000:FFFF: a COMPAQ's ROM
 // reads "COMPAQ" at FFEA; both makers' are AT-class machines, model byte

@@ -23,9 +23,9 @@ TEST(BiosAnswers, FollowTheVideoAdapterTheMachineAndTheFloppyDrives) {
       {{}, "03 80", "1a 08", "03 00", "4020", "......", "03 80 4020"},
       {{{"video", "ega"}}, "03 80", "00 00", "03 00", "4020", "......", "03 80 4020"},
       // No display combination on the EGA, CGA and MDA; no EGA information on the CGA and MDA.
-      {{{"video", "cga"}, {"mode", "1"}}, "01 40", "00 00", "10 00", "4020", "......", "01 40 4020"},
+      {{{"video", "cga"}, {"mode", "1"}}, "01 40", "00 00", "10 00", "4010", "......", "01 40 4010"},
       {{{"video", "mda"}}, "07 80", "00 00", "10 00", "4030", "......", "07 80 4030"},
-      {{{"video", "vga"}, {"mode", "7"}}, "07 80", "1a 08", "03 00", "4020", "......", "07 80 4020"},
+      {{{"video", "vga"}, {"mode", "7"}}, "07 80", "1a 08", "03 00", "4030", "......", "07 80 4030"},
       {{{"machine", "compaq"}, {"floppies", "1"}}, "03 80", "1a 08", "03 00", "4021", "COMPAQ", "03 80 4021"},
       {{{"machine", "pc"}, {"floppies", "2"}, {"video", "mda"}}, "07 80", "00 00", "10 00", "4071", "......",
        "07 80 4071"},
@@ -117,6 +117,8 @@ TEST(PcMemory, FarPointersAndBlockWritesReachTheScreenAndTheRomStaysAsItIs) {
   EXPECT_EQ(screen.character(1, 1), 'H');
   EXPECT_EQ(screen.attribute(1, 1), 0x1E);
   EXPECT_EQ(*(video + 2 * 81), 'H');
+  video[2 * 81 + 1] |= 0x80;  // blinking
+  EXPECT_EQ(screen.attribute(1, 1), 0x9E);
 
   const std::uint8_t row[] = {'O', 0x70, 'K', 0x70};
   const std::uint64_t before = screen.generation();

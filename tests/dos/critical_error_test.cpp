@@ -62,6 +62,9 @@ TEST(CriticalError, TheProgramsHandlerGetsDosRegistersAndItsAnswerIsActedOn) {
     EXPECT_EQ(seen.h.al, c.drive);
     EXPECT_EQ(seen.x.di, c.code);
   }
+  setvect(0x24, nullptr);  // no handler at all: nothing to answer, the call fails
+  EXPECT_EQ(critical_error(1, false, kitpc::critical_not_ready), CriticalAnswer::fail);
+  setvect(0x24, test_handler);
   answer_to_give = 2;
   EXPECT_EXIT(critical_error(0, false, kitpc::critical_not_ready), testing::ExitedWithCode(kitpc::exit_aborted), "");
 }

@@ -83,6 +83,8 @@ class far_byte {
     return *this;
   }
   far_byte& operator=(const far_byte& other) { return *this = static_cast<std::uint8_t>(other); }
+  far_byte& operator|=(std::uint8_t bits) { return *this = static_cast<std::uint8_t>(*this | bits); }
+  far_byte& operator&=(std::uint8_t bits) { return *this = static_cast<std::uint8_t>(*this & bits); }
   far_byte(const far_byte&) = default;
 
  private:
