@@ -7,7 +7,7 @@
 #include "api/bios_state.h"
 #include "api/critical_error.h"
 #include "api/the_machine.h"
-#include "pc.h"
+#include "graphics/graphics_text.h"
 
 namespace kitpc {
 
@@ -23,8 +23,13 @@ constexpr std::array<std::string_view, 13> error_texts = {
     "Bad call format",     "Seek error",        "Non-DOS disk",       "Sector not found",
     "Printer out of paper", "Write fault",      "Read fault",         "General failure"};
 
+// DOS says these on the console itself, wherever standard output goes.
 void say(std::string_view text) {
-  for (const char c : text) pc_putchar(static_cast<unsigned char>(c));
+  Machine& m = the_machine();
+  m.tick();
+  const std::string line(text);
+  const int bells = m.graphics_mode() ? teletype_write(m.graphics(), line) : m.screen().tty_write(line);
+  for (int i = 0; i < bells; ++i) m.bell();
 }
 
 [[noreturn]] void end_program() { std::exit(exit_aborted); }

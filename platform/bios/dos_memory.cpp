@@ -5,17 +5,19 @@
 namespace kitpc {
 
 namespace {
-constexpr std::uint32_t end_segment = 0xA000;  // the video memory begins there
-constexpr std::uint32_t control_block = 1;     // paragraphs
+constexpr std::uint32_t video_segment = 0xA000;
+constexpr std::uint32_t dos_segments = 0x60;  // the vectors, the BIOS's and DOS's data
+constexpr std::uint32_t control_block = 1;    // paragraphs
 }  // namespace
 
 DosMemory::DosMemory(int kilobytes) {
   const std::uint32_t paragraphs = static_cast<std::uint32_t>(std::clamp(kilobytes, 1, 640)) * 64;
   // The first control block lies below the pool, in memory DOS keeps for itself.
-  const std::uint32_t first = end_segment - std::min<std::uint32_t>(paragraphs, end_segment - 0x60);
+  const std::uint32_t first = std::max(dos_segments, video_segment - std::min(paragraphs, video_segment));
   first_segment_ = static_cast<std::uint16_t>(first);
-  blocks_[first_segment_] = Block{end_segment - first, false};
-  bytes_.assign((end_segment - first) * 16, 0);
+  end_segment_ = first + paragraphs;
+  blocks_[first_segment_] = Block{paragraphs, false};
+  bytes_.assign(paragraphs * 16, 0);
 }
 
 DosMemory::Result DosMemory::allocate(std::uint32_t paragraphs) {
@@ -71,7 +73,7 @@ std::uint16_t DosMemory::largest_free() const {
 }
 
 bool DosMemory::holds(std::uint32_t linear) const {
-  return linear >= first_segment_ * 16u && linear < end_segment * 16u;
+  return linear >= first_segment_ * 16u && linear < end_segment_ * 16u;
 }
 
 std::uint16_t DosMemory::segment_of(const void* pointer) const {

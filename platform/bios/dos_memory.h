@@ -1,5 +1,6 @@
-// The conventional memory DOS hands out: a pool of 16-byte paragraphs below
-// the video memory at A000h, in blocks as DOS keeps them (each block is led
+// The conventional memory DOS hands out: a pool of 16-byte paragraphs that
+// ends at A000h, where the video memory begins (a pool of more than 638 KB
+// runs on past it, above DOS's own 1.5 KB at the bottom), in blocks as DOS keeps them (each block is led
 // by one paragraph of DOS's own, its memory control block). DOS's memory
 // functions (48h allocate, 49h free, 4Ah resize) and the C far heap draw on
 // the same pool. The pool's bytes are real memory of the host, so that a
@@ -34,7 +35,7 @@ class DosMemory {
   // The largest free block, in paragraphs.
   std::uint16_t largest_free() const;
 
-  // The pool's memory: segments from first_segment() up to A000h.
+  // The pool's memory: the segments from first_segment() on.
   std::uint16_t first_segment() const { return first_segment_; }
   bool holds(std::uint32_t linear) const;
   std::uint8_t* at(std::uint32_t linear) { return &bytes_[linear - first_segment_ * 16u]; }
@@ -50,6 +51,7 @@ class DosMemory {
   // neighbouring free blocks always joined.
   std::map<std::uint16_t, Block> blocks_;
   std::uint16_t first_segment_;
+  std::uint32_t end_segment_;
   std::vector<std::uint8_t> bytes_;
   void join_free_neighbours(std::map<std::uint16_t, Block>::iterator block);
 };

@@ -33,6 +33,16 @@ TEST(DosMemoryPool, TheLargestBlockShrinksAsBlocksAreTakenAndGrowsWhenFreed) {
   EXPECT_EQ(pool.largest_free(), 4096);  // all joined again
 }
 
+TEST(DosMemoryPool, ThePoolIsAsLargeAsAskedUpTo640Kilobytes) {
+  for (const int kb : {1, 512, 639, 640}) {
+    DosMemory pool(kb);
+    EXPECT_EQ(pool.largest_free(), kb * 64) << kb;
+    EXPECT_GE(pool.first_segment(), 0x60) << kb;  // above the vectors and the BIOS data area
+    EXPECT_TRUE(pool.holds((pool.first_segment() + kb * 64u) * 16 - 1)) << kb;
+    EXPECT_FALSE(pool.holds((pool.first_segment() + kb * 64u) * 16)) << kb;
+  }
+}
+
 TEST(DosMemoryPool, ResizeGrowsIntoFreeMemoryBehindAndRefusesBadBlocks) {
   DosMemory pool(16);  // 1024 paragraphs
   const DosMemory::Result a = pool.allocate(100), b = pool.allocate(100);
