@@ -15,9 +15,8 @@ namespace {
 int pc_int(int value) { return static_cast<std::int16_t>(value); }
 
 // 0x10: the video BIOS of the --video adapter. 00h sets a mode: a text
-// mode the adapter has is set and cleared as the BIOS does (bit 7 of AL,
-// keep video memory, is not kept: the screen is cleared all the same); any
-// other mode, graphics modes included (this machine draws graphics through
+// mode the adapter has is set and cleared as the BIOS does, or on the EGA
+// and the VGA kept as it was when bit 7 of AL is set; any other mode, graphics modes included (this machine draws graphics through
 // graphics.h only), is ignored and leaves the screen as it was, so that 0Fh
 // still tells the mode in use. 01h sets the cursor's shape, 02h its place,
 // 03h tells both, 0Fh the mode, the columns and the page; 12h with BL 10h
@@ -28,13 +27,16 @@ void video_bios(REGS* r) {
   const VideoAdapter adapter = the_bios().adapter;
   switch (r->h.ah) {
     case 0x00: {
-      const int mode = r->h.al & 0x7F;
+      const bool keep_memory = (r->h.al & 0x80) && (adapter == VideoAdapter::ega || adapter == VideoAdapter::vga);
+      const int mode = keep_memory ? r->h.al & 0x7F : r->h.al;
       if (!adapter_has_text_mode(adapter, mode)) break;
       if (m.graphics_mode()) {
         m.leave_graphics();  // back in the start mode, cleared and logged
         if (m.screen().mode().number == mode) break;
       }
+      const std::array<std::uint8_t, TextScreen::memory_size> kept = m.screen().memory();
       m.screen().set_mode(mode);
+      if (keep_memory) m.screen().write_memory(0, kept);
       m.log().write(m.now_us(), "text %d", mode);
       break;
     }

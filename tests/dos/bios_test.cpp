@@ -86,8 +86,10 @@ TEST(VideoBios, SettingAModeClearsTheScreenAndAModeTheAdapterLacksChangesNothing
   pokeb(0xB000, 0, 'M');
   EXPECT_EQ(screen.character(0, 0), 'M');
   EXPECT_EQ(peekb(0xB800, 0), 0);  // no colour memory in a monochrome mode
-  call(0x10, 0x0083);  // mode 3; the keep-memory bit is not kept
+  call(0x10, 0x0083);  // mode 3, keeping video memory as the VGA can
   EXPECT_EQ(screen.mode().number, 3);
+  EXPECT_EQ(screen.character(0, 0), 'M');
+  call(0x10, 0x0003);
   EXPECT_EQ(screen.character(0, 0), ' ');
 }
 
