@@ -10,7 +10,7 @@ cd "${1:-$(dirname "$0")/..}"
 # own headers and those of the layers below it.
 layers=(
   "base"
-  "clock keyboard speaker log trace ports screen"
+  "clock keyboard speaker log trace ports screen dos"
   "graphics catalogue"
   "mouse"
   "display"

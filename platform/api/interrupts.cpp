@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "api/dos_files.h"
 #include "api/the_machine.h"
 #include "pc.h"
 
@@ -78,13 +79,15 @@ void keyboard_bios(REGS* r) {
 }
 
 // 0x21: DOS. Function 02h writes the character in DL to standard output,
-// 4Ch ends the program with the exit code in AL; any other function comes
-// back with the carry flag set and AX 1, DOS's "invalid function".
+// 4Ch ends the program with the exit code in AL; the file functions are
+// dos_file_function's. Any other function comes back with the carry flag
+// set and AX 1, DOS's "invalid function".
 void dos_services(REGS* r) {
   switch (r->h.ah) {
     case 0x02: pc_putchar(r->h.dl); break;
     case 0x4C: std::exit(r->h.al);
     default:
+      if (dos_file_function(*r)) break;
       r->x.ax = 1;
       r->x.cflag = 1;
       break;

@@ -44,6 +44,7 @@ constexpr const char* usage_text =
     "                                        at most 1000000000s)\n"
     "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
     "  --video vga|ega|cga|mda  --mode N  --memory KB  --exec NAME=COMMAND\n"
+    "  --capacity L=KB                       the size of drive L's disks (A:, B: 1440)\n"
     "\n"
     "kit exits with the program's exit code, 124 when the script or --until ended\n"
     "the run, 130 when Ctrl-C pressed three times within a second ended it, 2 for a\n"

@@ -52,6 +52,20 @@ bool write_text_png(const std::string& path, const TextScreen& screen) {
   return write_png(path, *picture);
 }
 
+// The drives as the options give them.
+DosSetup dos_setup(const Config& config) {
+  DosSetup setup;
+  for (const DriveOption& option : config.drives) {
+    DosDriveSetup drive{option.letter, option.disks, config.readonly.find(option.letter) != std::string::npos, std::nullopt};
+    for (const CapacityOption& capacity : config.capacity)
+      if (capacity.letter == option.letter) drive.capacity_kb = capacity.kb;
+    setup.drives.push_back(std::move(drive));
+  }
+  if (config.cd_drive) setup.current_drive = *config.cd_drive;
+  setup.current_dir = config.cd_dir;
+  return setup;
+}
+
 bool ends_with_png(const std::string& path) {
   return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
 }
@@ -74,6 +88,8 @@ Machine::Machine(Config config, MachineParts parts)
   // The outputs are opened before the board changes, so that a refused one leaves it as it was.
   if (!config_.log.empty()) log_.open(config_.log);
   if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
+  dos_ = std::make_unique<DosFiles>(dos_setup(config_));
+  dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
   if (board_store_) {
     board_store_->update([&](BoardState& s) {
       select_module(s, module_);  // a module newly plugged on starts at rest
