@@ -351,7 +351,7 @@ void DosFiles::call(DosCall& c) {
   DosError e = dos_ok;
   switch (c.ah()) {
     case 0x0E: {  // select disk
-      if (drive(static_cast<char>('A' + c.dl())) && c.dl() < 26) current_ = static_cast<char>('A' + c.dl());
+      if (c.dl() < 26 && drive(static_cast<char>('A' + c.dl()))) current_ = static_cast<char>('A' + c.dl());
       int last = 5;
       for (const Drive& d : drives_)
         if (d.letter) last = std::max(last, d.letter - 'A' + 1);
@@ -392,8 +392,8 @@ void DosFiles::call(DosCall& c) {
       else handles_[c.cx] = handles_[c.bx];
       break;
     case 0x47: e = current_directory(c); break;
-    case 0x4E: e = find_first(c); break;
-    case 0x4F: e = find_next(c); break;
+    case 0x4E: e = dta_ ? find_first(c) : dos_invalid_memory_address; break;
+    case 0x4F: e = dta_ ? find_next(c) : dos_invalid_memory_address; break;
     case 0x56: e = rename(c); break;
     case 0x57: e = file_time(c); break;
     default: e = dos_invalid_function; break;
@@ -416,10 +416,14 @@ DosError DosFiles::create(DosCall& c) {
   } else {
     if (r.root() || (r.entry && (r.entry->attrib & (attr_directory | attr_readonly)))) return dos_access_denied;
     if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
+    // A host entry DOS does not see (a device node, a pipe) is not opened.
+    struct stat st{};
+    if (const HostFd there = open_beneath(r.drive->root.get(), host_path(r), O_PATH);
+        there && (::fstat(there.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+      return dos_access_denied;
     const int mode = (c.cx & attr_readonly) ? 0444 : 0666;
     file->fd = open_beneath(r.drive->root.get(), host_path(r), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, mode);
     if (!file->fd) return from_errno(errno, dos_path_not_found);
-    struct stat st{};
     if (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return dos_access_denied;
     changed(*r.drive, r.entry ? r.entry->size : 0, 0);
   }

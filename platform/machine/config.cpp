@@ -1,6 +1,7 @@
 #include "machine/config.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -44,6 +45,7 @@ void require_directory(std::string_view option, const std::string& dir) {
   struct stat st{};
   if (stat(dir.c_str(), &st) != 0) throw UsageError(std::string(option) + ": no directory " + printable(dir));
   if (!S_ISDIR(st.st_mode)) throw UsageError(std::string(option) + ": not a directory: " + printable(dir));
+  if (access(dir.c_str(), R_OK | X_OK) != 0) throw UsageError(std::string(option) + ": cannot read " + printable(dir));
 }
 
 void apply(Config& c, std::string_view name, std::string_view value, bool from_kit) {

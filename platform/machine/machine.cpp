@@ -84,12 +84,13 @@ Machine::Machine(Config config, MachineParts parts)
     until_us_ = headless_default_until_us;
   const int start_mode = config_.mode.value_or(config_.video == "mda" ? 7 : 3);
   if (!screen_.set_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
+  // The drives are checked before any output is opened or the board touched.
+  dos_ = std::make_unique<DosFiles>(dos_setup(config_));
+  dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
   ports_ = std::make_unique<Ports>(std::move(parts.board));
   // The outputs are opened before the board changes, so that a refused one leaves it as it was.
   if (!config_.log.empty()) log_.open(config_.log);
   if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
-  dos_ = std::make_unique<DosFiles>(dos_setup(config_));
-  dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
   if (board_store_) {
     board_store_->update([&](BoardState& s) {
       select_module(s, module_);  // a module newly plugged on starts at rest

@@ -16,7 +16,7 @@ using namespace dostest;
 using kitpc::DosFiles;
 
 // C: holds lower-case, mixed-case, long and invalid host names, a
-// directory, a link inside and a link out, and a label.
+// directory, a link inside and a link out, a pipe, and a label.
 struct DosTree : ::testing::Test {
   fs::path base = fresh_dir("dos-tree"), disk = base / "disk";
   std::vector<std::string> notes;
@@ -33,6 +33,7 @@ struct DosTree : ::testing::Test {
     write_host(disk / ".volume", "kitdisk1\nthe second line is not the label\n");
     fs::create_directory_symlink("sub", disk / "insub");
     fs::create_directory_symlink("/", disk / "root");
+    mkfifo((disk / "PIPE.DAT").c_str(), 0666);  // a host pipe: never seen, never opened
   }
 
   std::unique_ptr<DosFiles> make(std::vector<kitpc::DosDriveSetup> drives = {}) {
@@ -87,6 +88,8 @@ TEST_F(DosTree, NamesAreFoundInAnyCaseAndOnlyAsEightThree) {
   EXPECT_EQ(dos.read_file("LONGFILENAME.TXT"), "error 2");
   EXPECT_EQ(dos.read_file("LONGFILE.TXT"), "error 2");
   EXPECT_EQ(dos.read_file("A B.TXT"), "error 2");
+  EXPECT_EQ(dos.read_file("PIPE.DAT"), "error 2");
+  EXPECT_EQ(dos.create("PIPE.DAT"), -5);
   // Of FOO.TXT and foo.txt DOS sees the byte-wise smaller, and says so once.
   EXPECT_EQ(dos.read_file("foo.txt"), "upper");
   EXPECT_EQ(dos.read_file("FOO.TXT"), "upper");
