@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/errors.h"
+#include "base/parse.h"
 #include "base/printable.h"
 #include "dos/dos_names.h"
 
@@ -161,10 +162,27 @@ bool DosFiles::insert(char letter, int index) {
   }
   d->root = std::move(root);
   d->inserted = index;
+  if (index >= 0) d->last_inserted = index;
   d->used_bytes.reset();
   d->cwd.clear();
   listings_.clear();
   return true;
+}
+
+std::optional<int> DosFiles::change_disk(char letter, std::string_view which) {
+  Drive* d = drive(letter);
+  if (!d) return std::nullopt;
+  int index = -1;
+  if (which.empty()) {
+    if (d->disks.empty()) return std::nullopt;
+    index = (d->last_inserted + 1) % static_cast<int>(d->disks.size());
+  } else if (which != "-") {
+    const std::optional<int> number = parse_integer(which);
+    if (!number || *number < 1) return std::nullopt;
+    index = *number - 1;
+  }
+  if (!insert(letter, index)) return std::nullopt;
+  return index + 1;
 }
 
 DosFiles::Drive* DosFiles::drive(char letter) {

@@ -130,6 +130,12 @@ class DosFiles {
   // The disk `index` (from 0) of drive `letter`'s set is inserted; -1 takes
   // the disk out. False when there is no such drive or disk.
   bool insert(char letter, int index);
+  // A disk change as the script, the panel or the kit key asks it: "" the
+  // next disk of the set (after the last the first; after an eject the one
+  // after the disk taken out), "N" disk N from 1, "-" the disk taken out.
+  // Gives the disk now in the drive (from 1, 0 for none), nothing when the
+  // drive or the disk is not there.
+  std::optional<int> change_disk(char letter, std::string_view which);
 
  private:
   struct Entry {
@@ -142,6 +148,7 @@ class DosFiles {
     char letter = 0;
     std::vector<std::string> disks;
     int inserted = -1;
+    int last_inserted = -1;
     HostFd root;
     bool readonly = false;
     std::optional<std::int64_t> capacity_bytes;

@@ -133,7 +133,17 @@ void Machine::board_status(int byte) {
   if (board_store_) board_store_->update([&](BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
 }
 
-void Machine::disk_swap(std::string_view) {}  // no disk drives on this machine yet
+void Machine::disk_swap(std::string_view drive_and_disk) {
+  if (drive_and_disk.empty()) return;
+  const std::string_view which = drive_and_disk.size() > 2 ? drive_and_disk.substr(2) : std::string_view();
+  const std::optional<int> disk = dos_->change_disk(drive_and_disk[0], which);
+  if (!disk) return;  // no such drive or disk: nothing changes
+  if (*disk > 0)
+    log_.write(now_us(), "disk %c %d", drive_and_disk[0], *disk);
+  else
+    log_.write(now_us(), "disk %c -", drive_and_disk[0]);
+  acted();
+}
 
 void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }
 

@@ -48,4 +48,14 @@ TEST(DosOptions, BadDrivesAndStartingDirectoriesStopTheRunWithOneLine) {
   }
 }
 
+TEST(DosOptions, ScriptDiskChangesAreChecked) {
+  for (const char* bad : {"0 swap A 0\n", "0 swap A two\n", "0 swap A 1 2\n", "0 swap 1\n", "0 eject\n",
+                          "0 eject A 2\n", "0 swap\n"}) {
+    const kittest::Run run = kittest::run_kit("ledswitch", bad);
+    EXPECT_EQ(run.exit_code, 2) << bad;
+    EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1) << run.stderr_text;
+  }
+  EXPECT_EQ(kittest::run_kit("ledswitch", "0 swap A 2\n10 eject b:\n20 stop\n").exit_code, 124);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "api/the_machine.h"
 #include "dos_fixture.h"
 #include "io.h"
+#include "pc.h"
 
 namespace {
 
@@ -26,8 +27,13 @@ struct ProgramDisk {
     write_host(disk / "Twice.TXT", "1");
     write_host(disk / "twice.txt", "2");
     fs::create_directory(disk / "tools");
+    write_host(base / "one" / "ID.TXT", "one");
+    write_host(base / "two" / "id.txt", "two");
+    write_host(base / "script", "5ms swap A 2\n10ms eject A\n15ms swap a:\n20ms swap A 2\n");
     const std::string options = record("display", "headless") + record("drive", "C=" + disk.string()) +
-                                record("log", log.string()) + record("cd", "C:\\TOOLS");
+                                record("drive", "A=" + (base / "one").string() + "," + (base / "two").string()) +
+                                record("log", log.string()) + record("cd", "C:\\TOOLS") +
+                                record("script", (base / "script").string());
     setenv(kitpc::options_variable, options.c_str(), 1);
     kitpc::the_machine();
   }
@@ -148,6 +154,32 @@ TEST(DosProgram, TheCLibraryFunctionsAreTheDosFunctions) {
   unsigned drives = 0;
   _dos_setdrive(3, &drives);
   EXPECT_GE(drives, 5u);
+}
+
+// The disk in A: as the script swaps it: the next of the set, disk N, or none.
+TEST(DosProgram, TheScriptSwapsAndEjectsDisks) {
+  const ProgramDisk& d = program_disk();
+  const auto id = [] {
+    int h = -1;
+    if (const unsigned e = _dos_open("A:\\ID.TXT", 0, &h)) return "error " + std::to_string(e);
+    char text[8] = {};
+    unsigned done = 0;
+    _dos_read(h, text, sizeof text - 1, &done);
+    _dos_close(h);
+    return std::string(text);
+  };
+  EXPECT_EQ(id(), "one");
+  delay(6);
+  EXPECT_EQ(id(), "two");
+  delay(10);  // ejected at 10 ms, the next disk (after the second, the first) at 15
+  EXPECT_EQ(id(), "one");
+  delay(5);
+  EXPECT_EQ(id(), "two");
+  kitpc::the_machine().log().flush();
+  std::string disks;
+  for (std::size_t at = 0; (at = read_host(d.log).find(" disk ", at)) != std::string::npos; ++at)
+    disks += read_host(d.log).substr(at + 6, read_host(d.log).find('\n', at) - at - 6) + ";";
+  EXPECT_EQ(disks, "A 2;A -;A 1;A 2;");
 }
 
 }  // namespace
