@@ -116,7 +116,10 @@ std::time_t host_time(std::uint16_t date, std::uint16_t time) {
 }
 
 DosFiles::DosFiles(DosSetup setup) {
-  if (setup.drives.empty()) setup.drives.push_back({'C', {"."}, false, std::nullopt});
+  // Without drives C: is the current directory; one that cannot be read
+  // leaves C: without a disk rather than stopping programs that use no DOS.
+  const bool default_drive = setup.drives.empty();
+  if (default_drive) setup.drives.push_back({'C', {"."}, false, std::nullopt});
   for (DosDriveSetup& s : setup.drives) {
     Drive& d = drives_[static_cast<std::size_t>(upper(s.letter) - 'A')];
     d.letter = upper(s.letter);
@@ -128,7 +131,7 @@ DosFiles::DosFiles(DosSetup setup) {
       d.capacity_bytes = *kb * 1024;
       while (*d.capacity_bytes / d.cluster_bytes > 65535) d.cluster_bytes *= 2;
     }
-    if (!d.disks.empty() && !insert(d.letter, 0))
+    if (!d.disks.empty() && !insert(d.letter, 0) && !default_drive)
       throw UsageError("--drive: cannot open " + printable(d.disks.front()) + ": " + std::strerror(errno));
   }
   for (std::size_t i = 0; i < 5; ++i) {  // the standard handles
@@ -137,8 +140,12 @@ DosFiles::DosFiles(DosSetup setup) {
     handles_[i] = std::move(device);
   }
   dta_ = default_dta_.data();
-  const char cd = upper(setup.current_drive);
-  if (!(cd >= 'A' && cd <= 'Z') || !drive(cd)) throw UsageError(std::string("--cd: no drive ") + cd + ":");
+  char cd = 'C';
+  if (setup.current_drive)
+    cd = upper(*setup.current_drive);
+  else if (!drive('C'))
+    cd = upper(setup.drives.front().letter);
+  if (!drive(cd)) throw UsageError(std::string("--cd: no drive ") + cd + ":");
   current_ = cd;
   if (!setup.current_dir.empty()) {
     const std::string path = std::string(1, cd) + ":\\" + setup.current_dir;
@@ -738,7 +745,9 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (!pattern_matches(pattern, shown)) return dos_no_more_files;
     found.attrib = attr_label;
     found.size = 0;
-    dos_date_time(std::time(nullptr), found.date, found.time);
+    struct stat st{};
+    const HostFd volume = open_beneath(d->root.get(), ".volume", O_PATH);
+    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), found.date, found.time);
     std::snprintf(found.name, sizeof found.name, "%s", shown.c_str());
     put32(found.reserved + 17, 1);
     return dos_ok;

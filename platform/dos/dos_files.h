@@ -30,7 +30,7 @@ struct DosDriveSetup {
 
 struct DosSetup {
   std::vector<DosDriveSetup> drives;  // none: C: is the host's current directory
-  char current_drive = 'C';
+  std::optional<char> current_drive;  // none: C:, or the first drive without a C:
   std::string current_dir;            // from the root, parts separated by '\'
 };
 

@@ -61,7 +61,7 @@ DosSetup dos_setup(const Config& config) {
       if (capacity.letter == option.letter) drive.capacity_kb = capacity.kb;
     setup.drives.push_back(std::move(drive));
   }
-  if (config.cd_drive) setup.current_drive = *config.cd_drive;
+  setup.current_drive = config.cd_drive;
   setup.current_dir = config.cd_dir;
   return setup;
 }

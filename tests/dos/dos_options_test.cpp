@@ -37,6 +37,9 @@ TEST(DosOptions, BadDrivesAndStartingDirectoriesStopTheRunWithOneLine) {
       {{"--drive", "C=" + (dir / "disk").string(), "--cd", "D:\\"}, "--cd: no drive D:"},
       {{"--capacity", "A=0"}, "--capacity: expected L=KB"},
   };
+  // Without --cd the first drive is current when there is no C:.
+  EXPECT_EQ(kittest::kit_command({"--display", "headless", "--until", "1s", "--drive", "A=" + (dir / "disk").string(),
+                                  "ledswitch"}).exit_code, 124);
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--display", "headless", "--until", "1s"};
     args.insert(args.end(), c.options.begin(), c.options.end());
