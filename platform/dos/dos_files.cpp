@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/errors.h"
@@ -121,6 +122,8 @@ DosFiles::DosFiles(DosSetup setup) {
   const bool default_drive = setup.drives.empty();
   if (default_drive) setup.drives.push_back({'C', {"."}, false, std::nullopt});
   for (DosDriveSetup& s : setup.drives) {
+    if (upper(s.letter) < 'A' || upper(s.letter) > 'Z')
+      throw UsageError("--drive: no drive letter " + printable(std::string(1, s.letter)));
     Drive& d = drives_[static_cast<std::size_t>(upper(s.letter) - 'A')];
     d.letter = upper(s.letter);
     d.disks = std::move(s.disks);

@@ -260,6 +260,24 @@ TEST_F(DosTree, RenameDeleteAndDirectoriesChangeTheHostTree) {
   EXPECT_TRUE(fs::is_directory(other / "TREE"));
 }
 
+// Read-only is the host's write permission: such a file is neither
+// written nor deleted through DOS.
+TEST_F(DosTree, ReadOnlyFilesAreKept) {
+  auto files = make();
+  Dos dos(*files);
+  EXPECT_EQ(dos.call(0x4300, "README.TXT").cx, 0x20);
+  EXPECT_EQ(dos.call(0x4300, "SUB").cx, 0x10);
+  EXPECT_EQ(Dos::error(dos.call(0x4301, "README.TXT", 0, 0x21)), 0);
+  EXPECT_EQ(dos.call(0x4300, "README.TXT").cx, 0x21);
+  EXPECT_EQ(dos.open("README.TXT", 2), -5);
+  EXPECT_EQ(dos.create("README.TXT"), -5);
+  EXPECT_EQ(dos.unlink("README.TXT"), 5);
+  EXPECT_EQ(dos.read_file("README.TXT"), "read me\r\n");
+  EXPECT_EQ(Dos::error(dos.call(0x4301, "README.TXT", 0, 0x20)), 0);
+  EXPECT_EQ(dos.unlink("README.TXT"), 0);
+  EXPECT_EQ(Dos::error(dos.call(0x4300, "NOPE.TXT")), 2);
+}
+
 // A file's date and time are its host mtime in local time, to two seconds,
 // and a copy that sets them keeps them to the second.
 TEST_F(DosTree, DateAndTimeAreKeptThroughACopy) {
