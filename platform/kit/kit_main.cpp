@@ -62,7 +62,7 @@ void print_program_help(const ProgramInfo& info) {
     std::printf("\nBoard module: %s (kit --module changes it)\n", std::string(module_name(*info.module)).c_str());
   if (info.idle_low)
     std::printf("Idle bits: %s, as the exercise was written (kit --idle changes them);\n%s\n",
-                *info.idle_low == 0x06 ? "7E" : "7F", std::string(info.idle_note).c_str());
+                std::string(idle_setting(info)).c_str(), std::string(info.idle_note).c_str());
 }
 
 bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
