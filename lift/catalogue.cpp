@@ -17,7 +17,12 @@ constexpr std::array programs = {
                 "Then call the car with SW0 (floor 1) and SW1 (floor 2), or with the UP and\n"
                 "DOWN call buttons on the screen. At its floor the car chimes, opens the door,\n"
                 "waits 30 s and closes it. The status box shows the last port write and the\n"
-                "decoded inputs (calls 1 and 2, limits 1 and 2). Needs the window display."},
+                "decoded inputs (calls 1 and 2, limits 1 and 2). Needs the window display.\n"
+                "As on the PC it was written for: while a mode is active the program polls its\n"
+                "call buttons and its menu in turn, so about two clicks in three on the menu\n"
+                "(EXIT too) are taken by the call-button poll: click again. A short SW1 press\n"
+                "while the car stands on the bottom limit lights the floor-2 lamp but starts no\n"
+                "trip: hold SW1 about a second."},
 };
 }  // namespace
 

@@ -10,7 +10,7 @@ cd "${1:-$(dirname "$0")/..}"
 # own headers and those of the layers below it.
 layers=(
   "base"
-  "clock keyboard speaker log trace ports screen bios"
+  "clock keyboard speaker log trace ports screen bios dos"
   "graphics catalogue"
   "mouse"
   "display"

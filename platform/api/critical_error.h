@@ -7,11 +7,10 @@
 #include <cstdint>
 
 #include "dos.h"
+#include "dos/dos_files.h"
 
 namespace kitpc {
 
-// The answers of an interrupt 0x24 handler, in AL.
-enum class CriticalAnswer : std::uint8_t { ignore = 0, retry = 1, abort = 2, fail = 3 };
 // Where on the disk the error happened (bits 1-2 of AH).
 enum class DiskArea : std::uint8_t { system = 0, fat = 1, directory = 2, data = 3 };
 // The device's error codes DOS hands the handler in DI.

@@ -5,6 +5,7 @@
 
 #include "api/bios_state.h"
 #include "api/critical_error.h"
+#include "api/dos_files.h"
 #include "api/the_machine.h"
 #include "pc.h"
 
@@ -137,8 +138,9 @@ void dos_memory_function(REGS& r) {
 
 // 0x21: DOS. Function 02h writes the character in DL to standard output,
 // 33h is the break checking, 48h, 49h and 4Ah the memory, 4Ch ends the
-// program with the exit code in AL; any other function comes back with the
-// carry flag set and AX 1, DOS's "invalid function".
+// program with the exit code in AL; the file functions are
+// dos_file_function's. Any other function comes back with the carry flag
+// set and AX 1, DOS's "invalid function".
 void dos_services(REGS* r) {
   dos_check_break(*r);
   switch (r->h.ah) {
@@ -149,6 +151,7 @@ void dos_services(REGS* r) {
     case 0x4A: dos_memory_function(*r); break;
     case 0x4C: std::exit(r->h.al);
     default:
+      if (dos_file_function(*r)) break;
       r->x.ax = 1;
       r->x.cflag = 1;
       break;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "api/critical_error.h"
 #include "base/output_file.h"
 #include "display/desktop.h"
 #include "display/headless/headless_display.h"
@@ -105,6 +106,9 @@ std::unique_ptr<Machine> build_machine(Config config) {
       throw EnvironmentError("cannot open a window: " + *why);
   open_board(config, headless, parts);
   auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));
+  // A disk that cannot do what a file function asks is DOS's critical error:
+  // the program's interrupt 0x24 handler, or DOS's question, answers it.
+  machine->dos().critical = [](const CriticalError& e) { return critical_error(e.drive - 'A', e.writing, e.code); };
   machine->attach_display(make_display(kind, *machine));
   if (machine->config().profile.console_window) machine->open_console_window(program_name());
   return machine;

@@ -31,6 +31,11 @@ std::vector<CatalogueLine> built_programs(const std::filesystem::path& bin_dir) 
   return lines;
 }
 
+std::string_view idle_setting(const ProgramInfo& program) {
+  if (!program.idle_low) return "";
+  return *program.idle_low == 0x06 ? "7E" : "7F";
+}
+
 const ProgramInfo* find_program(std::string_view name) {
   for (const ProgramInfo& p : programs())
     if (p.name == name) return &p;

@@ -30,6 +30,10 @@ struct ProgramInfo {
   std::string_view idle_note;
 };
 
+// The idle setting the program was written for, as --idle names it ("7E",
+// "7F"), or "" when it does not depend on one.
+std::string_view idle_setting(const ProgramInfo& program);
+
 std::span<const ProgramInfo> catalogue();
 // Each folder's programs, from the catalogue source beside them.
 std::span<const ProgramInfo> trainer_catalogue();

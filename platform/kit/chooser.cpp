@@ -17,12 +17,12 @@ constexpr std::uint8_t normal = 0x17, heading = 0x1E, highlighted = 0x70, title 
                        help = 0x30;
 constexpr int list_top = 2, list_rows = 16, about_top = 19, about_rows = 2, result_row = 22, said_row = 23;
 
-// The board a program is written for, as its line in the list shows it.
-// The idle bits each exercise was written for join the module here once
-// the catalogue names them.
+// The board a program is written for, as its line in the list shows it:
+// the module, the idle bits its exercise assumes, the window it needs.
 std::string board_column(const ProgramInfo& p) {
   if (!p.module) return p.graphics ? "window" : "no board";
   std::string out(module_name(*p.module));
+  if (p.idle_low) out += " " + std::string(idle_setting(p));
   if (p.graphics) out += ", window";
   return out;
 }

@@ -45,6 +45,7 @@ constexpr const char* usage_text =
     "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
     "  --video vga|ega|cga|mda  --mode N  --machine pc|compaq  --memory KB\n"
     "  --exec NAME=COMMAND\n"
+    "  --capacity L=KB                       the size of drive L's disks (A:, B: 1440)\n"
     "\n"
     "kit exits with the program's exit code, 124 when the script or --until ended\n"
     "the run, 130 when Ctrl-C pressed three times within a second ended it, 2 for a\n"
@@ -62,7 +63,7 @@ void print_program_help(const ProgramInfo& info) {
     std::printf("\nBoard module: %s (kit --module changes it)\n", std::string(module_name(*info.module)).c_str());
   if (info.idle_low)
     std::printf("Idle bits: %s, as the exercise was written (kit --idle changes them);\n%s\n",
-                *info.idle_low == 0x06 ? "7E" : "7F", std::string(info.idle_note).c_str());
+                std::string(idle_setting(info)).c_str(), std::string(info.idle_note).c_str());
 }
 
 bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }

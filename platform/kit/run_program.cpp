@@ -179,8 +179,8 @@ int list_programs(const std::filesystem::path& bin_dir) {
     }
     const ProgramInfo& p = *line.program;
     const std::string module = p.module ? std::string(module_name(*p.module)) : "no board";
-    const char* idle = !p.idle_low ? "" : *p.idle_low == 0x06 ? "idle 7E" : "idle 7F";
-    std::printf("  %-12.*s %-8s %-7s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(), idle,
+    const std::string idle = p.idle_low ? "idle " + std::string(idle_setting(p)) : "";
+    std::printf("  %-12.*s %-8s %-7s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(), idle.c_str(),
                 static_cast<int>(p.summary.size()), p.summary.data());
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "machine/config.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -12,9 +13,12 @@
 namespace kitpc {
 
 namespace {
-constexpr std::array<std::string_view, 19> option_names = {
-    "display", "board", "module",   "idle",     "script",   "log",   "screen", "attrs",  "trace",  "until",
-    "drive",   "cd",    "readonly", "floppies", "video",    "mode",  "memory", "exec",   "machine"};
+constexpr std::array<std::string_view, 20> option_names = {
+    "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
+    "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec",
+    "capacity", "machine"};
+// The largest disk --capacity takes: 2 GB.
+constexpr std::int64_t max_capacity_kb = 2LL * 1024 * 1024;
 
 // The profile's records, which only `kit` writes.
 constexpr std::string_view profile_module = "program-module", profile_console = "program-console-window",
@@ -41,6 +45,7 @@ void require_directory(std::string_view option, const std::string& dir) {
   struct stat st{};
   if (stat(dir.c_str(), &st) != 0) throw UsageError(std::string(option) + ": no directory " + printable(dir));
   if (!S_ISDIR(st.st_mode)) throw UsageError(std::string(option) + ": not a directory: " + printable(dir));
+  if (access(dir.c_str(), R_OK | X_OK) != 0) throw UsageError(std::string(option) + ": cannot read " + printable(dir));
 }
 
 void apply(Config& c, std::string_view name, std::string_view value, bool from_kit) {
@@ -121,6 +126,12 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     if (eq == std::string::npos || eq == 0 || eq + 1 == v.size())
       throw UsageError("--exec: expected NAME=COMMAND, not " + printable(v));
     c.exec.push_back({v.substr(0, eq), v.substr(eq + 1)});
+  } else if (name == "capacity") {
+    const std::optional<int> kb = v.size() > 2 ? parse_integer(std::string_view(v).substr(2)) : std::nullopt;
+    if (v.size() < 3 || v[1] != '=' || !is_letter(v[0]) || !kb || *kb <= 0 || *kb > max_capacity_kb)
+      throw UsageError("--capacity: expected L=KB, 1 to " + std::to_string(max_capacity_kb) + " KB, not " + printable(v));
+    std::erase_if(c.capacity, [&](const CapacityOption& o) { return o.letter == upper(v[0]); });
+    c.capacity.push_back({upper(v[0]), *kb});
   } else if (from_kit && name == profile_module) {
     c.profile.module = module_from_name(v);
     if (!c.profile.module) throw UsageError("malformed " + std::string(options_variable) + ": module " + printable(v));
@@ -188,6 +199,7 @@ std::string encode_options(const Config& c) {
   if (!c.machine.empty()) put(out, "machine", c.machine);
   if (c.memory_kb) put(out, "memory", std::to_string(*c.memory_kb));
   for (const ExecOption& e : c.exec) put(out, "exec", e.name + "=" + e.command);
+  for (const CapacityOption& o : c.capacity) put(out, "capacity", std::string(1, o.letter) + "=" + std::to_string(o.kb));
   if (c.profile.module) put(out, profile_module, module_name(*c.profile.module));
   if (c.profile.console_window) put(out, profile_console, "1");
   if (c.profile.idle_low) put(out, profile_idle, idle_name(*c.profile.idle_low));

@@ -31,6 +31,12 @@ struct DriveOption {
   std::vector<std::string> disks;
 };
 
+// --capacity L=KB: the size of the disks in drive L.
+struct CapacityOption {
+  char letter = 'A';
+  std::int64_t kb = 0;
+};
+
 // --exec NAME=COMMAND
 struct ExecOption {
   std::string name, command;
@@ -53,6 +59,7 @@ struct Config {
   std::string machine;            // pc or compaq; empty: pc
   std::optional<int> memory_kb;
   std::vector<ExecOption> exec;
+  std::vector<CapacityOption> capacity;
   ProgramProfile profile;
 };
 

@@ -53,6 +53,20 @@ bool write_text_png(const std::string& path, const TextScreen& screen) {
   return write_png(path, *picture);
 }
 
+// The drives as the options give them.
+DosSetup dos_setup(const Config& config) {
+  DosSetup setup;
+  for (const DriveOption& option : config.drives) {
+    DosDriveSetup drive{option.letter, option.disks, config.readonly.find(option.letter) != std::string::npos, std::nullopt};
+    for (const CapacityOption& capacity : config.capacity)
+      if (capacity.letter == option.letter) drive.capacity_kb = capacity.kb;
+    setup.drives.push_back(std::move(drive));
+  }
+  setup.current_drive = config.cd_drive;
+  setup.current_dir = config.cd_dir;
+  return setup;
+}
+
 bool ends_with_png(const std::string& path) {
   return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
 }
@@ -76,6 +90,9 @@ Machine::Machine(Config config, MachineParts parts)
     throw UsageError("--mode: the " + (config_.video.empty() ? std::string("vga") : config_.video) +
                      " adapter has no mode " + std::to_string(start_mode));
   screen_.set_mode(start_mode);
+  // The drives are checked before any output is opened or the board touched.
+  dos_ = std::make_unique<DosFiles>(dos_setup(config_));
+  dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
   ports_ = std::make_unique<Ports>(std::move(parts.board));
   // The outputs are opened before the board changes, so that a refused one leaves it as it was.
   if (!config_.log.empty()) log_.open(config_.log);
@@ -122,7 +139,17 @@ void Machine::board_status(int byte) {
   if (board_store_) board_store_->update([&](BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
 }
 
-void Machine::disk_swap(std::string_view) {}  // no disk drives on this machine yet
+void Machine::disk_swap(std::string_view drive_and_disk) {
+  if (drive_and_disk.empty()) return;
+  const std::string_view which = drive_and_disk.size() > 2 ? drive_and_disk.substr(2) : std::string_view();
+  const std::optional<int> disk = dos_->change_disk(drive_and_disk[0], which);
+  if (!disk) return;  // no such drive or disk: nothing changes
+  if (*disk > 0)
+    log_.write(now_us(), "disk %c %d", drive_and_disk[0], *disk);
+  else
+    log_.write(now_us(), "disk %c -", drive_and_disk[0]);
+  acted();
+}
 
 void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }
 

@@ -10,6 +10,7 @@
 
 #include "clock/clock.h"
 #include "display/display.h"
+#include "dos/dos_files.h"
 #include "graphics/graphics_screen.h"
 #include "keyboard/keyboard.h"
 #include "log/event_log.h"
@@ -62,6 +63,8 @@ class Machine final : private InputSink, private FrameView {
   Keyboard& keyboard() { return keyboard_; }
   Speaker& speaker() { return speaker_; }
   EventLog& log() { return log_; }
+  // DOS's drives and files.
+  DosFiles& dos() { return *dos_; }
   Display& display() { return *display_; }
   // The display the run is shown on; the machine runs nothing before it has one.
   void attach_display(std::unique_ptr<Display> display);
@@ -138,6 +141,7 @@ class Machine final : private InputSink, private FrameView {
   Keyboard keyboard_;
   Speaker speaker_;
   EventLog log_;
+  std::unique_ptr<DosFiles> dos_;
   std::unique_ptr<Display> display_;
   Module module_ = Module::leds;
   std::int64_t until_us_ = Display::forever;

@@ -1,4 +1,4 @@
-// An Xvfb server of the caller's own, on a display number it picks itself,
+// An Xvfb server of the caller's own, on a display number of its own,
 // for running the window display where there is no desktop.
 #pragma once
 

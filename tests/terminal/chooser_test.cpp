@@ -80,6 +80,10 @@ TEST(ChooserScreen, EveryLineKeepsItsColumnsApartAndEndsAtAWord) {
       std::string shown = row.substr(start);
       while (!shown.empty() && shown.back() == ' ') shown.pop_back();
       EXPECT_TRUE(ends_at_word(shown, p.summary)) << row;
+      // The idle bits the exercise was written for stand by its module.
+      if (p.idle_low) {
+        EXPECT_NE(row.find(" " + std::string(kitpc::idle_setting(p))), std::string::npos) << row;
+      }
     }
     EXPECT_TRUE(found) << p.name << " is on the screen, highlighted";
     // Below the list the chosen program's whole line, wrapped between words.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -130,11 +131,22 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
       e.kind = ScriptEvent::Kind::button;
       e.down = state == "down";
       events.push_back(e);
-    } else if (word == "swap") {
+    } else if (word == "swap" || word == "eject") {
+      // The display hands the machine "L", "L N" (disk N of the set) or "L -" (taken out).
       const std::string_view drive = next_word(rest);
-      if (drive.size() != 1 && !(drive.size() == 2 && drive[1] == ':')) fail("swap: expected a drive letter");
+      if ((drive.size() != 1 && !(drive.size() == 2 && drive[1] == ':')) || !std::isalpha(static_cast<unsigned char>(drive[0])))
+        fail(std::string(word) + ": expected a drive letter");
       e.kind = ScriptEvent::Kind::swap;
       e.text = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
+      const std::string_view number = next_word(rest);
+      if (word == "eject") {
+        if (!number.empty()) fail("eject: expected a drive letter only");
+        e.text += " -";
+      } else if (!number.empty()) {
+        const std::optional<int> n = parse_integer(number);
+        if (!n || *n < 1 || !next_word(rest).empty()) fail("swap: expected a drive letter and a disk number from 1");
+        e.text += " " + std::to_string(*n);
+      }
       events.push_back(e);
     } else if (word == "snap") {
       e.kind = ScriptEvent::Kind::snap;

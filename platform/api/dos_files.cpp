@@ -1,0 +1,282 @@
+// The operations of io.h, each the one DOS function it names.
+#include "api/dos_files.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/the_machine.h"
+#include "io.h"
+#include "pc.h"
+
+namespace {
+
+using kitpc::DosCall;
+
+// The 64 KB windows of host memory that far pointers have named, by segment
+// (from 1; 0 stands for no memory).
+std::vector<std::uintptr_t> far_windows;
+// The segment registers, as intdosx last set them.
+SREGS segments{};
+
+kitpc::DosFiles& dos() {
+  kitpc::Machine& m = kitpc::the_machine();
+  kitpc::DosFiles& files = m.dos();
+  if (!files.console_write) {
+    files.console_write = [](std::string_view text) {
+      for (const char c : text) pc_putchar(static_cast<unsigned char>(c));
+    };
+    files.console_read = [] { return static_cast<int>(kitpc::the_machine().read_key().ch); };
+  }
+  return files;
+}
+
+// One DOS call: AH the function, AL its sub-function. Gives its error code.
+unsigned dos_call(DosCall& c) {
+  kitpc::the_machine().tick();
+  dos().call(c);
+  return c.carry ? c.ax : 0;
+}
+
+DosCall function(std::uint8_t ah, std::uint8_t al = 0) {
+  DosCall c;
+  c.ax = static_cast<std::uint16_t>((ah << 8) | al);
+  return c;
+}
+
+unsigned path_call(std::uint8_t ah, const char* path, std::uint16_t cx = 0, std::uint8_t al = 0) {
+  DosCall c = function(ah, al);
+  c.ds_dx = const_cast<char*>(path);
+  c.cx = cx;
+  return dos_call(c);
+}
+
+unsigned handle_result(DosCall& c, int* handle) {
+  const unsigned error = dos_call(c);
+  if (!error && handle) *handle = c.ax;
+  return error;
+}
+
+// Function 4Eh or 4Fh into `found`, the program's own transfer area kept.
+unsigned search(DosCall& c, find_t* found) {
+  DosCall get = function(0x2F), set = function(0x1A);
+  dos().call(get);
+  set.ds_dx = found;
+  dos().call(set);
+  const unsigned error = dos_call(c);
+  set.ds_dx = get.es_bx;
+  dos().call(set);
+  return error;
+}
+
+}  // namespace
+
+unsigned _dos_open(const char* path, unsigned mode, int* handle) {
+  DosCall c = function(0x3D, static_cast<std::uint8_t>(mode));
+  c.ds_dx = const_cast<char*>(path);
+  return handle_result(c, handle);
+}
+
+unsigned _dos_creat(const char* path, unsigned attrib, int* handle) {
+  DosCall c = function(0x3C);
+  c.ds_dx = const_cast<char*>(path);
+  c.cx = static_cast<std::uint16_t>(attrib);
+  return handle_result(c, handle);
+}
+
+unsigned _dos_read(int handle, void* buffer, unsigned count, unsigned* done) {
+  DosCall c = function(0x3F);
+  c.bx = static_cast<std::uint16_t>(handle);
+  c.cx = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
+  c.ds_dx = buffer;
+  const unsigned error = dos_call(c);
+  if (done) *done = error ? 0 : c.ax;
+  return error;
+}
+
+unsigned _dos_write(int handle, const void* buffer, unsigned count, unsigned* done) {
+  DosCall c = function(0x40);
+  c.bx = static_cast<std::uint16_t>(handle);
+  c.cx = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
+  c.ds_dx = const_cast<void*>(buffer);
+  const unsigned error = dos_call(c);
+  if (done) *done = error ? 0 : c.ax;
+  return error;
+}
+
+unsigned _dos_close(int handle) {
+  DosCall c = function(0x3E);
+  c.bx = static_cast<std::uint16_t>(handle);
+  return dos_call(c);
+}
+
+unsigned _dos_seek(int handle, long offset, int origin, long* position) {
+  DosCall c = function(0x42, static_cast<std::uint8_t>(origin));
+  c.bx = static_cast<std::uint16_t>(handle);
+  const auto o = static_cast<std::uint32_t>(offset);
+  c.cx = static_cast<std::uint16_t>(o >> 16);
+  c.dx = static_cast<std::uint16_t>(o & 0xFFFF);
+  const unsigned error = dos_call(c);
+  if (!error && position) *position = static_cast<long>((static_cast<std::uint32_t>(c.dx) << 16) | c.ax);
+  return error;
+}
+
+unsigned _dos_unlink(const char* path) { return path_call(0x41, path); }
+
+unsigned _dos_rename(const char* old_path, const char* new_path) {
+  DosCall c = function(0x56);
+  c.ds_dx = const_cast<char*>(old_path);
+  c.es_di = const_cast<char*>(new_path);
+  return dos_call(c);
+}
+
+unsigned _dos_getftime(int handle, unsigned* date, unsigned* time) {
+  DosCall c = function(0x57, 0);
+  c.bx = static_cast<std::uint16_t>(handle);
+  const unsigned error = dos_call(c);
+  if (!error) {
+    if (date) *date = c.dx;
+    if (time) *time = c.cx;
+  }
+  return error;
+}
+
+unsigned _dos_setftime(int handle, unsigned date, unsigned time) {
+  DosCall c = function(0x57, 1);
+  c.bx = static_cast<std::uint16_t>(handle);
+  c.dx = static_cast<std::uint16_t>(date);
+  c.cx = static_cast<std::uint16_t>(time);
+  return dos_call(c);
+}
+
+unsigned _dos_getfileattr(const char* path, unsigned* attrib) {
+  DosCall c = function(0x43, 0);
+  c.ds_dx = const_cast<char*>(path);
+  const unsigned error = dos_call(c);
+  if (!error && attrib) *attrib = c.cx;
+  return error;
+}
+
+unsigned _dos_setfileattr(const char* path, unsigned attrib) {
+  return path_call(0x43, path, static_cast<std::uint16_t>(attrib), 1);
+}
+
+unsigned _dos_findfirst(const char* pattern, unsigned attrib, find_t* found) {
+  DosCall c = function(0x4E);
+  c.ds_dx = const_cast<char*>(pattern);
+  c.cx = static_cast<std::uint16_t>(attrib);
+  return search(c, found);
+}
+
+unsigned _dos_findnext(find_t* found) {
+  DosCall c = function(0x4F);
+  return search(c, found);
+}
+
+void _dos_getdrive(unsigned* drive) {
+  DosCall c = function(0x19);
+  dos_call(c);
+  if (drive) *drive = c.al() + 1u;
+}
+
+void _dos_setdrive(unsigned drive, unsigned* drives) {
+  DosCall c = function(0x0E);
+  c.dx = static_cast<std::uint16_t>(drive == 0 ? 0xFF : drive - 1);
+  dos_call(c);
+  if (drives) *drives = c.al();
+}
+
+unsigned _dos_getdiskfree(unsigned drive, diskfree_t* space) {
+  DosCall c = function(0x36);
+  c.dx = static_cast<std::uint16_t>(drive);
+  if (const unsigned error = dos_call(c)) return error;
+  if (c.ax == 0xFFFF) return kitpc::dos_invalid_drive;
+  if (space) *space = {c.dx, c.bx, c.ax, c.cx};
+  return 0;
+}
+
+unsigned _dos_mkdir(const char* path) { return path_call(0x39, path); }
+unsigned _dos_rmdir(const char* path) { return path_call(0x3A, path); }
+unsigned _dos_chdir(const char* path) { return path_call(0x3B, path); }
+
+unsigned _dos_getcwd(unsigned drive, char* buffer) {
+  DosCall c = function(0x47);
+  c.dx = static_cast<std::uint16_t>(drive);
+  c.ds_si = buffer;
+  return dos_call(c);
+}
+
+unsigned _dos_ioctl_info(int handle, unsigned* info) {
+  DosCall c = function(0x44, 0);
+  c.bx = static_cast<std::uint16_t>(handle);
+  const unsigned error = dos_call(c);
+  if (!error && info) *info = c.dx;
+  return error;
+}
+
+unsigned _dos_dup(int handle, int* copy) {
+  DosCall c = function(0x45);
+  c.bx = static_cast<std::uint16_t>(handle);
+  return handle_result(c, copy);
+}
+
+unsigned _dos_dup2(int handle, int target) {
+  DosCall c = function(0x46);
+  c.bx = static_cast<std::uint16_t>(handle);
+  c.cx = static_cast<std::uint16_t>(target);
+  return dos_call(c);
+}
+
+unsigned far_segment(const volatile void* pointer) {
+  if (!pointer) return 0;
+  const std::uintptr_t window = reinterpret_cast<std::uintptr_t>(pointer) & ~std::uintptr_t{0xFFFF};
+  for (std::size_t i = 0; i < far_windows.size(); ++i)
+    if (far_windows[i] == window) return static_cast<unsigned>(i + 1);
+  if (far_windows.size() >= 0xFFFF) return 0;
+  far_windows.push_back(window);
+  return static_cast<unsigned>(far_windows.size());
+}
+
+unsigned far_offset(const volatile void* pointer) {
+  return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pointer) & 0xFFFF);
+}
+
+void* host_pointer(unsigned segment, unsigned offset) {
+  if (segment == 0 || segment > far_windows.size()) return nullptr;
+  return reinterpret_cast<void*>(far_windows[segment - 1] + (offset & 0xFFFF));
+}
+
+int intdosx(union REGS* in, union REGS* out, struct SREGS* segs) {
+  segments = *segs;
+  const int ax = intdos(in, out);
+  *segs = segments;
+  return ax;
+}
+
+namespace kitpc {
+
+bool dos_file_function(REGS& r) {
+  const std::uint8_t number = r.h.ah;
+  if (!DosFiles::serves(number)) return false;
+  DosCall c;
+  c.ax = r.x.ax;
+  c.bx = r.x.bx;
+  c.cx = r.x.cx;
+  c.dx = r.x.dx;
+  c.ds_dx = host_pointer(segments.ds, r.x.dx);
+  c.ds_si = host_pointer(segments.ds, r.x.si);
+  c.es_di = host_pointer(segments.es, r.x.di);
+  dos().call(c);
+  r.x.ax = c.ax;
+  r.x.bx = c.bx;
+  r.x.cx = c.cx;
+  r.x.dx = c.dx;
+  r.x.cflag = c.carry ? 1 : 0;
+  if (number == 0x2F) {
+    segments.es = static_cast<std::uint16_t>(far_segment(c.es_bx));
+    r.x.bx = static_cast<std::uint16_t>(far_offset(c.es_bx));
+  }
+  return true;
+}
+
+}  // namespace kitpc

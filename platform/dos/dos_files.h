@@ -1,0 +1,216 @@
+// DOS 3.3's file services over host directories: the drives and their
+// disks, the current directories, the handles, the directory search, the
+// file dates and the free space, with DOS's function numbers and error
+// codes. Each drive's disk is a host directory; no DOS path reaches a host
+// file outside it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/beneath.h"
+
+namespace kitpc {
+
+// One drive as the run sets it up.
+struct DosDriveSetup {
+  char letter = 'C';
+  std::vector<std::string> disks;  // host directories; none: no disk in the drive
+  bool readonly = false;
+  std::optional<std::int64_t> capacity_kb;  // none: 1440 for A: and B:, the host's free space for the others
+};
+
+struct DosSetup {
+  std::vector<DosDriveSetup> drives;  // none: C: is the host's current directory
+  std::optional<char> current_drive;  // none: C:, or the first drive without a C:
+  std::string current_dir;            // from the root, parts separated by '\'
+};
+
+// DOS's error codes.
+enum DosError : std::uint16_t {
+  dos_ok = 0,
+  dos_invalid_function = 1,
+  dos_file_not_found = 2,
+  dos_path_not_found = 3,
+  dos_too_many_open_files = 4,
+  dos_access_denied = 5,
+  dos_invalid_handle = 6,
+  dos_invalid_memory_address = 9,  // a pointer argument that names no memory
+  dos_invalid_access_code = 12,
+  dos_invalid_drive = 15,
+  dos_remove_current_directory = 16,
+  dos_not_same_device = 17,
+  dos_no_more_files = 18,
+  dos_write_protected = 19,
+  dos_drive_not_ready = 21,
+};
+
+// File attributes.
+enum : std::uint8_t {
+  attr_readonly = 0x01,
+  attr_hidden = 0x02,
+  attr_system = 0x04,
+  attr_label = 0x08,
+  attr_directory = 0x10,
+  attr_archive = 0x20,
+};
+
+// The registers of one DOS call (interrupt 0x21), its pointer arguments as
+// host pointers: DS:DX (a name or a buffer), DS:SI (function 47h's
+// directory), ES:DI (function 56h's new name). Function 2Fh answers the
+// disk transfer address in `es_bx`. On return `carry` is set and AX holds
+// the error code when the call failed.
+struct DosCall {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  bool carry = false;
+  void* ds_dx = nullptr;
+  void* ds_si = nullptr;
+  void* es_di = nullptr;
+  void* es_bx = nullptr;
+
+  std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
+  std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
+  std::uint8_t dl() const { return static_cast<std::uint8_t>(dx & 0xFF); }
+  void set_al(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
+};
+
+// The search state DOS keeps in the disk transfer area between find first
+// and find next, and the entry it writes after it.
+#pragma pack(push, 1)
+struct DosFoundEntry {
+  std::uint8_t reserved[21];
+  std::uint8_t attrib;
+  std::uint16_t time, date;
+  std::uint32_t size;
+  char name[13];
+};
+#pragma pack(pop)
+static_assert(sizeof(DosFoundEntry) == 43);
+
+// A critical error: the drive has no disk, the disk is write-protected.
+struct CriticalError {
+  char drive;
+  int code;  // DOS's critical error code: 0 write-protected, 2 not ready
+  bool writing;
+};
+// The answers of an interrupt 0x24 handler, in AL. The file functions retry
+// the call on retry and fail it on anything else, with DOS error 21 (not
+// ready) or 19 (write-protected); an abort ends the program before it
+// comes back here.
+enum class CriticalAnswer : std::uint8_t { ignore = 0, retry = 1, abort = 2, fail = 3 };
+
+class DosFiles {
+ public:
+  // Throws UsageError for a --cd that names no drive or no directory on it,
+  // EnvironmentError for a drive directory that cannot be opened.
+  explicit DosFiles(DosSetup setup);
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // Serves DOS function AH with the registers of `call`. Functions this
+  // DOS does not have come back with carry and error 1.
+  void call(DosCall& call);
+  // Whether DOS function `ah` is one of these file services.
+  static bool serves(std::uint8_t ah);
+
+  // Where the console device's bytes go and come from.
+  std::function<void(std::string_view)> console_write;
+  std::function<int()> console_read;  // one character
+  // A line for the run's log (a host name DOS does not see).
+  std::function<void(const std::string&)> note;
+  // The program's answer to a critical error; none: the call fails.
+  std::function<CriticalAnswer(const CriticalError&)> critical;
+
+  // The disk `index` (from 0) of drive `letter`'s set is inserted; -1 takes
+  // the disk out. False when there is no such drive or disk.
+  bool insert(char letter, int index);
+  // A disk change as the script, the panel or the kit key asks it: "" the
+  // next disk of the set (after the last the first; after an eject the one
+  // after the disk taken out), "N" disk N from 1, "-" the disk taken out.
+  // Gives the disk now in the drive (from 1, 0 for none), nothing when the
+  // drive or the disk is not there.
+  std::optional<int> change_disk(char letter, std::string_view which);
+
+ private:
+  struct Entry {
+    std::string dos_name, host_name;
+    std::uint8_t attrib = 0;
+    std::int64_t size = 0;
+    std::time_t mtime = 0;
+  };
+  struct Drive {
+    char letter = 0;
+    std::vector<std::string> disks;
+    int inserted = -1;
+    int last_inserted = -1;
+    HostFd root;
+    bool readonly = false;
+    std::optional<std::int64_t> capacity_bytes;
+    std::int64_t cluster_bytes = 512;
+    std::optional<std::int64_t> used_bytes;  // known since the disk went in
+    std::vector<std::string> cwd;            // DOS names from the root
+  };
+  struct OpenFile;
+  struct Resolved;
+  struct Search {
+    char letter;
+    std::string host_dir, dos_dir;
+  };
+
+  Drive* drive(char letter);
+  // The drive of a drive number (0 the current drive, 1 A:...).
+  Drive* drive_number(int number);
+  DosError need_disk(Drive& d, bool writing);
+  DosError resolve(const char* path, Resolved& out, bool wildcard_last = false);
+  const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
+  std::string host_path(const Resolved& r) const;
+  std::int64_t used_bytes(Drive& d);
+  std::int64_t rounded(const Drive& d, std::int64_t size) const;
+  std::string label(Drive& d);
+  void changed(Drive& d, std::int64_t before, std::int64_t after);
+  int free_handle() const;
+  OpenFile* handle(std::uint16_t h);
+
+  DosError create(DosCall& c);
+  DosError open(DosCall& c);
+  DosError read(DosCall& c);
+  DosError write(DosCall& c);
+  DosError seek(DosCall& c);
+  DosError remove(DosCall& c);
+  DosError rename(DosCall& c);
+  DosError file_time(DosCall& c);
+  DosError device_info(DosCall& c);
+  DosError attributes(DosCall& c);
+  DosError make_directory(DosCall& c);
+  DosError remove_directory(DosCall& c);
+  DosError change_directory(DosCall& c);
+  DosError current_directory(DosCall& c);
+  DosError find_first(DosCall& c);
+  DosError find_next(DosCall& c);
+  DosError fill_found(DosFoundEntry& found);
+  DosError free_space(DosCall& c);
+
+  std::array<Drive, 26> drives_;
+  char current_ = 'C';
+  std::array<std::shared_ptr<OpenFile>, 20> handles_;
+  std::array<std::uint8_t, 128> default_dta_{};
+  void* dta_ = nullptr;
+  std::vector<Search> searches_;
+  std::map<std::pair<char, std::string>, std::vector<Entry>> listings_;  // this call's listings
+  std::map<std::pair<char, std::string>, bool> hidden_noted_;
+};
+
+// A host modification time as DOS's date and time words, in local time.
+void dos_date_time(std::time_t mtime, std::uint16_t& date, std::uint16_t& time);
+std::time_t host_time(std::uint16_t date, std::uint16_t time);
+
+}  // namespace kitpc
