@@ -182,4 +182,37 @@ TEST(DosProgram, TheScriptSwapsAndEjectsDisks) {
   EXPECT_EQ(disks, "A 2;A -;A 1;A 2;");
 }
 
+// What the program's interrupt 0x24 handler was called with, and how often.
+int critical_calls = 0;
+REGS critical_seen{};
+void answer_fail(REGS* r) {
+  ++critical_calls;
+  critical_seen = *r;
+  r->h.al = 3;
+}
+void retry_once_inserted(REGS* r) {
+  ++critical_calls;
+  critical_seen = *r;
+  delay(5);  // the user puts the disk in, then answers R
+  r->h.al = 1;
+}
+
+TEST(DosProgram, AnEmptyDriveIsACriticalErrorForTheProgramsHandler) {
+  program_disk();
+  delay(11);  // A: is ejected at 10 ms; its first disk goes back in at 15
+  const interrupt_handler dos_own = getvect(0x24);
+  setvect(0x24, answer_fail);
+  int h = -1;
+  EXPECT_EQ(_dos_open("A:\\ID.TXT", 0, &h), 21u) << "failed: not ready";
+  EXPECT_EQ(critical_calls, 1);
+  EXPECT_EQ(critical_seen.h.al, 0) << "drive A";
+  EXPECT_EQ(critical_seen.x.di & 0xFF, 2) << "not ready";
+  EXPECT_EQ(critical_seen.h.ah & 0x01, 0) << "reading";
+  setvect(0x24, retry_once_inserted);
+  EXPECT_EQ(_dos_open("A:\\ID.TXT", 0, &h), 0u) << "retried once the disk is in";
+  EXPECT_EQ(critical_calls, 2);
+  _dos_close(h);
+  setvect(0x24, dos_own);
+}
+
 }  // namespace
