@@ -1,5 +1,6 @@
 #include "support/xvfb_server.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -28,6 +29,7 @@ XvfbServer::XvfbServer() {
     const std::string display = ":" + std::to_string(first + attempt);
     int fds[2];
     if (pipe(fds) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // kept from the programs the test starts
     pid_ = fork();
     if (pid_ == 0) {
       // A test that dies (an X error ends it at once) takes its server
@@ -46,11 +48,15 @@ XvfbServer::XvfbServer() {
     if (pid_ > 0)
       while ((got = read(fds[0], number, sizeof number - 1)) < 0 && errno == EINTR) {
       }
-    close(fds[0]);
+    // The server may write its number again later and dies when it cannot:
+    // the pipe stays open as long as the server runs.
+    ready_pipe_ = fds[0];
     if (got > 0) {
       number[std::strcspn(number, "\n")] = '\0';
       display_ = std::string(":") + number;
     } else if (pid_ > 0) {
+      close(ready_pipe_);
+      ready_pipe_ = -1;
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
       pid_ = -1;
@@ -59,9 +65,11 @@ XvfbServer::XvfbServer() {
 }
 
 XvfbServer::~XvfbServer() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (ready_pipe_ >= 0) close(ready_pipe_);
 }
 
 }  // namespace kittest

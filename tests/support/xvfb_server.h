@@ -22,6 +22,7 @@ class XvfbServer {
 
  private:
   pid_t pid_ = -1;
+  int ready_pipe_ = -1;  // where the server tells its display number
   std::string display_;
 };
 
