@@ -109,6 +109,7 @@ std::unique_ptr<Machine> build_machine(Config config) {
   // A disk that cannot do what a file function asks is DOS's critical error:
   // the program's interrupt 0x24 handler, or DOS's question, answers it.
   machine->dos().critical = [](const CriticalError& e) { return critical_error(e.drive - 'A', e.writing, e.code); };
+  machine->dos().using_drive = [](char letter) { ensure_floppy_letter(letter - 'A'); };
   machine->attach_display(make_display(kind, *machine));
   if (machine->config().profile.console_window) machine->open_console_window(program_name());
   return machine;

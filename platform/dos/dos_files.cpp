@@ -207,6 +207,7 @@ DosFiles::Drive* DosFiles::drive_number(int number) {
 }
 
 DosError DosFiles::need_disk(Drive& d, bool writing) {
+  if (using_drive) using_drive(d.letter);
   for (;;) {
     const bool empty = d.inserted < 0;
     if (!empty && !(writing && d.readonly)) return dos_ok;

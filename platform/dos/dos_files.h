@@ -129,6 +129,9 @@ class DosFiles {
   std::function<void(const std::string&)> note;
   // The program's answer to a critical error; none: the call fails.
   std::function<CriticalAnswer(const CriticalError&)> critical;
+  // Told before DOS works on the disk of drive `letter`: with a single
+  // floppy drive, naming the other of A: and B: asks for its diskette first.
+  std::function<void(char letter)> using_drive;
 
   // The disk `index` (from 0) of drive `letter`'s set is inserted; -1 takes
   // the disk out. False when there is no such drive or disk.
