@@ -217,4 +217,7 @@ TEST(Messages, InputIsRepeatedWithItsControlCharactersEscaped) {
       {"\xe2\x82", "\\xe2\\x82"},         // a cut character
   };
   for (const auto& c : cases) EXPECT_EQ(kitpc::printable(c.in), c.shown) << c.shown;
+  // A lead byte that ends the text is not read past (one character typed).
+  const char lone = '\xc2';
+  EXPECT_EQ(kitpc::printable(std::string_view(&lone, 1)), "\\xc2");
 }
