@@ -1,6 +1,7 @@
 #include "machine/machine.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include "bios/bios.h"
 #include "display/console_window.h"
 #include "graphics/png_image.h"
-#include "screen/font.h"
+#include "screen/text_cells.h"
 
 namespace kitpc {
 
@@ -36,19 +37,14 @@ bool write_file(const std::string& path, const std::string& text) {
 // characters in their visible phase and without the cursor: 640x400 pixels
 // at the top of a 640x480 picture, the cells of a 40-column mode twice as wide.
 bool write_text_png(const std::string& path, const TextScreen& screen) {
-  const Font& font = vga_font_8x16();
-  const int widen = TextScreen::max_columns / screen.columns();
+  const int width = cell_pixel_width(screen);
+  std::array<std::uint8_t, 16 * cell_pixel_height> colours;
   auto picture = std::make_unique<GraphicsScreen>();
   for (int row = 0; row < TextScreen::rows; ++row)
     for (int column = 0; column < screen.columns(); ++column) {
-      const CellLook look = screen.look(screen.attribute(column, row));
-      const std::uint8_t* glyph = font.glyph(screen.character(column, row));
-      for (int y = 0; y < font.height; ++y)
-        for (int x = 0; x < font.width * widen; ++x) {
-          const bool ink = (look.underline && y == font.height - 1) || ((glyph[y] >> (7 - x / widen)) & 1);
-          picture->set_pixel((column * font.width) * widen + x, row * font.height + y,
-                             ink ? look.foreground : look.background);
-        }
+      cell_pixels(screen, column, row, /*blink_on=*/true, colours);
+      for (int y = 0; y < cell_pixel_height; ++y)
+        picture->write_row(column * width, row * cell_pixel_height + y, &colours[std::size_t(y * width)], width);
     }
   return write_png(path, *picture);
 }

@@ -1,10 +1,12 @@
 #include "display/window/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
 #include "graphics/palette.h"
+#include "screen/text_cells.h"
 
 namespace kitpc {
 
@@ -63,18 +65,12 @@ void Canvas::text(int x, int y, std::string_view cp437, std::uint32_t fg, std::u
 }
 
 void draw_text_cell(Canvas& canvas, const TextScreen& screen, int x, int y, bool blink_on) {
-  const Font& font = vga_font_8x16();
-  // A 40-column mode fills the same width with cells twice as wide.
-  const int widen = TextScreen::max_columns / screen.columns();
-  const CellLook look = screen.look(screen.attribute(x, y));
-  const std::uint32_t bg = pc_colour(look.background);
-  const bool hidden = look.blink && !blink_on;
-  const std::uint32_t fg = hidden ? bg : pc_colour(look.foreground);
-  const std::uint8_t* rows = font.glyph(screen.character(x, y));
-  for (int r = 0; r < 16; ++r) {
-    std::uint32_t* out = &canvas.pixels[std::size_t(y * 16 + r) * canvas.width + x * 8 * widen];
-    const bool underline = look.underline && r == 15;
-    for (int b = 0; b < 8 * widen; ++b) out[b] = underline || (rows[r] & (0x80 >> (b / widen))) ? fg : bg;
+  const int width = cell_pixel_width(screen);
+  std::array<std::uint8_t, 16 * cell_pixel_height> colours;
+  cell_pixels(screen, x, y, blink_on, colours);
+  for (int r = 0; r < cell_pixel_height; ++r) {
+    std::uint32_t* out = &canvas.pixels[std::size_t(y * cell_pixel_height + r) * canvas.width + std::size_t(x * width)];
+    for (int b = 0; b < width; ++b) out[b] = pc_colour(colours[std::size_t(r * width + b)]);
   }
 }
 
