@@ -1,5 +1,7 @@
 #include "clock/clock.h"
 
+#include <sys/prctl.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -13,7 +15,12 @@ std::int64_t monotonic_ns() {
 }
 }  // namespace
 
-RealClock::RealClock() : start_ns_(monotonic_ns()) {}
+RealClock::RealClock() : start_ns_(monotonic_ns()) {
+  // Every wait of the process on the real clock (a sleep, a poll for input)
+  // ends when asked, not up to 50 us later, or more for long waits, at the
+  // kernel's choice.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 std::int64_t RealClock::now_us() const { return (monotonic_ns() - start_ns_) / 1000; }
 

@@ -1,6 +1,5 @@
 #include "display/terminal/terminal_display.h"
 
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <array>
@@ -34,10 +33,7 @@ constexpr std::int64_t break_window_us = 1000000;
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(RealClock& clock) : session_(TerminalSession::Screen::main), clock_(clock) {
-    // Sleeps end when asked, not up to 50 us later at the kernel's choice.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  }
+  explicit TerminalDisplay(RealClock& clock) : session_(TerminalSession::Screen::main), clock_(clock) {}
 
   void pump() override {
     const std::int64_t now = clock_.now_us();

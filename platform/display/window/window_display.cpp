@@ -1,7 +1,6 @@
 #include "display/window/window_display.h"
 
 #include <SDL.h>
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <array>
@@ -52,9 +51,6 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         audio_(std::make_unique<SpeakerAudio>()),
         clock_(clock),
         speaker_(speaker) {
-    // Waits end on time: the kernel may otherwise let a sleep run on by its
-    // default slack of 50 us, and more for long timeouts.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     speaker_.attach(audio_.get());
     if (!audio_->has_device()) log.write(clock_.now_us(), "audio none");
   }
