@@ -4,10 +4,18 @@
 
 namespace kitpc {
 
+namespace {
+bool set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+}  // namespace
+
+Desktop named_desktop() { return {set("DISPLAY"), set("WAYLAND_DISPLAY")}; }
+
 bool have_desktop() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
+  const Desktop desktop = named_desktop();
+  return desktop.x11 || desktop.wayland;
 }
 
 }  // namespace kitpc

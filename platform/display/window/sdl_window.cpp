@@ -4,18 +4,12 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "display/desktop.h"
 
 namespace kitpc {
 
-namespace {
-bool set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value && *value;
-}
-}  // namespace
-
 std::string start_video() {
-  const bool x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+  const auto [x11, wayland] = named_desktop();
   if (!x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
   // Only the drivers of the desktop that is named: SDL would otherwise try
   // the others in turn, print their complaints and end on an invisible one.
