@@ -3,10 +3,12 @@
 namespace kitpc {
 
 namespace {
-// The families in teaching order: the console exercises, the panels, the lift.
+// The families in teaching order: the console exercises, the panels, the
+// lift, then the compiler package's DOS programs.
 std::vector<ProgramInfo> all_programs() {
   std::vector<ProgramInfo> all;
-  for (const std::span<const ProgramInfo> part : {trainer_catalogue(), panels_catalogue(), lift_catalogue()})
+  for (const std::span<const ProgramInfo> part : {trainer_catalogue(), panels_catalogue(), lift_catalogue(), install_catalogue(),
+                                                zqinst_catalogue()})
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }

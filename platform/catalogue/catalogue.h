@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ports/board_state.h"
@@ -28,6 +30,12 @@ struct ProgramInfo {
   // does not depend on them. The note says what the other setting does.
   std::optional<std::uint8_t> idle_low;
   std::string_view idle_note;
+  // The machine a user who names no drive gets: makes the demo's disks or
+  // files in the kit data directory where they are not there yet (never
+  // overwriting) and answers the virtual PC's options for them, as
+  // (option, value) pairs (("drive", "C=/home/..."), ...). Null: the
+  // program needs no demo machine.
+  std::vector<std::pair<std::string, std::string>> (*demo_options)() = nullptr;
 };
 
 // The idle setting the program was written for, as --idle names it ("7E",
@@ -39,6 +47,8 @@ std::span<const ProgramInfo> catalogue();
 std::span<const ProgramInfo> trainer_catalogue();
 std::span<const ProgramInfo> panels_catalogue();
 std::span<const ProgramInfo> lift_catalogue();
+std::span<const ProgramInfo> install_catalogue();  // the compiler package's installer
+std::span<const ProgramInfo> zqinst_catalogue();   // and its IDE customiser
 const ProgramInfo* find_program(std::string_view name);
 
 // The programs that are built in `bin_dir`, as lists and choosers show them:

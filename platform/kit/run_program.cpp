@@ -134,8 +134,18 @@ int run_program(const std::filesystem::path& program, const Config& config, cons
   argv.push_back(nullptr);
   // The program learns what it was written for from the catalogue's entry.
   Config run_config = config;
-  if (const ProgramInfo* info = find_program(program.filename().string()))
+  if (const ProgramInfo* info = find_program(program.filename().string())) {
     run_config.profile = ProgramProfile{info->module, info->console_window, info->idle_low};
+    if (info->demo_options && config.drives.empty()) {
+      try {
+        for (const auto& [name, value] : info->demo_options()) apply_option(run_config, name, value);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "kit: cannot set up the demo machine of %s: %s\n", program.filename().c_str(), e.what());
+        if (replace) _exit(2);
+        return 2;
+      }
+    }
+  }
   const std::string options = encode_options(run_config);
 
   auto start = [&] {

@@ -1,0 +1,30 @@
+#include "base/data_directory.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "base/errors.h"
+#include "base/printable.h"
+
+namespace kitpc {
+
+std::filesystem::path kit_data_directory() {
+  namespace fs = std::filesystem;
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home == '/')
+    base = fs::path(home) / ".local" / "share";
+  else
+    throw EnvironmentError("no kit data directory: neither XDG_DATA_HOME nor HOME is set");
+  const fs::path dir = base / "kit";
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (error || !fs::is_directory(dir))
+    throw EnvironmentError("cannot make the kit data directory " + printable(dir.string()) + ": " +
+                           (error ? error.message() : std::string("not a directory")));
+  return dir;
+}
+
+}  // namespace kitpc
