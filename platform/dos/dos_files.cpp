@@ -281,7 +281,7 @@ void DosFiles::take_changes() {
 }
 
 const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
-  take_changes();
+  if (!in_call_) take_changes();
   const auto key = std::make_pair(d.letter, host_dir);
   Listing& listing = listings_[key];
   // A listing is kept while the kernel says nothing changed in its
@@ -466,6 +466,13 @@ bool DosFiles::serves(std::uint8_t ah) {
 
 void DosFiles::call(DosCall& c) {
   c.carry = false;
+  // What the host changed is heard of once a call: a call sees the disk as it is now.
+  take_changes();
+  in_call_ = true;
+  struct Leaving {
+    bool& flag;
+    ~Leaving() { flag = false; }
+  } leaving{in_call_};
   DosError e = dos_ok;
   switch (c.ah()) {
     case 0x0E: {  // select disk
