@@ -281,7 +281,10 @@ void DosFiles::take_changes() {
 }
 
 const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
-  if (!in_call_) take_changes();
+  if (!changes_taken_) {
+    take_changes();
+    changes_taken_ = in_call_;
+  }
   const auto key = std::make_pair(d.letter, host_dir);
   Listing& listing = listings_[key];
   // A listing is kept while the kernel says nothing changed in its
@@ -466,12 +469,13 @@ bool DosFiles::serves(std::uint8_t ah) {
 
 void DosFiles::call(DosCall& c) {
   c.carry = false;
-  // What the host changed is heard of once a call: a call sees the disk as it is now.
-  take_changes();
+  // What the host changed is heard of once a call that looks at names: a
+  // call sees the disk as it is now.
   in_call_ = true;
+  changes_taken_ = false;
   struct Leaving {
-    bool& flag;
-    ~Leaving() { flag = false; }
+    bool& in_call;
+    ~Leaving() { in_call = false; }
   } leaving{in_call_};
   DosError e = dos_ok;
   switch (c.ah()) {

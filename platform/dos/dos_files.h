@@ -286,7 +286,7 @@ class DosFiles {
   std::map<std::pair<char, std::string>, Listing> listings_;
   HostFd watch_;  // inotify
   std::map<int, std::set<std::pair<char, std::string>>> watched_;  // the listings of each watched directory
-  bool in_call_ = false;  // the host's changes are taken at the start of each call
+  bool in_call_ = false, changes_taken_ = false;  // the host's changes are taken once a call
   // The change DOS itself is making, not to be taken for the host's.
   std::optional<std::pair<std::pair<char, std::string>, std::string>> own_change_;
   std::map<std::pair<char, std::string>, bool> hidden_noted_;
