@@ -11,11 +11,11 @@ namespace {
 
 // A set's colours per area, element by element as menus 31 to 42 list them.
 using AreaColours = std::array<std::uint8_t, 9>;
-using Palette = std::array<AreaColours, colour_area_count>;
+using SetPalette = std::array<AreaColours, colour_area_count>;
 
 // Colour: blue edit and message windows, a light grey menu bar, cyan
 // pull-downs and white pop-ups.
-constexpr Palette default_colours = {{
+constexpr SetPalette default_colours = {{
     {0x70, 0x74, 0x20},                                      // A: Main menu
     {0x30, 0x30, 0x3F, 0x1F, 0x38},                          // B: Pulldown menu
     {0x70, 0x70, 0x74, 0x1F, 0x78, 0x71},                    // C: Pop-up menus
@@ -31,7 +31,7 @@ constexpr Palette default_colours = {{
 }};
 
 // Colour: everything on cyan and blue.
-constexpr Palette turquoise_colours = {{
+constexpr SetPalette turquoise_colours = {{
     {0x30, 0x34, 0x1B},
     {0x3F, 0x30, 0x3E, 0x1F, 0x38},
     {0x3F, 0x30, 0x3E, 0x1F, 0x38, 0x3F},
@@ -47,7 +47,7 @@ constexpr Palette turquoise_colours = {{
 }};
 
 // Colour, the older style: windows on black, grey menus.
-constexpr Palette version_1_colours = {{
+constexpr SetPalette version_1_colours = {{
     {0x70, 0x7F, 0x0F},
     {0x07, 0x07, 0x0F, 0x70, 0x08},
     {0x07, 0x07, 0x0F, 0x70, 0x08, 0x0F},
@@ -64,7 +64,7 @@ constexpr Palette version_1_colours = {{
 
 // Monochrome: normal, bright, reverse and underline (0x01, 0x09); every
 // set has the same.
-constexpr Palette monochrome_colours = {{
+constexpr SetPalette monochrome_colours = {{
     {0x07, 0x0F, 0x70},
     {0x07, 0x07, 0x0F, 0x70, 0x01},
     {0x07, 0x07, 0x0F, 0x70, 0x01, 0x0F},
@@ -80,7 +80,7 @@ constexpr Palette monochrome_colours = {{
 }};
 
 // Black and white: as monochrome, with no underline.
-constexpr Palette black_and_white_colours = {{
+constexpr SetPalette black_and_white_colours = {{
     {0x07, 0x0F, 0x70},
     {0x07, 0x07, 0x0F, 0x70, 0x07},
     {0x07, 0x07, 0x0F, 0x70, 0x07, 0x0F},
@@ -97,7 +97,7 @@ constexpr Palette black_and_white_colours = {{
 
 // A working set from a palette: bytes no element uses take the area's
 // first colour; groups 13 and 14 are copies of group 3.
-ColourSet working_set(const Palette& palette) {
+ColourSet working_set(const SetPalette& palette) {
   ColourSet working{};
   for (int area = 1; area <= colour_area_count; ++area) {
     const AreaColours& colours = palette[static_cast<std::size_t>(area - 1)];
@@ -115,9 +115,9 @@ ColourSet working_set(const Palette& palette) {
   return working;
 }
 
-FullColourSet full_set(const Palette& colour) {
+FullColourSet full_set(const SetPalette& colour) {
   FullColourSet full{};
-  const Palette* kinds[] = {&colour, &monochrome_colours, &black_and_white_colours};
+  const SetPalette* kinds[] = {&colour, &monochrome_colours, &black_and_white_colours};
   for (std::size_t kind = 0; kind < 3; ++kind) {
     const ColourSet stored = stored_order(working_set(*kinds[kind]));
     std::copy_n(stored.begin(), menu_table_size, full.begin() + static_cast<std::ptrdiff_t>(kind * menu_table_size));

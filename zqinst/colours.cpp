@@ -35,16 +35,17 @@ constexpr std::size_t editing_position(int editing_group, int editing_byte) {
   return static_cast<std::size_t>((editing_group - 1) * colour_group_size + editing_byte);
 }
 
-std::size_t kind_offset(DisplayKind kind) { return static_cast<std::size_t>(kind); }
+// Where the kind's tables stand in a full colour set.
+std::size_t kind_offset(DisplayKind kind) {
+  switch (kind) {
+    case DisplayKind::monochrome: return 1;
+    case DisplayKind::black_and_white: return 2;
+    case DisplayKind::colour: break;
+  }
+  return 0;
+}
 
 }  // namespace
-
-DisplayKind display_kind(std::uint8_t display_mode, int mode_in_force) {
-  const int mode = display_mode == 0xFF ? mode_in_force : display_mode;
-  if (mode == 7) return DisplayKind::monochrome;
-  if (mode >= 0 && mode <= 2) return DisplayKind::black_and_white;
-  return DisplayKind::colour;
-}
 
 ColourSet editing_order(const ColourSet& stored) {
   ColourSet working{};

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "area.h"
+
 namespace zq {
 
 constexpr std::size_t menu_table_size = 35;
@@ -19,13 +21,6 @@ constexpr std::size_t full_colour_set_size = 3 * colour_set_size;
 constexpr int colour_group_count = 15;
 constexpr int colour_group_size = 7;
 constexpr int colour_area_count = 12;  // A to L
-
-// The display kinds in the order of a full colour set's tables.
-enum class DisplayKind { colour = 0, monochrome = 1, black_and_white = 2 };
-
-// The kind whose tables are edited: from the display-mode byte, or from
-// the text mode in force when that byte is 0xFF (default).
-DisplayKind display_kind(std::uint8_t display_mode, int mode_in_force);
 
 // 105 colours of one display kind. In stored order: the 35-byte table,
 // then the 70-byte one. In editing order: groups 1 to 12 for the areas A
@@ -79,8 +74,11 @@ struct ColourBlocks {
 ColourSet load_colours(const ColourBlocks& blocks, DisplayKind kind);
 void store_colours(const ColourBlocks& blocks, DisplayKind kind, ColourSet working);
 
-// "Set colors": menu 29 on the tables of the display kind of `display_mode`
-// (interface code 6). Sets `modified` when it stores a set.
-void set_colours(const ColourBlocks& blocks, std::uint8_t display_mode, bool& modified);
+// The six blocks of the settings store.
+ColourBlocks settings_colour_blocks();
+
+// "Set colors": menu 29 on the tables of the display kind in force
+// (display_kind()). Sets `modified` when it stores colours.
+void colour_menu(bool& modified);
 
 }  // namespace zq

@@ -86,10 +86,9 @@ bool check_conflicts(CommandLists& lists);
 // an empty one or the end of the block. True when `key` is one of them.
 bool is_builtin_hot_key(std::span<const std::uint8_t, hot_key_block_size> hot_keys, const KeySequence& key);
 
-// The "Editor commands" screen: browses and edits block 1 (hot keys from
-// block 8), packs it back on leaving when anything changed, and sets
-// `modified` then.
-void edit_command_keys(std::span<std::uint8_t, command_block_size> block,
-                       std::span<const std::uint8_t, hot_key_block_size> hot_keys, bool& modified);
+// The main menu's "Editor commands": the full-screen editor of interface
+// block 1 (the hot keys from block 8). When anything changed it packs the
+// entries back on leaving and sets `modified`.
+void editor_commands(bool& modified);
 
 }  // namespace zq

@@ -39,21 +39,6 @@ TEST(Colours, LoadingThenStoringIsTheIdentityForEveryGroup) {
   }
 }
 
-TEST(Colours, TheDisplayKindComesFromTheModeByteOrTheModeInForce) {
-  const struct {
-    std::uint8_t mode_byte;
-    int in_force;
-    DisplayKind kind;
-  } cases[] = {
-      {3, 7, DisplayKind::colour},         {2, 3, DisplayKind::black_and_white},
-      {7, 3, DisplayKind::monochrome},     {0xFF, 7, DisplayKind::monochrome},
-      {0xFF, 3, DisplayKind::colour},      {0xFF, 2, DisplayKind::black_and_white},
-      {0, 3, DisplayKind::black_and_white}, {1, 3, DisplayKind::black_and_white},
-      {0x40, 7, DisplayKind::colour},
-  };
-  for (const auto& c : cases) EXPECT_EQ(display_kind(c.mode_byte, c.in_force), c.kind) << int(c.mode_byte);
-}
-
 TEST(Colours, StoringWritesOnlyTheKindsTablesAndMirrorsPopUpsIntoGroupsThirteenAndFourteen) {
   std::mt19937 random(11);
   for (DisplayKind kind : {DisplayKind::colour, DisplayKind::monochrome, DisplayKind::black_and_white}) {
