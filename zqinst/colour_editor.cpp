@@ -216,6 +216,8 @@ ColourBlocks settings_colour_blocks() {
 void colour_menu(bool& modified) {
   const ColourBlocks blocks = settings_colour_blocks();
   const DisplayKind kind = display_kind();
+  const CursorState cursor = save_cursor();
+  hide_cursor();
   show_menu(colours_menu);
   for (;;) {
     const int item = use_menu(colours_menu);
@@ -229,6 +231,7 @@ void colour_menu(bool& modified) {
     }
   }
   erase_menu(colours_menu);
+  restore_cursor(cursor);
 }
 
 }  // namespace zq

@@ -133,7 +133,7 @@ void draw_screen(KeyEditor& editor) {
   write_text(41 - static_cast<int>(title.size()) / 2, 1, title, palette.heading);
   write_text(1, 2, "Command name            Primary                     Secondary                   ", palette.heading);
   for (const auto& [column, width] : {std::pair{1, 12}, std::pair{primary_column, 7}, std::pair{secondary_column, 9}})
-    fill_row(3, column, column + width - 1, frame_char::horizontal, palette.heading);
+    fill_row(3, column, column + width - 1, frame_char::horizontal, normal_attribute);
   fill_row(23, 1, screen_columns, frame_char::horizontal, normal_attribute);
   browsing_hints();
   mode_legends(editor.current_mode);
@@ -359,11 +359,8 @@ void editor_commands(bool& modified) {
     if (editor.top != before_top) {
       draw_page(editor);
     } else if (editor.cursor != before_cursor || editor.secondary != before_column) {
-      const int now = editor.cursor;
-      editor.cursor = before_cursor;
       draw_row(editor, before_cursor);
-      editor.cursor = now;
-      draw_row(editor, now);
+      draw_row(editor, editor.cursor);
     }
   }
 }
