@@ -175,7 +175,7 @@ bool tour(const ColourSet& working, int item) {
   const KeptBar chosen(colours_menu, item);
   const SavedCells status = save_cells(1, status_row, screen_columns, status_row);
   const Hint hints[] = {
-      {"PgUp", "-"}, {"PgDn", "-preview colors"}, {enter_glyph, "-install this color set"}, {"ESC", "-exit color tour"}};
+      {"PgUp-PgDn", "-preview colors"}, {enter_glyph, "-install this color set"}, {"ESC", "-exit color tour"}};
   show_hints(hints);
   const SavedCells under_preview = save_preview_place();
   int area = 1;

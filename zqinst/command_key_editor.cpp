@@ -54,17 +54,25 @@ std::span<const std::uint8_t, hot_key_block_size> hot_key_block() {
   return std::span<const std::uint8_t>(iface_block(hot_keys_code)).first<hot_key_block_size>();
 }
 
-// Hints on row 24: keys in the hint colour, the rest in the item colour.
+// Hints on row 24, centred: keys in the hint colour, the rest in the item
+// colour, three blanks between (two where three do not fit); a hint whose
+// text is only "-" runs on into the next ("PgUp-PgDn-page").
 void row_24_hints(std::initializer_list<Hint> hints) {
   fill_row(24, 1, screen_columns, ' ', palette.item);
-  std::size_t length = 0;
-  for (const Hint& hint : hints) length += hint.key.size() + hint.action.size() + 3;
-  int column = 41 - static_cast<int>((length - 3) / 2);
+  const auto glued = [](const Hint& hint) { return hint.action == "-"; };
+  std::size_t length = 0, gaps = 0;
+  for (const Hint& hint : hints) {
+    length += hint.key.size() + hint.action.size();
+    if (!glued(hint)) ++gaps;
+  }
+  const std::size_t separator = length + 3 * (gaps - 1) <= screen_columns ? 3 : 2;
+  length += separator * (gaps - 1);
+  int column = 1 + static_cast<int>((screen_columns - std::min<std::size_t>(length, screen_columns)) / 2);
   for (const Hint& hint : hints) {
     write_text(column, 24, hint.key, palette.first_letter);
     column += static_cast<int>(hint.key.size());
     write_text(column, 24, hint.action, palette.item);
-    column += static_cast<int>(hint.action.size()) + 3;
+    column += static_cast<int>(hint.action.size()) + (glued(hint) ? 0 : static_cast<int>(separator));
   }
 }
 
