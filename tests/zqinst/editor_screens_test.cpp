@@ -64,11 +64,11 @@ class CommandKeyScreen : public MenuTest {
 const std::string to_scroll_up_secondary = repeat("Down", 7) + "Right ";
 
 TEST_F(CommandKeyScreen, TheListShowsNamesSequencesModesAndLegends) {
-  auto& feeder = feed({"End PgUp", "Esc"});
+  auto& feeder = feed({"Down Right", "Left End PgUp", "Esc"});
   bool modified = false;
   editor_commands(modified);
   EXPECT_FALSE(modified);
-  ASSERT_EQ(feeder.shots.size(), 2u);
+  ASSERT_EQ(feeder.shots.size(), 3u);
   const Shot& first = feeder.shots[0];
   EXPECT_EQ(first.text(34, 1, 14), "Install Editor");
   EXPECT_EQ(first.row_text(2), "Command name            Primary                     Secondary                   ");
@@ -94,8 +94,13 @@ TEST_F(CommandKeyScreen, TheListShowsNamesSequencesModesAndLegends) {
   ASSERT_NE(wordstar, std::string::npos);
   EXPECT_EQ(first.attr(static_cast<int>(wordstar) + 1, 25), palette.bar);
   EXPECT_NE(first.row_text(25).find("-Ignore case"), std::string::npos);
+  // The cursor's sequence moves with it, down and across.
+  const Shot& moved = feeder.shots[1];
+  EXPECT_EQ(moved.attr(25, 4), palette.key_normal);
+  EXPECT_EQ(moved.attr(25, 5), palette.key_normal);
+  EXPECT_EQ(moved.attr(53, 5), palette.key_edited);
   // End shows the last page, PgUp goes 18 back keeping the cursor's row.
-  const Shot& paged = feeder.shots[1];
+  const Shot& paged = feeder.shots[2];
   EXPECT_EQ(paged.text(1, 4, 11), "Insert Line");
   EXPECT_EQ(paged.text(1, 22, 11), "Write Block");
   EXPECT_EQ(paged.attr(25, 22), palette.key_edited);
