@@ -3,6 +3,7 @@
 // on the bytes of the file after a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -135,6 +136,30 @@ TEST(ZqMenus, CodeGenerationAsTheProgramShowsIt) {
   EXPECT_EQ(run.text_at(1, 25, 80), padded(std::string(25, ' ') + "Install code generation items.", 70) + "ESC-exit  ");
   EXPECT_EQ(run.attr_at(71, 25), 0x74);
   EXPECT_EQ(run.attr_at(74, 25), 0x70);
+}
+
+TEST(ZqMenus, DirectoriesAsTheProgramShowsThem) {
+  zqexe::Options options;
+  options.config_absent = {302};  // no library directories
+  const Drive d = drive_with(options);
+  const kittest::Run run = run_on(d, "O d stop");
+  ASSERT_EQ(run.exit_code, 124) << run.stderr_text;
+  const auto text = [](int code) {
+    const std::vector<std::uint8_t> slot = zqexe::factory_config_value(code);
+    return std::string(slot.begin(), std::find(slot.begin(), slot.end(), 0)).substr(0, 21);
+  };
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {"Include directories", text(301)}, {"Library directories", ""}, {"Output directory", text(300)},
+      {"Vexel C directory", text(320)},   {"Pick file name", text(319)},
+  };
+  EXPECT_EQ(cells(run, 17, 3, 46), "+----------- Vexel C directories ------------+");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const int row = 5 + static_cast<int>(i);
+    EXPECT_EQ(cells(run, 17, row, 46), "| " + padded(items[i].first, 22) + padded(items[i].second, 21) + "|");
+    EXPECT_EQ(run.attr_at(19, row), row == 5 ? 0x0F : row == 6 ? 0x70 : 0x74) << row;
+  }
+  EXPECT_EQ(cells(run, 17, 11, 46), "+" + std::string(44, '-') + "+");
+  EXPECT_EQ(run.text_at(1, 25, 80), padded(std::string(24, ' ') + "Install the Vexel C directories.", 70) + "ESC-exit  ");
 }
 
 TEST(ZqMenus, ADisabledItemSaysSoAndWaitsForEsc) {
