@@ -328,17 +328,81 @@ TEST_F(DisplayScreens, TheSnowTestBlinksRow25sTailTouchesTheScreenAndStopsAtTheK
   EXPECT_EQ(feeder.shots[3].attr(menu27.left, menu27.top + 2), palette.bar);
 }
 
-TEST_F(DisplayScreens, TheSnowLoopRewritesEveryWordAndEndsWhenAKeyWaits) {
-  // The loop's words come back as they were read; a key pressed after many
-  // passes ends it at once, the key left waiting.
-  zq::write_text(1, 1, "snow", 0x1E);
-  const auto& memory = dostest::machine().screen().memory();
-  const std::string before(memory.begin(), memory.begin() + 4000);
-  feed({"x"});
-  snow_test_loop();
-  EXPECT_EQ(std::string(memory.begin(), memory.begin() + 4000), before);
-  EXPECT_TRUE(key_waiting());
-  EXPECT_EQ(read_key().ch, 'x');
+// A display that, at its n-th pump (every memory access and key check
+// pumps it), paints the whole text screen with one cell, and presses a key
+// at the program's k-th idle wait.
+class ScreenPainter final : public kitpc::Display {
+ public:
+  ScreenPainter(long paint_at, int key_at) : paint_at_(paint_at), key_at_(key_at) {}
+  void pump() override {
+    if (++pumps_ != paint_at_) return;
+    auto& screen = dostest::machine().screen();
+    for (std::size_t offset = 0; offset < 4000; offset += 2) {
+      screen.poke(offset, 'Z');
+      screen.poke(offset + 1, 0x1E);
+    }
+  }
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
+    auto& clock = static_cast<kitpc::VirtualClock&>(dostest::machine().clock());
+    if (!wake_on_input) {
+      if (deadline_us != forever) clock.advance_to(deadline_us);
+      return;
+    }
+    if (++waits_ != key_at_) return;
+    input().key({'x', 0x2D});
+    pumps_at_key_ = pumps_;
+  }
+  // Memory accesses and key checks after the key was pressed.
+  long pumps_after_key() const { return pumps_ - pumps_at_key_; }
+  long pumps() const { return pumps_; }
+
+ private:
+  long paint_at_, pumps_ = 0, pumps_at_key_ = 0;
+  int key_at_, waits_ = 0;
+};
+
+// Runs the loop with the screen painted at pumps `from` to `from` + 2 in
+// turn: painted between the loop's read of a word and its write, that word
+// gets back what it held, while a paint at any other moment stays on every
+// word. Returns the one word that got its old value back (-1 for none, -2
+// for more); the pumps of the last run and those after its key.
+struct Rewritten {
+  int word;
+  long pumps, after_key;
+};
+Rewritten rewritten_word(long from, int key_at) {
+  int found = -1;
+  long pumps = 0, after_key = 0;
+  for (long at = from; at < from + 3; ++at) {
+    zq::clear_screen();
+    auto painter = std::make_unique<ScreenPainter>(at, key_at);
+    const ScreenPainter& watched = *painter;
+    dostest::machine().attach_display(std::move(painter));
+    snow_test_loop();
+    pumps = watched.pumps();
+    after_key = watched.pumps_after_key();
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(read_key().ch, 'x');
+    const auto& memory = dostest::machine().screen().memory();
+    for (int offset = 0; offset < 4000; offset += 2)
+      if (memory[static_cast<std::size_t>(offset)] != 'Z' || memory[static_cast<std::size_t>(offset) + 1] != 0x1E)
+        found = found == -1 ? offset : -2;
+  }
+  return {found, pumps, after_key};
+}
+
+TEST_F(DisplayScreens, TheSnowLoopReadsAndRewritesEachWordInTurnUntilAKeyWaits) {
+  const Rewritten early = rewritten_word(1000, 1);
+  const Rewritten later = rewritten_word(2000, 1);
+  EXPECT_GE(early.word, 0);
+  EXPECT_GT(later.word, early.word);  // in turn, from offset 0 up
+  // With the key only at the fifth idle wait the loop has gone round the
+  // 2000 words more than once, and still reads and rewrites them.
+  const Rewritten round_again = rewritten_word(30000, 5);
+  EXPECT_GE(round_again.word, 0);
+  EXPECT_GT(round_again.pumps, 3 * 2000 * 2);
+  // The key ends it within a word: its read, its write and a key check or two.
+  for (const Rewritten& run : {early, later, round_again}) EXPECT_LE(run.after_key, 6);
 }
 
 TEST_F(DisplayScreens, TheSplitLineMovesBetweenRows7And22AndStoresRowPlusOne) {
