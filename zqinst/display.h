@@ -10,8 +10,6 @@
 
 namespace zq {
 
-struct Menu;
-
 // The bar kept over an item of an open menu while a dialogue that belongs
 // to it runs (the snow test, the colour tour); the row's colours come back
 // when it goes.
