@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   zqexe::write_executable(dir / "ZQ.EXE");
   const std::string board = "sim:" + (dir / "board").string();
-  const std::vector<std::string> zqinst = {"--display", "window", "--board", board, "--drive", "C=" + dir.string(), "zqinst"};
+  const std::vector<std::string> zqinst = {"--display",         "window", "--board", board, "--drive",
+                                           "C=" + dir.string(), "zqinst"};
   const Case cases[] = {
       {"host: a process asleep in clock_nanosleep", {}, {}},
       {"zqinst waiting in its main menu", zqinst, {}},
@@ -160,9 +161,10 @@ int main(int argc, char** argv) {
   };
   for (const Case& c : cases) {
     const Usage u = measure(kit, x, xvfb.display(), c, seconds);
-    std::printf("%-52s %4.1f s: %.3f s of CPU, %5.2f%% of one core%s\n", c.what, u.wall, u.cpu,
-                100 * u.cpu / u.wall,
-                !u.ok ? "  (ended early: not measured)" : !u.keys_sent ? "  (no window for the keys: not measured)" : "");
+    std::printf("%-52s %4.1f s: %.3f s of CPU, %5.2f%% of one core%s\n", c.what, u.wall, u.cpu, 100 * u.cpu / u.wall,
+                !u.ok          ? "  (ended early: not measured)"
+                : !u.keys_sent ? "  (no window for the keys: not measured)"
+                               : "");
   }
   XCloseDisplay(x);
   fs::remove_all(dir);

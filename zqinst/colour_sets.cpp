@@ -226,7 +226,8 @@ constexpr PreviewImage menus_preview() {
   Painter p;
   p.menu_bar("Options");
   p.box(1, 27, 9, 42, single_frame, code_of(B, 1), code_of(B, 2));
-  const std::string_view pulldown[] = {"Compiler", "Linker", "Environment", "Directories", "Args", "Save options", "Load options"};
+  const std::string_view pulldown[] = {"Compiler", "Linker",       "Environment", "Directories",
+                                       "Args",     "Save options", "Load options"};
   for (int i = 0; i < 7; ++i) p.item(2 + i, 29, pulldown[i], B, 3, 2);
   p.fill(2, 28, 14, ' ', code_of(B, 4));
   p.text(2, 29, pulldown[0], B, 4);

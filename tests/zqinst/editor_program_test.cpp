@@ -57,7 +57,8 @@ std::vector<std::string> then_save(std::vector<std::string> keys) {
 }
 
 // Every block but those named is as it was.
-void expect_other_blocks_kept(const Executable& e, const std::vector<std::uint8_t>& after, const std::vector<int>& changed) {
+void expect_other_blocks_kept(const Executable& e, const std::vector<std::uint8_t>& after,
+                              const std::vector<int>& changed) {
   for (int code : {1, 3, 4, 5, 6, 7, 11, 12, 13, 14}) {
     if (std::find(changed.begin(), changed.end(), code) != changed.end()) continue;
     EXPECT_EQ(block(after, e, code), block(e.before, e, code)) << "block " << code;
@@ -95,9 +96,8 @@ TEST(ZqEditorProgram, InstallingTheTurquoiseSetWritesOnlyTheTablesOfTheDisplayIn
   };
   for (const auto& c : cases) {
     const Executable e = make_executable();
-    const kittest::Run run = kittest::run_kit(
-        "zqinst", script(then_save({"S", "T", "PgDn", "Enter", "Esc"})),
-        {"--drive", "C=" + e.dir.string(), "--video", c.video});
+    const kittest::Run run = kittest::run_kit("zqinst", script(then_save({"S", "T", "PgDn", "Enter", "Esc"})),
+                                              {"--drive", "C=" + e.dir.string(), "--video", c.video});
     EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
     const std::vector<std::uint8_t> after = read_bytes(e.dir / "ZQ.EXE");
     const zq::ColourSet stored = zq::kind_colours(zq::builtin_colour_set(1), c.kind);
@@ -123,8 +123,8 @@ TEST(ZqEditorProgram, DisplayModeSnowAndSplitAreSavedInTheirBlocks) {
 TEST(ZqEditorProgram, TheSnowTestEndsWhenTheScriptsKeyArrives) {
   const Executable e = make_executable();
   // The test runs for a virtual minute before its key; menu 28 then asks.
-  const kittest::Run run = kittest::run_kit(
-      "zqinst", "100ms key M\n+50ms key C\n+60s key x\n", {"--drive", "C=" + e.dir.string()});
+  const kittest::Run run =
+      kittest::run_kit("zqinst", "100ms key M\n+50ms key C\n+60s key x\n", {"--drive", "C=" + e.dir.string()});
   EXPECT_EQ(run.exit_code, 124);
   EXPECT_NE(run.text_at(1, 25, 80).find("Select MAYBE"), std::string::npos) << run.text_at(1, 25, 80);
   bool asked = false;

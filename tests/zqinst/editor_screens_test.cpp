@@ -132,11 +132,11 @@ TEST_F(CommandKeyScreen, EditingRefusesWhatASequenceMayNotHold) {
   const struct {
     const char* what;
     std::string keys;
-    const char* message;   // row 25 while it waits, empty for none
-    KeySequence stored;    // once the rest of the keys accept and leave
+    const char* message;  // row 25 while it waits, empty for none
+    KeySequence stored;   // once the rest of the keys accept and leave
   } cases[] = {
-      {"a letter first", "F4 F4 " + to_scroll_up_secondary + "Enter a", "First character in command cannot be alphanumeric",
-       KeySequence{}},
+      {"a letter first", "F4 F4 " + to_scroll_up_secondary + "Enter a",
+       "First character in command cannot be alphanumeric", KeySequence{}},
       {"lower case in ignore case", "F4 F4 " + to_scroll_up_secondary + "Enter Ctrl-Q k Enter Enter F4 F4 Enter",
        "Lower-case letters not allowed in \"Ignore case\" mode", keys({ctrl_key('Q'), 'k'})},
       {"letters in WordStar mode", "F4 F4 " + to_scroll_up_secondary + "Enter Ctrl-Q K Enter Enter F4 Enter",
@@ -169,11 +169,11 @@ TEST_F(CommandKeyScreen, EnterBackspaceAndEscAreToldFromTheirControlCharactersBy
   } cases[] = {
       {"Ctrl-J Ctrl-M Ctrl-H Ctrl-[ Enter", keys({10, 13, 8, 27})},
       {"Ctrl-Y Ctrl-B Backspace Enter", keys({ctrl_key('Y')})},
-      {"F5 Backspace Ctrl-Y Enter", keys({ctrl_key('Y')})},               // both bytes of an extended key go
-      {"Ctrl-Y Ctrl-B Esc", KeySequence{}},                               // Esc abandons
-      {"Ctrl-Y F2 Enter", KeySequence{}},                                 // F2 restores the start
-      {"Ctrl-Y ` F3 ` ` Enter", keys({ctrl_key('Y'), 0, 61, '`'})},       // a backquote takes the next key as it is
-      {"Alt-X Y Ctrl-Y Enter", keys({0, 45, ctrl_key('Y')})},             // a hot key let through
+      {"F5 Backspace Ctrl-Y Enter", keys({ctrl_key('Y')})},                 // both bytes of an extended key go
+      {"Ctrl-Y Ctrl-B Esc", KeySequence{}},                                 // Esc abandons
+      {"Ctrl-Y F2 Enter", KeySequence{}},                                   // F2 restores the start
+      {"Ctrl-Y ` F3 ` ` Enter", keys({ctrl_key('Y'), 0, 61, '`'})},         // a backquote takes the next key as it is
+      {"Alt-X Y Ctrl-Y Enter", keys({0, 45, ctrl_key('Y')})},               // a hot key let through
       {"Ctrl-A Ctrl-B Ctrl-C Ctrl-D F5 Enter", keys({1, 2, 3, 4, 0, 63})},  // 4 bytes and an extended key: 6
       {"Ctrl-A Ctrl-B Ctrl-C Ctrl-D Ctrl-E F5 Enter", keys({1, 2, 3, 4, 5})},  // one byte left: refused
       {"Ctrl-A Ctrl-B Ctrl-C Ctrl-D Ctrl-E Ctrl-F Ctrl-G Enter", keys({1, 2, 3, 4, 5, 6})},
@@ -210,7 +210,7 @@ TEST_F(CommandKeyScreen, AChangeThatOverflowsThreeHundredBytesIsRefusedWithTheBl
   for (int i = 0; i < command_count; ++i) {
     CommandEntry& entry = full.secondary[static_cast<std::size_t>(i)];
     entry.mode = verbatim;
-    entry.sequence = i < 31 ? keys({2, static_cast<std::uint8_t>(33 + i), 'x', 'x', 'x', 'x'})
+    entry.sequence = i < 31    ? keys({2, static_cast<std::uint8_t>(33 + i), 'x', 'x', 'x', 'x'})
                      : i == 31 ? keys({3, 'x', 'x'})
                                : KeySequence{};
   }
@@ -497,7 +497,9 @@ TEST_F(ColourScreens, AToursEnterWritesOnlyTheDisplayKindsTwoTables) {
     EXPECT_NE(tour.row_text(25).find("-install this color set"), std::string::npos);
     // What changed lies wholly within the kind's two tables.
     const std::size_t offsets[] = {0, 35, 105, 140, 175, 245, 315};  // 3, 4, 11, 12, 13, 14
-    auto table = [&](std::size_t i) { return static_cast<int>(std::upper_bound(std::begin(offsets), std::end(offsets), i) - std::begin(offsets)); };
+    auto table = [&](std::size_t i) {
+      return static_cast<int>(std::upper_bound(std::begin(offsets), std::end(offsets), i) - std::begin(offsets));
+    };
     const int kind_menus = c.kind == DisplayKind::colour ? 1 : c.kind == DisplayKind::monochrome ? 3 : 4;
     const int kind_windows = c.kind == DisplayKind::colour ? 2 : c.kind == DisplayKind::monochrome ? 5 : 6;
     for (std::size_t i = 0; i < before.size(); ++i)
@@ -563,7 +565,8 @@ TEST_F(ColourScreens, EscInThePickerLeavesTheColourAndThePreviewAsBefore) {
   const Shot& before_pick = feeder.shots[2];
   const Shot& after_pick = feeder.shots[5];
   for (int row = 6; row <= 22; ++row)
-    for (int column = 34; column <= 78; ++column) EXPECT_EQ(after_pick.attr(column, row), before_pick.attr(column, row));
+    for (int column = 34; column <= 78; ++column)
+      EXPECT_EQ(after_pick.attr(column, row), before_pick.attr(column, row));
 }
 
 TEST_F(ColourScreens, WrappingMovesOfThePicker) {
@@ -574,8 +577,10 @@ TEST_F(ColourScreens, WrappingMovesOfThePicker) {
     std::string keys;
     std::uint8_t stored;
   } cases[] = {
-      {0x70, "Up Enter", 0x7F},   {0x7F, "Down Enter", 0x70}, {0x05, "Left Enter", 0x75}, {0x75, "Right Enter", 0x05},
-      {0x12, "PgUp Enter", 0x1A}, {0x1A, "PgDn Enter", 0x12}, {0x12, "Ctrl-R Enter", 0x1A}, {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
+      {0x70, "Up Enter", 0x7F},     {0x7F, "Down Enter", 0x70},
+      {0x05, "Left Enter", 0x75},   {0x75, "Right Enter", 0x05},
+      {0x12, "PgUp Enter", 0x1A},   {0x1A, "PgDn Enter", 0x12},
+      {0x12, "Ctrl-R Enter", 0x1A}, {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
       {0x92, "Enter", 0x12},  // a blinking colour comes back without the blink
   };
   for (const auto& c : cases) {
