@@ -26,10 +26,6 @@ constexpr int preview_left = preview_frame_column + 1, preview_top = preview_fra
 constexpr int picker_left = 3, picker_top = 3, picker_right = 28, picker_bottom = 20;
 constexpr int cell_width = 3;
 
-const std::string arrows = "\x18\x19";
-const std::string all_arrows = "\x18\x19\x1B\x1A";
-const std::string enter_glyph = "\x11\xD9";
-
 std::uint8_t cell_colour(const ColourSet& working, char code) {
   const int c = static_cast<unsigned char>(code);
   return c < first_element_code ? normal_attribute : working[static_cast<std::size_t>(c - first_element_code)];
@@ -71,7 +67,8 @@ void draw_picker(std::string_view name, int foreground, int background) {
   draw_frame(picker_left + 1, picker_top + 1, picker_right - picker_left - 1, picker_bottom - picker_top - 1, name);
   for (int fg = 0; fg < 16; ++fg)
     for (int bg = 0; bg < 8; ++bg)
-      write_text(picker_left + 1 + cell_width * bg, picker_top + 1 + fg, " x ", static_cast<std::uint8_t>(bg << 4 | fg));
+      write_text(picker_left + 1 + cell_width * bg, picker_top + 1 + fg, " x ",
+                 static_cast<std::uint8_t>(bg << 4 | fg));
   // The marker: a frame of 5 x 3 round the chosen cell.
   const int left = picker_left + cell_width * background, top = picker_top + foreground;
   const std::uint8_t attribute = palette.bar;
@@ -91,10 +88,12 @@ bool pick_colour(ColourSet& working, int area, int item) {
   std::uint8_t& colour = working[static_cast<std::size_t>(element)];
   const std::uint8_t old = colour;
   int foreground = old & 0x0F, background = (old >> 4) & 0x07;
-  const std::string_view name = menus[static_cast<std::size_t>(areas_menu + area)].texts[static_cast<std::size_t>(item)];
+  const std::string_view name =
+      menus[static_cast<std::size_t>(areas_menu + area)].texts[static_cast<std::size_t>(item)];
   const SavedCells under = save_cells(picker_left, picker_top, picker_right, picker_bottom);
   const SavedCells status = save_cells(1, status_row, screen_columns, status_row);
-  const Hint hints[] = {{all_arrows, "-select color"}, {enter_glyph, "-accept"}, {"ESC", "-back to previous menu"}};
+  const Hint hints[] = {
+      {hint_glyph::all_arrows, "-select color"}, {hint_glyph::enter, "-accept"}, {"ESC", "-back to previous menu"}};
   show_hints(hints);
   bool accepted = false;
   for (;;) {
@@ -143,7 +142,7 @@ bool customise_area(ColourSet& working, int area) {
   const SavedCells under_preview = save_preview_place();
   draw_preview(area, working);
   show_menu(number);
-  const Hint hints[] = {{arrows, "-select"}, {enter_glyph, "-change"}, {"ESC", "-exit"}};
+  const Hint hints[] = {{hint_glyph::up_down, "-select"}, {hint_glyph::enter, "-change"}, {"ESC", "-exit"}};
   show_hints(hints);
   bool changed = false;
   for (;;) {
@@ -175,7 +174,7 @@ bool tour(const ColourSet& working, int item) {
   const KeptBar chosen(colours_menu, item);
   const SavedCells status = save_cells(1, status_row, screen_columns, status_row);
   const Hint hints[] = {
-      {"PgUp-PgDn", "-preview colors"}, {enter_glyph, "-install this color set"}, {"ESC", "-exit color tour"}};
+      {"PgUp-PgDn", "-preview colors"}, {hint_glyph::enter, "-install this color set"}, {"ESC", "-exit color tour"}};
   show_hints(hints);
   const SavedCells under_preview = save_preview_place();
   int area = 1;
@@ -184,10 +183,12 @@ bool tour(const ColourSet& working, int item) {
   for (;;) {
     const KeyPress key = read_key();
     const std::uint8_t c = key.extended() ? 0 : key.ch;
-    const bool next = key.extended() ? key.scan == scan_code::pgdn || key.scan == scan_code::right || key.scan == scan_code::down
-                                     : c == ctrl('C') || c == ctrl('D') || c == ctrl('X');
-    const bool previous = key.extended() ? key.scan == scan_code::pgup || key.scan == scan_code::left || key.scan == scan_code::up
-                                         : c == ctrl('R') || c == ctrl('S') || c == ctrl('E');
+    const bool next = key.extended()
+                          ? key.scan == scan_code::pgdn || key.scan == scan_code::right || key.scan == scan_code::down
+                          : c == ctrl('C') || c == ctrl('D') || c == ctrl('X');
+    const bool previous = key.extended()
+                              ? key.scan == scan_code::pgup || key.scan == scan_code::left || key.scan == scan_code::up
+                              : c == ctrl('R') || c == ctrl('S') || c == ctrl('E');
     if (next) {
       area = area % colour_area_count + 1;
     } else if (previous) {
@@ -208,9 +209,9 @@ bool tour(const ColourSet& working, int item) {
 }  // namespace
 
 ColourBlocks settings_colour_blocks() {
-  return {iface_block(3).first<menu_table_size>(),      iface_block(4).first<window_table_size>(),
-          iface_block(11).first<menu_table_size>(),     iface_block(12).first<menu_table_size>(),
-          iface_block(13).first<window_table_size>(),   iface_block(14).first<window_table_size>()};
+  return {iface_block(3).first<menu_table_size>(),    iface_block(4).first<window_table_size>(),
+          iface_block(11).first<menu_table_size>(),   iface_block(12).first<menu_table_size>(),
+          iface_block(13).first<window_table_size>(), iface_block(14).first<window_table_size>()};
 }
 
 void colour_menu(bool& modified) {

@@ -28,7 +28,8 @@ constexpr int mirror_groups[] = {13, 14};
 
 constexpr std::size_t stored_position(int editing_group, int editing_byte) {
   const int group = stored_group[static_cast<std::size_t>(editing_group - 1)];
-  const int byte = byte_pattern[static_cast<std::size_t>(editing_group - 1)][static_cast<std::size_t>(editing_byte)] - '0';
+  const int byte =
+      byte_pattern[static_cast<std::size_t>(editing_group - 1)][static_cast<std::size_t>(editing_byte)] - '0';
   return static_cast<std::size_t>((group - 1) * colour_group_size + byte);
 }
 constexpr std::size_t editing_position(int editing_group, int editing_byte) {
@@ -38,9 +39,12 @@ constexpr std::size_t editing_position(int editing_group, int editing_byte) {
 // Where the kind's tables stand in a full colour set.
 std::size_t kind_offset(DisplayKind kind) {
   switch (kind) {
-    case DisplayKind::monochrome: return 1;
-    case DisplayKind::black_and_white: return 2;
-    case DisplayKind::colour: break;
+    case DisplayKind::monochrome:
+      return 1;
+    case DisplayKind::black_and_white:
+      return 2;
+    case DisplayKind::colour:
+      break;
   }
   return 0;
 }
@@ -93,9 +97,12 @@ struct KindTables {
 };
 KindTables tables_of(const ColourBlocks& blocks, DisplayKind kind) {
   switch (kind) {
-    case DisplayKind::monochrome: return {blocks.monochrome_menus, blocks.monochrome_windows};
-    case DisplayKind::black_and_white: return {blocks.bw_menus, blocks.bw_windows};
-    case DisplayKind::colour: break;
+    case DisplayKind::monochrome:
+      return {blocks.monochrome_menus, blocks.monochrome_windows};
+    case DisplayKind::black_and_white:
+      return {blocks.bw_menus, blocks.bw_windows};
+    case DisplayKind::colour:
+      break;
   }
   return {blocks.colour_menus, blocks.colour_windows};
 }

@@ -60,12 +60,12 @@ int preview_of_area(int area);
 
 // The six colour blocks of the settings store.
 struct ColourBlocks {
-  std::span<std::uint8_t, menu_table_size> colour_menus;         // interface code 3
-  std::span<std::uint8_t, window_table_size> colour_windows;     // 4
-  std::span<std::uint8_t, menu_table_size> monochrome_menus;     // 11
-  std::span<std::uint8_t, menu_table_size> bw_menus;             // 12
-  std::span<std::uint8_t, window_table_size> monochrome_windows; // 13
-  std::span<std::uint8_t, window_table_size> bw_windows;         // 14
+  std::span<std::uint8_t, menu_table_size> colour_menus;          // interface code 3
+  std::span<std::uint8_t, window_table_size> colour_windows;      // 4
+  std::span<std::uint8_t, menu_table_size> monochrome_menus;      // 11
+  std::span<std::uint8_t, menu_table_size> bw_menus;              // 12
+  std::span<std::uint8_t, window_table_size> monochrome_windows;  // 13
+  std::span<std::uint8_t, window_table_size> bw_windows;          // 14
 };
 
 // The kind's tables as a working set, and a working set stored back into

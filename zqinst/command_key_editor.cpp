@@ -2,11 +2,14 @@
 // their primary and secondary sequences, browsing, editing one sequence,
 // and leaving through the conflict check and the packing.
 #include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "area.h"
 #include "command_keys.h"
+#include "display.h"
 #include "screen.h"
 
 namespace zq {
@@ -20,36 +23,30 @@ constexpr int primary_column = 25, secondary_column = 53, sequence_width = 26;
 constexpr int marker_offset = 2;  // the mode marker stands two columns left of a sequence
 constexpr int edit_box_column = 14, edit_box_width = 63;
 
-constexpr std::uint8_t mode_marker(KeyMode mode) {
-  return mode == verbatim ? 0xF9 : mode == ignore_case ? 0xFE : '*';
-}
+constexpr std::uint8_t mode_marker(KeyMode mode) { return mode == verbatim ? 0xF9 : mode == ignore_case ? 0xFE : '*'; }
 constexpr KeyMode next_mode(KeyMode mode) {  // F4: 2, 1, 0, 2...
   return mode == wordstar_like ? ignore_case : mode == ignore_case ? verbatim : wordstar_like;
 }
 
 constexpr std::uint8_t f1_scan = 59, alt_f1_scan = 104;
 
-const std::string arrows = "\x18\x19";
-const std::string enter_glyph = "\x11\xD9";
-const std::string backspace_glyph = "\x11\xC4";
-
 // The editor's state: the working entries and where the cursor is.
 struct KeyEditor {
   CommandLists lists;
   KeyMode current_mode = wordstar_like;
   bool changed = false;
-  std::vector<int> shown;  // the slots in list order
+  std::vector<int> shown;   // the slots in list order
   int cursor = 0, top = 0;  // indexes into `shown`
   bool secondary = false;   // the column
 
-  CommandEntry& entry() { return (secondary ? lists.secondary : lists.primary)[shown[static_cast<std::size_t>(cursor)]]; }
+  CommandEntry& entry() {
+    return (secondary ? lists.secondary : lists.primary)[shown[static_cast<std::size_t>(cursor)]];
+  }
   int cursor_row() const { return first_list_row + cursor - top; }
   int last() const { return static_cast<int>(shown.size()) - 1; }
 };
 
-std::span<std::uint8_t, command_block_size> command_block() {
-  return iface_block(1).first<command_block_size>();
-}
+std::span<std::uint8_t, command_block_size> command_block() { return iface_block(1).first<command_block_size>(); }
 std::span<const std::uint8_t, hot_key_block_size> hot_key_block() {
   return std::span<const std::uint8_t>(iface_block(hot_keys_code)).first<hot_key_block_size>();
 }
@@ -77,10 +74,10 @@ void row_24_hints(std::initializer_list<Hint> hints) {
 }
 
 void browsing_hints() {
-  row_24_hints({{arrows, "-select"},
+  row_24_hints({{hint_glyph::up_down, "-select"},
                 {"PgUp", "-"},
                 {"PgDn", "-page"},
-                {enter_glyph, "-modify"},
+                {hint_glyph::enter, "-modify"},
                 {"R", "-restore factory defaults"},
                 {"ESC", "-exit"}});
 }
@@ -126,13 +123,15 @@ void draw_row(KeyEditor& editor, int index) {
   const CommandEntry& primary = editor.lists.primary[slot];
   const CommandEntry& secondary = editor.lists.secondary[slot];
   const bool here = index == editor.cursor;
-  draw_sequence(primary_column, row, primary, here && !editor.secondary ? palette.key_edited : sequence_attribute(primary));
+  draw_sequence(primary_column, row, primary,
+                here && !editor.secondary ? palette.key_edited : sequence_attribute(primary));
   draw_sequence(secondary_column, row, secondary,
                 here && editor.secondary ? palette.key_edited : sequence_attribute(secondary));
 }
 
 void draw_page(KeyEditor& editor) {
-  for (int index = editor.top; index < editor.top + page_rows && index <= editor.last(); ++index) draw_row(editor, index);
+  for (int index = editor.top; index < editor.top + page_rows && index <= editor.last(); ++index)
+    draw_row(editor, index);
 }
 
 void draw_screen(KeyEditor& editor) {
@@ -148,9 +147,7 @@ void draw_screen(KeyEditor& editor) {
   draw_page(editor);
 }
 
-void load_entries(KeyEditor& editor) {
-  editor.lists = unpack_command_block(command_block());
-}
+void load_entries(KeyEditor& editor) { editor.lists = unpack_command_block(command_block()); }
 
 // --- Editing one sequence -------------------------------------------------
 
@@ -197,9 +194,10 @@ void edit_sequence(KeyEditor& editor) {
   const KeyMode start_mode = entry.mode;
   const int row = editor.cursor_row() < 13 ? 20 : 6;
   const SavedCells under = save_cells(edit_box_column, row - 1, edit_box_column + edit_box_width - 1, row + 1);
-  draw_frame(edit_box_column + 1, row, edit_box_width - 2, 1, command_name(editor.shown[static_cast<std::size_t>(editor.cursor)]));
-  row_24_hints({{backspace_glyph, "-backspace"},
-                {enter_glyph, "-accept"},
+  draw_frame(edit_box_column + 1, row, edit_box_width - 2, 1,
+             command_name(editor.shown[static_cast<std::size_t>(editor.cursor)]));
+  row_24_hints({{hint_glyph::backspace, "-backspace"},
+                {hint_glyph::enter, "-accept"},
                 {"ESC", "-abandon changes"},
                 {"F2", "-restore"},
                 {"F3", "-clear"}});
@@ -319,33 +317,64 @@ void editor_commands(bool& modified) {
     const bool before_column = editor.secondary;
     if (key.extended()) {
       switch (key.scan) {
-        case scan_code::up: move(editor, -1, false); break;
-        case scan_code::down: move(editor, 1, false); break;
-        case scan_code::pgup: move(editor, -page_step, true); break;
-        case scan_code::pgdn: move(editor, page_step, true); break;
-        case scan_code::home: move(editor, -editor.last(), true); break;
-        case scan_code::end: move(editor, editor.last(), true); break;
+        case scan_code::up:
+          move(editor, -1, false);
+          break;
+        case scan_code::down:
+          move(editor, 1, false);
+          break;
+        case scan_code::pgup:
+          move(editor, -page_step, true);
+          break;
+        case scan_code::pgdn:
+          move(editor, page_step, true);
+          break;
+        case scan_code::home:
+          move(editor, -editor.last(), true);
+          break;
+        case scan_code::end:
+          move(editor, editor.last(), true);
+          break;
         case scan_code::left:
-        case scan_code::right: editor.secondary = !editor.secondary; break;
+        case scan_code::right:
+          editor.secondary = !editor.secondary;
+          break;
         case scan_code::f4:
           editor.current_mode = next_mode(editor.current_mode);
           mode_legends(editor.current_mode);
           break;
-        default: break;
+        default:
+          break;
       }
     } else {
       switch (key.ch) {
         case ctrl('E'):
-        case ctrl('W'): move(editor, -1, false); break;
+        case ctrl('W'):
+          move(editor, -1, false);
+          break;
         case ctrl('X'):
-        case ctrl('Z'): move(editor, 1, false); break;
-        case ctrl('R'): move(editor, -page_step, true); break;
-        case ctrl('C'): move(editor, page_step, true); break;
-        case ctrl('T'): move(editor, -editor.last(), true); break;
-        case ctrl('B'): move(editor, editor.last(), true); break;
+        case ctrl('Z'):
+          move(editor, 1, false);
+          break;
+        case ctrl('R'):
+          move(editor, -page_step, true);
+          break;
+        case ctrl('C'):
+          move(editor, page_step, true);
+          break;
+        case ctrl('T'):
+          move(editor, -editor.last(), true);
+          break;
+        case ctrl('B'):
+          move(editor, editor.last(), true);
+          break;
         case ctrl('S'):
-        case ctrl('D'): editor.secondary = !editor.secondary; break;
-        case enter_key: edit_sequence(editor); break;
+        case ctrl('D'):
+          editor.secondary = !editor.secondary;
+          break;
+        case enter_key:
+          edit_sequence(editor);
+          break;
         case 'R':
         case 'r':
           std::ranges::copy(factory_command_block(), command_block().begin());
@@ -361,7 +390,8 @@ void editor_commands(bool& modified) {
             return;
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (editor.top != before_top) {

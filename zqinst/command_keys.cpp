@@ -296,7 +296,8 @@ std::string display_sequence(const KeySequence& sequence) {
 std::uint8_t transform_key(std::uint8_t character, KeyMode mode) {
   if (mode == verbatim) return character;
   if (character >= 'a' && character <= '~') character = static_cast<std::uint8_t>(character - 32);
-  if (mode == wordstar_like && character >= 'A' && character <= '_') character = static_cast<std::uint8_t>(character - 64);
+  if (mode == wordstar_like && character >= 'A' && character <= '_')
+    character = static_cast<std::uint8_t>(character - 64);
   return character;
 }
 
@@ -344,8 +345,8 @@ bool is_builtin_hot_key(std::span<const std::uint8_t, hot_key_block_size> hot_ke
   while (at < hot_keys.size() && hot_keys[at] != 0) {
     const std::size_t length = hot_keys[at++];
     if (at + length > hot_keys.size()) break;
-    if (length == key.length && std::equal(key.bytes.begin(), key.bytes.begin() + key.length, hot_keys.begin() + static_cast<std::ptrdiff_t>(at)))
-      return true;
+    const auto string = hot_keys.begin() + static_cast<std::ptrdiff_t>(at);
+    if (length == key.length && std::equal(key.bytes.begin(), key.bytes.begin() + key.length, string)) return true;
     at += length;
   }
   return false;

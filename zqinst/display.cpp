@@ -113,7 +113,8 @@ void display_mode_menu(bool& modified) {
     {
       const KeptBar chosen(mode_menu, item);
       const auto* snow_item = std::ranges::find(snow_values, stored_byte(snow_code));
-      if (snow_item != std::end(snow_values)) snow_choices.current = static_cast<int>(snow_item - std::begin(snow_values)) + 1;
+      if (snow_item != std::end(snow_values))
+        snow_choices.current = static_cast<int>(snow_item - std::begin(snow_values)) + 1;
       snow_test();
       show_menu(snow_menu);
       answer = use_menu(snow_menu);
@@ -133,7 +134,8 @@ void resize_windows(bool& modified) {
   hide_cursor();
   clear_screen();
   draw_frame(frame_left + 1, 2, frame_right - frame_left - 1, 22, "Edit");
-  const Hint hints[] = {{"\x18\x19", "-resize windows"}, {"\x11\xD9", "-accept edit"}, {"ESC", "-exit"}};
+  const Hint hints[] = {
+      {hint_glyph::up_down, "-resize windows"}, {hint_glyph::enter, "-accept edit"}, {"ESC", "-exit"}};
   show_hints(hints);
   // A stored value outside 8 to 23 starts the line at the nearer bound.
   int row = std::clamp(static_cast<int>(stored_byte(split_code)) - 1, split_top_row, split_bottom_row);

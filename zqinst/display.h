@@ -5,12 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "screen.h"
 
 namespace zq {
 
-struct Menu;
+// The glyphs of the key hints on the editors' hint rows (code page 437).
+namespace hint_glyph {
+constexpr std::string_view up_down = "\x18\x19", all_arrows = "\x18\x19\x1B\x1A";
+constexpr std::string_view enter = "\x11\xD9", backspace = "\x11\xC4";
+}  // namespace hint_glyph
 
 // The bar kept over an item of an open menu while a dialogue that belongs
 // to it runs (the snow test, the colour tour); the row's colours come back

@@ -30,9 +30,9 @@ TEST(Colours, LoadingThenStoringIsTheIdentityForEveryGroup) {
     const ColourSet working = editing_order(stored);
     EXPECT_EQ(stored_order(working), stored);
     // Each group's bytes stay in their group, moved as its pattern says.
-    EXPECT_EQ(working[0], stored[3]);           // group 1 pattern "3520146"
-    EXPECT_EQ(working[3 * 7 + 0], stored[5 * 7 + 1]);  // group 4 from stored 6, "1063245"
-    EXPECT_EQ(working[5 * 7 + 6], stored[14 * 7 + 5]);  // group 6 from stored 15, "0132465"
+    EXPECT_EQ(working[0], stored[3]);                    // group 1 pattern "3520146"
+    EXPECT_EQ(working[3 * 7 + 0], stored[5 * 7 + 1]);    // group 4 from stored 6, "1063245"
+    EXPECT_EQ(working[5 * 7 + 6], stored[14 * 7 + 5]);   // group 6 from stored 15, "0132465"
     EXPECT_EQ(working[14 * 7 + 3], stored[10 * 7 + 3]);  // group 15 from stored 11 unchanged
     const ColourSet again = random_set(random);
     EXPECT_EQ(editing_order(stored_order(again)), again);
@@ -56,14 +56,20 @@ TEST(Colours, StoringWritesOnlyTheKindsTablesAndMirrorsPopUpsIntoGroupsThirteenA
     const ColourSet after = load_colours(blocks.spans(), kind);
     for (int group : {3, 13, 14})
       for (int byte = 0; byte < 7; ++byte)
-        EXPECT_EQ(after[static_cast<std::size_t>((group - 1) * 7 + byte)], working[static_cast<std::size_t>(2 * 7 + byte)]);
+        EXPECT_EQ(after[static_cast<std::size_t>((group - 1) * 7 + byte)],
+                  working[static_cast<std::size_t>(2 * 7 + byte)]);
     EXPECT_EQ(after[static_cast<std::size_t>(12 * 7 + 3)], 0x5A);
-    for (int i = 0; i < 84; ++i) EXPECT_EQ(after[static_cast<std::size_t>(i)], working[static_cast<std::size_t>(i)]) << i;
-    for (int i = 98; i < 105; ++i) EXPECT_EQ(after[static_cast<std::size_t>(i)], working[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < 84; ++i)
+      EXPECT_EQ(after[static_cast<std::size_t>(i)], working[static_cast<std::size_t>(i)]) << i;
+    for (int i = 98; i < 105; ++i)
+      EXPECT_EQ(after[static_cast<std::size_t>(i)], working[static_cast<std::size_t>(i)]) << i;
     // The stored groups 4 and 5 (the mirrors) changed in the 35-byte table.
-    const auto& menus = kind == DisplayKind::colour ? blocks.c3 : kind == DisplayKind::monochrome ? blocks.m11 : blocks.b12;
-    const auto& menus_before =
-        kind == DisplayKind::colour ? before.c3 : kind == DisplayKind::monochrome ? before.m11 : before.b12;
+    const auto& menus = kind == DisplayKind::colour       ? blocks.c3
+                        : kind == DisplayKind::monochrome ? blocks.m11
+                                                          : blocks.b12;
+    const auto& menus_before = kind == DisplayKind::colour       ? before.c3
+                               : kind == DisplayKind::monochrome ? before.m11
+                                                                 : before.b12;
     int changed = 0;
     for (std::size_t i = 21; i < 35; ++i) changed += menus[i] != menus_before[i];
     EXPECT_GT(changed, 0);

@@ -96,7 +96,7 @@ TEST(CommandKeys, PackingPastThreeHundredBytesLeavesTheBlockAsItWas) {
   // Exactly 300 bytes fit: 31 sequences of six, one of four, 39 empty ones.
   lists = unpack_command_block(factory);
   for (int i = 0; i < command_count; ++i)
-    lists.secondary[i].sequence = i < 31 ? keys({ctrl('K'), 'a', 'b', 'c', 'd', 'e'})
+    lists.secondary[i].sequence = i < 31    ? keys({ctrl('K'), 'a', 'b', 'c', 'd', 'e'})
                                   : i == 31 ? keys({ctrl('K'), 'a', 'b', 'c'})
                                             : KeySequence{};
   ASSERT_EQ(packed_size(lists.secondary), 300u);
@@ -115,13 +115,13 @@ TEST(CommandKeys, SequencesAreShownKeyByKey) {
   } cases[] = {
       {keys({0, 59}), "<F1>"},
       {keys({0, 94, 0, 104}), "<CtrlF1><AltF1>"},
-      {keys({0, 2}), "<?>"},                 // a scan code without a name
-      {keys({0, 200}), "<?>"},               // past the table
+      {keys({0, 2}), "<?>"},    // a scan code without a name
+      {keys({0, 200}), "<?>"},  // past the table
       {keys({0, 41}), "<Alt`>"},
       {keys({0, 179}), "<Ctrl`>"},
       {keys({0, 1}), "<Alt[>"},
       {keys({0, 38}), "<AltL>"},
-      {keys({'x', 0}), "x<Null>"},           // a trailing 0
+      {keys({'x', 0}), "x<Null>"},  // a trailing 0
       {keys({1}), "<CtrlA>"},
       {keys({ctrl('K'), ctrl('B')}), "<CtrlK><CtrlB>"},
       {keys({27, 29, 30}), "<Ctrl[><Ctrl]><Ctrl^>"},
@@ -144,7 +144,7 @@ TEST(CommandKeys, ModesTransformCharactersAndNormalFormsKeepFirstBytesAndScanCod
     std::uint8_t verbatim, ignore_case, wordstar;
   } cases[] = {
       {'k', 'k', 'K', ctrl('K')}, {'K', 'K', 'K', ctrl('K')}, {'~', '~', '^', 30},  {'_', '_', '_', 31},
-      {'@', '@', '@', '@'},         {'0', '0', '0', '0'},       {'`', '`', '`', '`'}, {'a' - 1, '`', '`', '`'},
+      {'@', '@', '@', '@'},       {'0', '0', '0', '0'},       {'`', '`', '`', '`'}, {'a' - 1, '`', '`', '`'},
       {11, 11, 11, 11},           {127, 127, 127, 127},
   };
   for (const auto& c : cases) {

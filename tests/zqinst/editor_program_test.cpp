@@ -57,7 +57,8 @@ std::vector<std::string> then_save(std::vector<std::string> keys) {
 }
 
 // Every block but those named is as it was.
-void expect_other_blocks_kept(const Executable& e, const std::vector<std::uint8_t>& after, std::initializer_list<int> changed) {
+void expect_other_blocks_kept(const Executable& e, const std::vector<std::uint8_t>& after,
+                              const std::vector<int>& changed) {
   for (int code : {1, 3, 4, 5, 6, 7, 11, 12, 13, 14}) {
     if (std::find(changed.begin(), changed.end(), code) != changed.end()) continue;
     EXPECT_EQ(block(after, e, code), block(e.before, e, code)) << "block " << code;
@@ -83,16 +84,28 @@ TEST(ZqEditorProgram, ACommandKeyEditIsPackedIntoBlockOneOnSave) {
   expect_other_blocks_kept(e, after, {1});
 }
 
-TEST(ZqEditorProgram, InstallingTheTurquoiseSetWritesOnlyTheColourTables) {
-  const Executable e = make_executable();
-  const kittest::Run run = run_on(e, then_save({"S", "T", "PgDn", "Enter", "Esc"}));
-  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
-  const std::vector<std::uint8_t> after = read_bytes(e.dir / "ZQ.EXE");
-  const zq::ColourSet stored = zq::kind_colours(zq::builtin_colour_set(1), zq::DisplayKind::colour);
-  const std::vector<std::uint8_t> menus = block(after, e, 3), windows = block(after, e, 4);
-  EXPECT_TRUE(std::equal(menus.begin(), menus.end(), stored.begin()));
-  EXPECT_TRUE(std::equal(windows.begin(), windows.end(), stored.begin() + 35));
-  expect_other_blocks_kept(e, after, {3, 4});
+TEST(ZqEditorProgram, InstallingTheTurquoiseSetWritesOnlyTheTablesOfTheDisplayInForce) {
+  // The stand-in's display mode byte is 0xFF: the adapter's mode decides.
+  const struct {
+    const char* video;
+    zq::DisplayKind kind;
+    int menus, windows;
+  } cases[] = {
+      {"vga", zq::DisplayKind::colour, 3, 4},
+      {"mda", zq::DisplayKind::monochrome, 11, 13},
+  };
+  for (const auto& c : cases) {
+    const Executable e = make_executable();
+    const kittest::Run run = kittest::run_kit("zqinst", script(then_save({"S", "T", "PgDn", "Enter", "Esc"})),
+                                              {"--drive", "C=" + e.dir.string(), "--video", c.video});
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+    const std::vector<std::uint8_t> after = read_bytes(e.dir / "ZQ.EXE");
+    const zq::ColourSet stored = zq::kind_colours(zq::builtin_colour_set(1), c.kind);
+    const std::vector<std::uint8_t> menus = block(after, e, c.menus), windows = block(after, e, c.windows);
+    EXPECT_TRUE(std::equal(menus.begin(), menus.end(), stored.begin())) << c.video;
+    EXPECT_TRUE(std::equal(windows.begin(), windows.end(), stored.begin() + 35)) << c.video;
+    expect_other_blocks_kept(e, after, {c.menus, c.windows});
+  }
 }
 
 TEST(ZqEditorProgram, DisplayModeSnowAndSplitAreSavedInTheirBlocks) {
@@ -110,8 +123,8 @@ TEST(ZqEditorProgram, DisplayModeSnowAndSplitAreSavedInTheirBlocks) {
 TEST(ZqEditorProgram, TheSnowTestEndsWhenTheScriptsKeyArrives) {
   const Executable e = make_executable();
   // The test runs for a virtual minute before its key; menu 28 then asks.
-  const kittest::Run run = kittest::run_kit(
-      "zqinst", "100ms key M\n+50ms key C\n+60s key x\n", {"--drive", "C=" + e.dir.string()});
+  const kittest::Run run =
+      kittest::run_kit("zqinst", "100ms key M\n+50ms key C\n+60s key x\n", {"--drive", "C=" + e.dir.string()});
   EXPECT_EQ(run.exit_code, 124);
   EXPECT_NE(run.text_at(1, 25, 80).find("Select MAYBE"), std::string::npos) << run.text_at(1, 25, 80);
   bool asked = false;

@@ -132,11 +132,11 @@ TEST_F(CommandKeyScreen, EditingRefusesWhatASequenceMayNotHold) {
   const struct {
     const char* what;
     std::string keys;
-    const char* message;   // row 25 while it waits, empty for none
-    KeySequence stored;    // once the rest of the keys accept and leave
+    const char* message;  // row 25 while it waits, empty for none
+    KeySequence stored;   // once the rest of the keys accept and leave
   } cases[] = {
-      {"a letter first", "F4 F4 " + to_scroll_up_secondary + "Enter a", "First character in command cannot be alphanumeric",
-       KeySequence{}},
+      {"a letter first", "F4 F4 " + to_scroll_up_secondary + "Enter a",
+       "First character in command cannot be alphanumeric", KeySequence{}},
       {"lower case in ignore case", "F4 F4 " + to_scroll_up_secondary + "Enter Ctrl-Q k Enter Enter F4 F4 Enter",
        "Lower-case letters not allowed in \"Ignore case\" mode", keys({ctrl_key('Q'), 'k'})},
       {"letters in WordStar mode", "F4 F4 " + to_scroll_up_secondary + "Enter Ctrl-Q K Enter Enter F4 Enter",
@@ -169,11 +169,11 @@ TEST_F(CommandKeyScreen, EnterBackspaceAndEscAreToldFromTheirControlCharactersBy
   } cases[] = {
       {"Ctrl-J Ctrl-M Ctrl-H Ctrl-[ Enter", keys({10, 13, 8, 27})},
       {"Ctrl-Y Ctrl-B Backspace Enter", keys({ctrl_key('Y')})},
-      {"F5 Backspace Ctrl-Y Enter", keys({ctrl_key('Y')})},               // both bytes of an extended key go
-      {"Ctrl-Y Ctrl-B Esc", KeySequence{}},                               // Esc abandons
-      {"Ctrl-Y F2 Enter", KeySequence{}},                                 // F2 restores the start
-      {"Ctrl-Y ` F3 ` ` Enter", keys({ctrl_key('Y'), 0, 61, '`'})},       // a backquote takes the next key as it is
-      {"Alt-X Y Ctrl-Y Enter", keys({0, 45, ctrl_key('Y')})},             // a hot key let through
+      {"F5 Backspace Ctrl-Y Enter", keys({ctrl_key('Y')})},                 // both bytes of an extended key go
+      {"Ctrl-Y Ctrl-B Esc", KeySequence{}},                                 // Esc abandons
+      {"Ctrl-Y F2 Enter", KeySequence{}},                                   // F2 restores the start
+      {"Ctrl-Y ` F3 ` ` Enter", keys({ctrl_key('Y'), 0, 61, '`'})},         // a backquote takes the next key as it is
+      {"Alt-X Y Ctrl-Y Enter", keys({0, 45, ctrl_key('Y')})},               // a hot key let through
       {"Ctrl-A Ctrl-B Ctrl-C Ctrl-D F5 Enter", keys({1, 2, 3, 4, 0, 63})},  // 4 bytes and an extended key: 6
       {"Ctrl-A Ctrl-B Ctrl-C Ctrl-D Ctrl-E F5 Enter", keys({1, 2, 3, 4, 5})},  // one byte left: refused
       {"Ctrl-A Ctrl-B Ctrl-C Ctrl-D Ctrl-E Ctrl-F Ctrl-G Enter", keys({1, 2, 3, 4, 5, 6})},
@@ -210,7 +210,7 @@ TEST_F(CommandKeyScreen, AChangeThatOverflowsThreeHundredBytesIsRefusedWithTheBl
   for (int i = 0; i < command_count; ++i) {
     CommandEntry& entry = full.secondary[static_cast<std::size_t>(i)];
     entry.mode = verbatim;
-    entry.sequence = i < 31 ? keys({2, static_cast<std::uint8_t>(33 + i), 'x', 'x', 'x', 'x'})
+    entry.sequence = i < 31    ? keys({2, static_cast<std::uint8_t>(33 + i), 'x', 'x', 'x', 'x'})
                      : i == 31 ? keys({3, 'x', 'x'})
                                : KeySequence{};
   }
@@ -328,17 +328,81 @@ TEST_F(DisplayScreens, TheSnowTestBlinksRow25sTailTouchesTheScreenAndStopsAtTheK
   EXPECT_EQ(feeder.shots[3].attr(menu27.left, menu27.top + 2), palette.bar);
 }
 
-TEST_F(DisplayScreens, TheSnowLoopRewritesEveryWordAndEndsWhenAKeyWaits) {
-  // The loop's words come back as they were read; a key pressed after many
-  // passes ends it at once, the key left waiting.
-  zq::write_text(1, 1, "snow", 0x1E);
-  const auto& memory = dostest::machine().screen().memory();
-  const std::string before(memory.begin(), memory.begin() + 4000);
-  feed({"x"});
-  snow_test_loop();
-  EXPECT_EQ(std::string(memory.begin(), memory.begin() + 4000), before);
-  EXPECT_TRUE(key_waiting());
-  EXPECT_EQ(read_key().ch, 'x');
+// A display that, at its n-th pump (every memory access and key check
+// pumps it), paints the whole text screen with one cell, and presses a key
+// at the program's k-th idle wait.
+class ScreenPainter final : public kitpc::Display {
+ public:
+  ScreenPainter(long paint_at, int key_at) : paint_at_(paint_at), key_at_(key_at) {}
+  void pump() override {
+    if (++pumps_ != paint_at_) return;
+    auto& screen = dostest::machine().screen();
+    for (std::size_t offset = 0; offset < 4000; offset += 2) {
+      screen.poke(offset, 'Z');
+      screen.poke(offset + 1, 0x1E);
+    }
+  }
+  void wait(std::int64_t deadline_us, bool wake_on_input) override {
+    auto& clock = static_cast<kitpc::VirtualClock&>(dostest::machine().clock());
+    if (!wake_on_input) {
+      if (deadline_us != forever) clock.advance_to(deadline_us);
+      return;
+    }
+    if (++waits_ != key_at_) return;
+    input().key({'x', 0x2D});
+    pumps_at_key_ = pumps_;
+  }
+  // Memory accesses and key checks after the key was pressed.
+  long pumps_after_key() const { return pumps_ - pumps_at_key_; }
+  long pumps() const { return pumps_; }
+
+ private:
+  long paint_at_, pumps_ = 0, pumps_at_key_ = 0;
+  int key_at_, waits_ = 0;
+};
+
+// Runs the loop with the screen painted at pumps `from` to `from` + 2 in
+// turn: painted between the loop's read of a word and its write, that word
+// gets back what it held, while a paint at any other moment stays on every
+// word. Returns the one word that got its old value back (-1 for none, -2
+// for more); the pumps of the last run and those after its key.
+struct Rewritten {
+  int word;
+  long pumps, after_key;
+};
+Rewritten rewritten_word(long from, int key_at) {
+  int found = -1;
+  long pumps = 0, after_key = 0;
+  for (long at = from; at < from + 3; ++at) {
+    zq::clear_screen();
+    auto painter = std::make_unique<ScreenPainter>(at, key_at);
+    const ScreenPainter& watched = *painter;
+    dostest::machine().attach_display(std::move(painter));
+    snow_test_loop();
+    pumps = watched.pumps();
+    after_key = watched.pumps_after_key();
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(read_key().ch, 'x');
+    const auto& memory = dostest::machine().screen().memory();
+    for (int offset = 0; offset < 4000; offset += 2)
+      if (memory[static_cast<std::size_t>(offset)] != 'Z' || memory[static_cast<std::size_t>(offset) + 1] != 0x1E)
+        found = found == -1 ? offset : -2;
+  }
+  return {found, pumps, after_key};
+}
+
+TEST_F(DisplayScreens, TheSnowLoopReadsAndRewritesEachWordInTurnUntilAKeyWaits) {
+  const Rewritten early = rewritten_word(1000, 1);
+  const Rewritten later = rewritten_word(2000, 1);
+  EXPECT_GE(early.word, 0);
+  EXPECT_GT(later.word, early.word);  // in turn, from offset 0 up
+  // With the key only at the fifth idle wait the loop has gone round the
+  // 2000 words more than once, and still reads and rewrites them.
+  const Rewritten round_again = rewritten_word(30000, 5);
+  EXPECT_GE(round_again.word, 0);
+  EXPECT_GT(round_again.pumps, 3 * 2000 * 2);
+  // The key ends it within a word: its read, its write and a key check or two.
+  for (const Rewritten& run : {early, later, round_again}) EXPECT_LE(run.after_key, 6);
 }
 
 TEST_F(DisplayScreens, TheSplitLineMovesBetweenRows7And22AndStoresRowPlusOne) {
@@ -433,7 +497,9 @@ TEST_F(ColourScreens, AToursEnterWritesOnlyTheDisplayKindsTwoTables) {
     EXPECT_NE(tour.row_text(25).find("-install this color set"), std::string::npos);
     // What changed lies wholly within the kind's two tables.
     const std::size_t offsets[] = {0, 35, 105, 140, 175, 245, 315};  // 3, 4, 11, 12, 13, 14
-    auto table = [&](std::size_t i) { return static_cast<int>(std::upper_bound(std::begin(offsets), std::end(offsets), i) - std::begin(offsets)); };
+    auto table = [&](std::size_t i) {
+      return static_cast<int>(std::upper_bound(std::begin(offsets), std::end(offsets), i) - std::begin(offsets));
+    };
     const int kind_menus = c.kind == DisplayKind::colour ? 1 : c.kind == DisplayKind::monochrome ? 3 : 4;
     const int kind_windows = c.kind == DisplayKind::colour ? 2 : c.kind == DisplayKind::monochrome ? 5 : 6;
     for (std::size_t i = 0; i < before.size(); ++i)
@@ -499,7 +565,8 @@ TEST_F(ColourScreens, EscInThePickerLeavesTheColourAndThePreviewAsBefore) {
   const Shot& before_pick = feeder.shots[2];
   const Shot& after_pick = feeder.shots[5];
   for (int row = 6; row <= 22; ++row)
-    for (int column = 34; column <= 78; ++column) EXPECT_EQ(after_pick.attr(column, row), before_pick.attr(column, row));
+    for (int column = 34; column <= 78; ++column)
+      EXPECT_EQ(after_pick.attr(column, row), before_pick.attr(column, row));
 }
 
 TEST_F(ColourScreens, WrappingMovesOfThePicker) {
@@ -510,8 +577,10 @@ TEST_F(ColourScreens, WrappingMovesOfThePicker) {
     std::string keys;
     std::uint8_t stored;
   } cases[] = {
-      {0x70, "Up Enter", 0x7F},   {0x7F, "Down Enter", 0x70}, {0x05, "Left Enter", 0x75}, {0x75, "Right Enter", 0x05},
-      {0x12, "PgUp Enter", 0x1A}, {0x1A, "PgDn Enter", 0x12}, {0x12, "Ctrl-R Enter", 0x1A}, {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
+      {0x70, "Up Enter", 0x7F},     {0x7F, "Down Enter", 0x70},
+      {0x05, "Left Enter", 0x75},   {0x75, "Right Enter", 0x05},
+      {0x12, "PgUp Enter", 0x1A},   {0x1A, "PgDn Enter", 0x12},
+      {0x12, "Ctrl-R Enter", 0x1A}, {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
       {0x92, "Enter", 0x12},  // a blinking colour comes back without the blink
   };
   for (const auto& c : cases) {

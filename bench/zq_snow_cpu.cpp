@@ -1,0 +1,172 @@
+// The host CPU that zqinst's snow test costs in the window: a busy loop by
+// design (it reads and rewrites every word of the text screen until a key
+// comes), which should cost no more than the virtual PC's idle polling.
+// On an Xvfb server of its own it runs zqinst on a stand-in ZQ.EXE, sends
+// the window the keys that open the snow test, and after a second measures
+// the CPU (all threads) over a few seconds, beside zqinst waiting in its
+// main menu, swmonitor polling without any delay, and a process that only
+// sleeps.
+//
+//   build/bench/zq_snow_cpu [SECONDS]
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/xvfb_server.h"
+#include "zq_exe.h"
+
+// Last: Xlib's macros would spoil the headers above.
+#include <X11/Xlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double cpu_seconds(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) total += ns / 1e9;
+  }
+  return total;
+}
+
+// The first window named `title` under `w`, searched depth first.
+Window find_window(Display* x, Window w, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(x, w, &name) && name) {
+    const bool match = title == name;
+    XFree(name);
+    if (match) return w;
+  }
+  Window root_back, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  XQueryTree(x, w, &root_back, &parent, &children, &count);
+  for (unsigned i = 0; i < count && !found; ++i) found = find_window(x, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+void send_key(Display* x, Window w, const char* keysym) {
+  const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keysym));
+  for (const bool down : {true, false}) {
+    XEvent e{};
+    e.xkey.type = down ? KeyPress : KeyRelease;
+    e.xkey.display = x;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(x);
+    e.xkey.keycode = code;
+    e.xkey.same_screen = True;
+    XSendEvent(x, w, True, down ? KeyPressMask : KeyReleaseMask, &e);
+  }
+  XFlush(x);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+struct Case {
+  const char* what;
+  std::vector<std::string> args;  // none: a process that only sleeps
+  std::vector<const char*> keys;  // sent to the window "kit PROGRAM" after a second
+};
+
+struct Usage {
+  double wall = 0, cpu = 0;
+  bool ok = false, keys_sent = true;
+};
+
+Usage measure(const fs::path& kit, Display* x, const std::string& display, const Case& c, int seconds) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (c.args.empty()) {
+      const timespec t{seconds + 3, 0};
+      clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
+      _exit(0);
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    std::vector<std::string> all = {"kit"};
+    all.insert(all.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(kit.c_str(), argv.data());
+    _exit(127);
+  }
+  usleep(1000000);
+  bool keys_sent = true;
+  if (!c.keys.empty()) {
+    const Window w = find_window(x, DefaultRootWindow(x), "kit " + c.args.back());
+    keys_sent = w != 0;
+    for (const char* key : c.keys)
+      if (w) send_key(x, w, key);
+    usleep(500000);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu_before = cpu_seconds(child);
+  usleep(useconds_t(seconds) * 1000000);
+  Usage u;
+  u.cpu = cpu_seconds(child) - cpu_before;
+  u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  int status = 0;
+  u.ok = waitpid(child, &status, WNOHANG) == 0;
+  u.keys_sent = keys_sent;
+  kill(child, SIGTERM);
+  waitpid(child, &status, 0);
+  return u;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: zq_snow_cpu [SECONDS]\n");
+    return 2;
+  }
+  if (!kittest::XvfbServer::installed()) {
+    std::fprintf(stderr, "zq_snow_cpu: needs Xvfb (apt-get install xvfb)\n");
+    return 2;
+  }
+  const fs::path kit = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "kit";
+  const kittest::XvfbServer xvfb;
+  Display* x = xvfb.display().empty() ? nullptr : XOpenDisplay(xvfb.display().c_str());
+  if (!x) {
+    std::fprintf(stderr, "zq_snow_cpu: Xvfb did not start\n");
+    return 1;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("kit-zq-snow-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  zqexe::write_executable(dir / "ZQ.EXE");
+  const std::string board = "sim:" + (dir / "board").string();
+  const std::vector<std::string> zqinst = {"--display",         "window", "--board", board, "--drive",
+                                           "C=" + dir.string(), "zqinst"};
+  const Case cases[] = {
+      {"host: a process asleep in clock_nanosleep", {}, {}},
+      {"zqinst waiting in its main menu", zqinst, {}},
+      {"zqinst in the snow test (Mode for display, Color)", zqinst, {"m", "c"}},
+      {"swmonitor polling the switches", {"--display", "window", "--board", board, "swmonitor"}, {}},
+  };
+  for (const Case& c : cases) {
+    const Usage u = measure(kit, x, xvfb.display(), c, seconds);
+    std::printf("%-52s %4.1f s: %.3f s of CPU, %5.2f%% of one core%s\n", c.what, u.wall, u.cpu, 100 * u.cpu / u.wall,
+                !u.ok          ? "  (ended early: not measured)"
+                : !u.keys_sent ? "  (no window for the keys: not measured)"
+                               : "");
+  }
+  XCloseDisplay(x);
+  fs::remove_all(dir);
+  return 0;
+}
