@@ -50,11 +50,17 @@ bool on_source_floppy(std::string_view path) {
          std::toupper(static_cast<unsigned char>(path[0])) == source_drive && path[1] == ':';
 }
 
+// A file that is there already is kept: opening it for writing shows as
+// much as creating it would, and the user's file is not emptied and deleted.
 void can_create(SymText text) {
   const std::string path = expand(text);
   if (on_source_floppy(path)) unwind();
   make_directories(path);
   int handle = -1;
+  if (_dos_open(path.c_str(), 1, &handle) == 0) {
+    _dos_close(handle);
+    return;
+  }
   if (_dos_creat(path.c_str(), _A_NORMAL, &handle) != 0) unwind();
   _dos_close(handle);
   _dos_unlink(path.c_str());
