@@ -33,9 +33,14 @@ enum ColourRole : int {
 extern int colour_set;
 std::uint8_t attribute(ColourRole role);
 
-// The status line (row 25) and the Description box, while they are open.
+// The status line (row 25) and the Description box, while they are open
+// (null otherwise; whoever starts the window layer again sets them null).
 extern Window* status_window;
 extern Window* description_window;
+
+// The drive current when the installer started (upper case); a menu's
+// default-drive item looks at it.
+extern char start_drive;
 
 // What a menu engine returns when an installation ran to its end; every
 // open menu passes it up.
@@ -59,6 +64,10 @@ Window* text_box(std::initializer_list<std::string> lines, int column, int row, 
 // the text and a blank on either side, centred, in `role` (the message
 // boxes of questions and reports are role_error).
 Window* message_box(std::string_view text, ColourRole role = role_error);
+// A one-line input box `width` columns wide, frame included, centred
+// across the screen at `row` (0 centres it down the screen too), with
+// `title` in its frame when there is one; its inside is the field.
+Window* input_box(int width, int row, std::string_view title = {});
 // Closes a box and sets the pointer to null (null does nothing).
 void close_box(Window*& box);
 
@@ -87,8 +96,12 @@ int run_menu(const InstallMenu& menu);
 // Edits `text` in place on row `row` from column `column` of `window`: a
 // field `visible` characters wide, at most `max_length` characters. Returns
 // the key that ended it: ENTER, Tab, Shift-Tab, Up, Down (trailing blanks
-// removed) or ESC. Callers repeat it until ENTER or ESC.
-int edit_line(Window* window, int row, int column, std::string& text, int visible, int max_length);
+// removed) or ESC. Callers repeat it until ENTER or ESC. The field has a
+// mark at either end (0x11: text hidden on the left, 0x10: on the right).
+// While `prefilled`, the text is shown highlighted until the first key,
+// and a printable first key replaces it.
+int edit_line(Window* window, int row, int column, std::string& text, int visible, int max_length,
+              bool prefilled = true);
 
 // Edits a path symbol in a 42-wide box at `row` (0 centres it): ENTER
 // stores the typed path, upper-cased and normalised, ESC keeps the value.

@@ -55,7 +55,10 @@ DisplayInfo win_query_display();
 // inside. What it covers is kept and the window is drawn on top, cleared,
 // and selected. Gives null (and sets the error) when it cannot.
 Window* win_open(int left, int top, int right, int bottom, int frame, std::uint8_t attribute);
-// Takes the window off the screen, putting back what it covered; null does nothing.
+// Takes the window off the screen, putting back what it covered. A window
+// that is not open (null, closed, or from before the last win_init) is let
+// be: boxes close on every way out, also after a report started the layer
+// again.
 void win_close(Window* window);
 // The window that win_puts writes to.
 void win_select(Window* window);
