@@ -38,6 +38,7 @@ inline constexpr const char* module_verdir = "VERDIR";
 inline constexpr const char* module_copy = "COPY";
 inline constexpr const char* module_errct = "ERRCT";
 inline constexpr const char* module_symstr = "SYMSTR";
+inline constexpr const char* module_install = "INSTALL";  // the main flow
 
 // The kinds of fatal report; the number is the index of its prefix.
 enum FatalKind : int {
