@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "zq_exe.h"
+
 extern char** environ;
 
 namespace {
@@ -108,10 +110,21 @@ void write_archive(const std::string& arc, const fs::path& path, const std::vect
 
 enum class ZqRelease { distribution, old_customised };
 
-// The IDE executable of the distribution, or of the old installation (with
-// settings of its own that an update carries over).
+// The IDE executable of the distribution at its factory settings, or that
+// of the old installation, customised by its user (colours, memory model,
+// directories), whose settings an update carries into the new one.
 std::string zq_exe(ZqRelease release) {
-  return release == ZqRelease::distribution ? "ZQ.EXE placeholder 2.01\r\n" : "ZQ.EXE placeholder 1.5\r\n";
+  zqexe::Image image = zqexe::make_image();
+  if (release == ZqRelease::old_customised) {
+    std::vector<std::uint8_t>& bytes = image.bytes;
+    const std::uint32_t colours = image.layout.iface_pos.at(3);
+    for (std::uint32_t i = 0; i < 35; ++i) bytes[colours + i] = 0x4E;  // yellow on red menus
+    bytes[image.layout.config_pos.at(8)] = 4;  // the large model
+    const std::string include = "C:\\ZQ\\INCLUDE";
+    std::copy(include.begin(), include.end(), bytes.begin() + image.layout.config_pos.at(301));
+    bytes[image.layout.config_pos.at(301) + include.size()] = 0;
+  }
+  return std::string(image.bytes.begin(), image.bytes.end());
 }
 
 void write_label(const fs::path& disk, const std::string& label) {
