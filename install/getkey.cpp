@@ -1,12 +1,10 @@
 // Module GETKEY: keys are read without echo and without DOS's Ctrl-C check
-// (the C library's getch, DOS function 07h), an extended key as 0 and its
-// scan code. The read under way outside any other is the one that asks
+// (DOS function 07h), an extended key as 0 and then its scan code. The read under way outside any other is the one that asks
 // about a Ctrl-C; the question itself reads keys one level deeper.
 #include "getkey.h"
 
 #include "dos.h"
 #include "error.h"
-#include "pc.h"
 
 namespace {
 
@@ -30,8 +28,14 @@ int read_key() {
     pushed_key = -1;
     return key;
   }
-  const int key = getch();
-  return key == 0 ? 128 + getch() : key;
+  const auto dos_read = [] {
+    REGS r{};
+    r.h.ah = 0x07;
+    intdos(&r, &r);
+    return static_cast<int>(r.h.al);
+  };
+  const int key = dos_read();
+  return key == 0 ? 128 + dos_read() : key;
 }
 
 }  // namespace
