@@ -33,10 +33,7 @@ class FarBlock {
  public:
   FarBlock() = default;
   explicit FarBlock(unsigned long bytes) : bytes_(bytes) {
-    if (bytes > 0) {
-      block_ = static_cast<unsigned char*>(farmalloc(bytes));
-      if (!block_) bytes_ = 0;
-    }
+    if (bytes > 0) block_ = static_cast<unsigned char*>(farmalloc(bytes));
   }
   ~FarBlock() { farfree(block_); }
   FarBlock(const FarBlock&) = delete;
@@ -76,8 +73,9 @@ struct Batch {
   }
 };
 
-// The run state.
-Batch batch;
+// The run state. The batch lives as long as the machine whose memory its
+// blocks are (it is never destroyed at the program's exit).
+Batch& batch = *new Batch;
 int current_disk = 0, prepared_disk = -1;
 bool before_done = false;
 const PlanEntry* active_entry = nullptr;
