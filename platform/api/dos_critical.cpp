@@ -98,7 +98,7 @@ void dos_break_function(REGS& r) {
 }
 
 void dos_check_break(const REGS& r) {
-  const bool character_function = r.h.ah >= 0x01 && r.h.ah <= 0x0C;
+  const bool character_function = r.h.ah >= 0x01 && r.h.ah <= 0x0C && r.h.ah != 0x07;  // 07h reads Ctrl-C as a key
   if (!character_function && !the_bios().break_check) return;
   Machine& m = the_machine();
   if (!m.key_waiting()) return;

@@ -5,10 +5,10 @@
 // shape, 02h and 03h cursor place, 0Fh get mode, 12h/BL 10h EGA information
 // and 1A00h display combination, each as the --video adapter has it), 0x11
 // the equipment word and 0x16 the keyboard; DOS (0x21) with a few functions
-// (02h, 33h break checking, 48h, 49h, 4Ah memory, 4Ch). 0x1B (Ctrl-Break)
-// returns at once, 0x23 (Ctrl-C) ends the program and 0x24 (critical error)
-// asks the user "Abort, Retry, Fail?", as DOS's own handlers do, until a
-// program sets handlers of its own.
+// (02h, 07h key without echo, 33h break checking, 48h, 49h, 4Ah memory,
+// 4Ch). 0x1B (Ctrl-Break) returns at once, 0x23 (Ctrl-C) ends the program
+// and 0x24 (critical error) asks the user "Abort, Retry, Fail?", as DOS's
+// own handlers do, until a program sets handlers of its own.
 //
 // Then the PC's memory as DOS programs reach it: bytes and words at a
 // segment and offset (peekb, pokeb, peek, poke), far pointers (MK_FP) to
