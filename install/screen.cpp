@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 
+#include "copy.h"
 #include "description.h"
 #include "error.h"
 #include "getkey.h"
@@ -312,10 +313,9 @@ int install_action(int, ActionArgument argument) {
   }
   RecoveryPoint point(module_screen, __LINE__);
   try {
-    static_cast<void>(argument.plan);
-    notify("The installation run is not part of this build yet.  Press ESC.");
+    run_plan(argument.plan);
     point.pop();
-    return 0;
+    return menu_finished;
   } catch (const Unwinding& unwinding) {
     if (!point.reached(unwinding)) throw;
     if (abort_flag) unwind();

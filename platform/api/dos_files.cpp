@@ -1,6 +1,8 @@
 // The operations of io.h, each the one DOS function it names.
 #include "api/dos_files.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,6 +248,49 @@ void* host_pointer(unsigned segment, unsigned offset) {
   return reinterpret_cast<void*>(far_windows[segment - 1] + (offset & 0xFFFF));
 }
 
+int spawnv(int mode, const char* path, const char* const* argv) {
+  if (mode != P_WAIT) {
+    errno = EINVAL;
+    return -1;
+  }
+  // DOS hands a program its arguments as one command tail: each after a blank.
+  std::string tail;
+  for (std::size_t i = 1; argv && argv[i]; ++i) tail += std::string(" ") + argv[i];
+  if (tail.size() > 126) {
+    errno = E2BIG;
+    return -1;
+  }
+  std::uint8_t block[128] = {static_cast<std::uint8_t>(tail.size())};
+  std::memcpy(block + 1, tail.data(), tail.size());
+  block[1 + tail.size()] = '\r';
+  DosCall c = function(0x4B, 0);
+  c.ds_dx = const_cast<char*>(path);
+  c.command_tail = block;
+  if (const unsigned error = dos_call(c)) {
+    dos_errno = static_cast<int>(error);
+    errno = error == kitpc::dos_file_not_found || error == kitpc::dos_path_not_found ? ENOENT
+            : error == 8                                                            ? ENOMEM
+                                                                                    : EACCES;
+    return -1;
+  }
+  DosCall code = function(0x4D);
+  dos_call(code);
+  return code.al();
+}
+
+int spawnl(int mode, const char* path, const char* arg0, ...) {
+  std::vector<const char*> argv = {arg0};
+  va_list args;
+  va_start(args, arg0);
+  while (arg0) {
+    const char* next = va_arg(args, const char*);
+    argv.push_back(next);
+    if (!next) break;
+  }
+  va_end(args);
+  return spawnv(mode, path, argv.data());
+}
+
 int intdosx(union REGS* in, union REGS* out, struct SREGS* segs) {
   segments = *segs;
   const int ax = intdos(in, out);
@@ -266,6 +311,20 @@ bool dos_file_function(REGS& r) {
   c.ds_dx = host_pointer(segments.ds, r.x.dx);
   c.ds_si = host_pointer(segments.ds, r.x.si);
   c.es_di = host_pointer(segments.es, r.x.di);
+  if (number == 0x4B && r.h.al == 0) {
+    // The parameter block at ES:BX: the environment's segment, then the
+    // command tail's far pointer (offset, segment), then two FCBs.
+    const auto* block = static_cast<const std::uint8_t*>(host_pointer(segments.es, r.x.bx));
+    if (!block) {
+      r.x.ax = kitpc::dos_invalid_memory_address;
+      r.x.cflag = 1;
+      return true;
+    }
+    std::uint16_t tail_offset, tail_segment;
+    std::memcpy(&tail_offset, block + 2, 2);
+    std::memcpy(&tail_segment, block + 4, 2);
+    c.command_tail = host_pointer(tail_segment, tail_offset);
+  }
   dos().call(c);
   r.x.ax = c.ax;
   r.x.bx = c.bx;

@@ -110,6 +110,8 @@ std::unique_ptr<Machine> build_machine(Config config) {
   // the program's interrupt 0x24 handler, or DOS's question, answers it.
   machine->dos().critical = [](const CriticalError& e) { return critical_error(e.drive - 'A', e.writing, e.code); };
   machine->dos().using_drive = [](char letter) { ensure_floppy_letter(letter - 'A'); };
+  // While a host command runs in a program's place the display stays live.
+  machine->dos().waiting = [m = machine.get()] { m->display().pump(); };
   machine->attach_display(make_display(kind, *machine));
   if (machine->config().profile.console_window) machine->open_console_window(program_name());
   return machine;

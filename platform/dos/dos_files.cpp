@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "base/errors.h"
 #include "base/parse.h"
@@ -18,27 +19,6 @@
 #include "dos/dos_names.h"
 
 namespace kitpc {
-
-struct DosFiles::OpenFile {
-  HostFd fd;
-  std::optional<std::string> device;  // a character device, not a file
-  char letter = 0;                    // the file's drive
-  int access = 2;                     // 0 read, 1 write, 2 both
-  bool written = false;
-};
-
-// A DOS path taken apart: its drive, the host directory that holds what
-// it names, and that entry when it exists.
-struct DosFiles::Resolved {
-  Drive* drive = nullptr;
-  std::vector<std::string> parts;  // DOS names from the root; none: the root itself
-  std::string host_dir = ".";      // the parent's host path beneath the drive's directory
-  std::string dos_dir;             // the parent as DOS names it, "C:" for the root
-  std::string name;                // the last part (a pattern for a search)
-  std::optional<Entry> entry;
-  std::optional<std::string> device;
-  bool root() const { return parts.empty(); }
-};
 
 namespace {
 
@@ -143,6 +123,15 @@ DosFiles::DosFiles(DosSetup setup) {
     handles_[i] = std::move(device);
   }
   dta_ = default_dta_.data();
+  programs_ = std::move(setup.programs);
+  for (const std::string& bad : setup.bad_files) {
+    std::string path = bad;
+    for (char& c : path) c = c == '/' ? '\\' : upper(c);
+    if (path.size() < 4 || path[1] != ':' || path[2] != '\\')
+      throw UsageError("--bad: expected L:\\PATH, not " + printable(bad));
+    if (!drive(path[0])) throw UsageError("--bad: no drive " + path.substr(0, 2));
+    unread_bad_.insert(path);
+  }
   char cd = 'C';
   if (setup.current_drive)
     cd = upper(*setup.current_drive);
@@ -171,6 +160,15 @@ bool DosFiles::insert(char letter, int index) {
     if (!root) return false;
   }
   d->root = std::move(root);
+  d->root_path.clear();
+  if (d->root) {
+    // The kernel's own name for the open directory, wherever the run started.
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(d->root.get());
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    d->root_path = n > 0 ? std::string(target, static_cast<std::size_t>(n))
+                         : std::filesystem::absolute(d->disks[static_cast<std::size_t>(index)]).string();
+  }
   d->inserted = index;
   if (index >= 0) d->last_inserted = index;
   d->used_bytes.reset();
@@ -265,7 +263,7 @@ const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& 
   return listings_[key] = std::move(seen);
 }
 
-DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last) {
+DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, bool ask) {
   if (!path) return dos_invalid_memory_address;
   std::string_view p(path, ::strnlen(path, max_path + 1));
   if (p.size() > max_path) return dos_path_not_found;
@@ -302,7 +300,8 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last) 
     for (char& c : upper_name) c = upper(c);
     out.parts.push_back(upper_name);
   }
-  if (const DosError e = need_disk(*d, /*writing=*/false)) return e;
+  if (!ask && d->inserted < 0) return dos_drive_not_ready;
+  if (const DosError e = ask ? need_disk(*d, /*writing=*/false) : dos_ok) return e;
   out.dos_dir = std::string(1, d->letter) + ":";
   out.host_dir = ".";
   for (std::size_t i = 0; i + 1 < out.parts.size(); ++i) {
@@ -369,7 +368,7 @@ bool DosFiles::serves(std::uint8_t ah) {
   switch (ah) {
     case 0x0E: case 0x19: case 0x1A: case 0x2F: case 0x36: case 0x39: case 0x3A: case 0x3B: case 0x3C:
     case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45:
-    case 0x46: case 0x47: case 0x4E: case 0x4F: case 0x56: case 0x57: return true;
+    case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x56: case 0x57: return true;
     default: return false;
   }
 }
@@ -421,6 +420,11 @@ void DosFiles::call(DosCall& c) {
       else handles_[c.cx] = handles_[c.bx];
       break;
     case 0x47: e = current_directory(c); break;
+    case 0x4B: e = execute(c); break;
+    case 0x4D:  // the return code is there once, as DOS gives it
+      c.ax = return_code_;
+      return_code_ = 0;
+      break;
     case 0x4E: e = dta_ ? find_first(c) : dos_invalid_memory_address; break;
     case 0x4F: e = dta_ ? find_next(c) : dos_invalid_memory_address; break;
     case 0x56: e = rename(c); break;
@@ -480,6 +484,7 @@ DosError DosFiles::open(DosCall& c) {
     const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
     file->fd = open_beneath(r.drive->root.get(), host_path(r), flags | O_NONBLOCK);
     if (!file->fd) return from_errno(errno, dos_file_not_found);
+    file->dos_path = r.dos_dir + "\\" + r.entry->dos_name;
     struct stat st{};
     if (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return dos_access_denied;
   }
@@ -507,6 +512,11 @@ DosError DosFiles::read(DosCall& c) {
       }
     }
   } else {
+    // The first read of a --bad file meets a sector that cannot be read.
+    if (c.cx && unread_bad_.erase(f->dos_path)) {
+      const CriticalError error{f->letter, 8, false};
+      if (!critical || critical(error) != CriticalAnswer::retry) return dos_sector_not_found;
+    }
     while (done < c.cx) {
       const ssize_t n = ::read(f->fd.get(), buffer + done, c.cx - done);
       if (n < 0 && errno == EINTR) continue;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,20 @@ struct DosDriveSetup {
   std::optional<std::int64_t> capacity_kb;  // none: 1440 for A: and B:, the host's free space for the others
 };
 
+// The host command run when a DOS program of the file `name` is executed
+// (a name without an extension: of any extension), the program's arguments
+// appended.
+struct DosProgramSetup {
+  std::string name;
+  std::vector<std::string> command;
+};
+
 struct DosSetup {
   std::vector<DosDriveSetup> drives;  // none: C: is the host's current directory
   std::optional<char> current_drive;  // none: C:, or the first drive without a C:
   std::string current_dir;            // from the root, parts separated by '\'
+  std::vector<DosProgramSetup> programs;
+  std::vector<std::string> bad_files;  // "L:\PATH": the first read of each is a bad sector
 };
 
 // DOS's error codes.
@@ -51,6 +62,7 @@ enum DosError : std::uint16_t {
   dos_no_more_files = 18,
   dos_write_protected = 19,
   dos_drive_not_ready = 21,
+  dos_sector_not_found = 27,
 };
 
 // File attributes.
@@ -66,7 +78,8 @@ enum : std::uint8_t {
 // The registers of one DOS call (interrupt 0x21), its pointer arguments as
 // host pointers: DS:DX (a name or a buffer), DS:SI (function 47h's
 // directory), ES:DI (function 56h's new name). Function 2Fh answers the
-// disk transfer address in `es_bx`. On return `carry` is set and AX holds
+// disk transfer address in `es_bx`; function 4Bh takes the command tail of
+// its parameter block in `command_tail` (a count byte, the text, CR). On return `carry` is set and AX holds
 // the error code when the call failed.
 struct DosCall {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
@@ -75,6 +88,7 @@ struct DosCall {
   void* ds_si = nullptr;
   void* es_di = nullptr;
   void* es_bx = nullptr;
+  const void* command_tail = nullptr;
 
   std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
   std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
@@ -95,15 +109,16 @@ struct DosFoundEntry {
 #pragma pack(pop)
 static_assert(sizeof(DosFoundEntry) == 43);
 
-// A critical error: the drive has no disk, the disk is write-protected.
+// A critical error: the drive has no disk, the disk is write-protected, a
+// sector cannot be read.
 struct CriticalError {
   char drive;
-  int code;  // DOS's critical error code: 0 write-protected, 2 not ready
+  int code;  // DOS's critical error code: 0 write-protected, 2 not ready, 8 sector not found
   bool writing;
 };
 // The answers of an interrupt 0x24 handler, in AL. The file functions retry
 // the call on retry and fail it on anything else, with DOS error 21 (not
-// ready) or 19 (write-protected); an abort ends the program before it
+// ready), 19 (write-protected) or 27 (sector not found); an abort ends the program before it
 // comes back here.
 enum class CriticalAnswer : std::uint8_t { ignore = 0, retry = 1, abort = 2, fail = 3 };
 
@@ -125,8 +140,11 @@ class DosFiles {
   // Where the console device's bytes go and come from.
   std::function<void(std::string_view)> console_write;
   std::function<int()> console_read;  // one character
-  // A line for the run's log (a host name DOS does not see).
+  // A line for the run's log (a host name DOS does not see, a program
+  // executed).
   std::function<void(const std::string&)> note;
+  // Called now and then while a host command of --exec runs.
+  std::function<void()> waiting;
   // The program's answer to a critical error; none: the call fails.
   std::function<CriticalAnswer(const CriticalError&)> critical;
   // Told before DOS works on the disk of drive `letter`: with a single
@@ -156,14 +174,33 @@ class DosFiles {
     int inserted = -1;
     int last_inserted = -1;
     HostFd root;
+    std::string root_path;  // the inserted disk's directory as an absolute host path
     bool readonly = false;
     std::optional<std::int64_t> capacity_bytes;
     std::int64_t cluster_bytes = 512;
     std::optional<std::int64_t> used_bytes;  // known since the disk went in
     std::vector<std::string> cwd;            // DOS names from the root
   };
-  struct OpenFile;
-  struct Resolved;
+  struct OpenFile {
+    HostFd fd;
+    std::optional<std::string> device;  // a character device, not a file
+    char letter = 0;                    // the file's drive
+    std::string dos_path;               // a file's full DOS path, C:\DIR\NAME.EXT
+    int access = 2;                     // 0 read, 1 write, 2 both
+    bool written = false;
+  };
+  // A DOS path taken apart: its drive, the host directory that holds what
+  // it names, and that entry when it exists.
+  struct Resolved {
+    Drive* drive = nullptr;
+    std::vector<std::string> parts;  // DOS names from the root; none: the root itself
+    std::string host_dir = ".";      // the parent's host path beneath the drive's directory
+    std::string dos_dir;             // the parent as DOS names it, "C:" for the root
+    std::string name;                // the last part (a pattern for a search)
+    std::optional<Entry> entry;
+    std::optional<std::string> device;
+    bool root() const { return parts.empty(); }
+  };
   struct Search {
     char letter;
     std::string host_dir, dos_dir;
@@ -173,7 +210,8 @@ class DosFiles {
   // The drive of a drive number (0 the current drive, 1 A:...).
   Drive* drive_number(int number);
   DosError need_disk(Drive& d, bool writing);
-  DosError resolve(const char* path, Resolved& out, bool wildcard_last = false);
+  // `ask`: a drive without a disk is a critical error (else it is just not ready).
+  DosError resolve(const char* path, Resolved& out, bool wildcard_last = false, bool ask = true);
   const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
   std::string host_path(const Resolved& r) const;
   std::int64_t used_bytes(Drive& d);
@@ -201,6 +239,12 @@ class DosFiles {
   DosError find_next(DosCall& c);
   DosError fill_found(DosFoundEntry& found);
   DosError free_space(DosCall& c);
+  DosError execute(DosCall& c);
+  // A program's argument for the host: a DOS path on a drive with a disk
+  // (after a /X option too) becomes its host path.
+  std::string host_argument(const std::string& word);
+  // The current directory of the current drive, opened for a host command.
+  HostFd host_directory();
 
   std::array<Drive, 26> drives_;
   char current_ = 'C';
@@ -210,6 +254,9 @@ class DosFiles {
   std::vector<Search> searches_;
   std::map<std::pair<char, std::string>, std::vector<Entry>> listings_;  // this call's listings
   std::map<std::pair<char, std::string>, bool> hidden_noted_;
+  std::vector<DosProgramSetup> programs_;
+  std::uint16_t return_code_ = 0;     // of the last program executed, until function 4Dh takes it
+  std::set<std::string> unread_bad_;  // the --bad files not read yet
 };
 
 // A host modification time as DOS's date and time words, in local time.

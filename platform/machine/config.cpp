@@ -8,15 +8,17 @@
 #include <charconv>
 #include <cstdio>
 
+#include "dos/dos_names.h"
+#include "dos/host_command.h"
 #include "ports/board_choice.h"
 
 namespace kitpc {
 
 namespace {
-constexpr std::array<std::string_view, 20> option_names = {
+constexpr std::array<std::string_view, 21> option_names = {
     "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
     "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec",
-    "capacity", "machine"};
+    "capacity", "machine", "bad"};
 // The largest disk --capacity takes: 2 GB.
 constexpr std::int64_t max_capacity_kb = 2LL * 1024 * 1024;
 
@@ -125,13 +127,21 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     const std::size_t eq = v.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == v.size())
       throw UsageError("--exec: expected NAME=COMMAND, not " + printable(v));
+    if (!dos_name(std::string_view(v).substr(0, eq)))
+      throw UsageError("--exec: not a DOS file name: " + printable(v.substr(0, eq)));
+    if (!command_words(std::string_view(v).substr(eq + 1)))
+      throw UsageError("--exec: no command, or an unbalanced quote, in " + printable(v.substr(eq + 1)));
     c.exec.push_back({v.substr(0, eq), v.substr(eq + 1)});
+  } else if (name == "bad") {
+    const bool rooted = v.size() > 3 && is_letter(v[0]) && v[1] == ':' && (v[2] == '\\' || v[2] == '/');
+    if (!rooted) throw UsageError("--bad: expected L:\\PATH, not " + printable(v));
+    c.bad.push_back(v);
   } else if (name == "capacity") {
-    const std::optional<int> kb = v.size() > 2 ? parse_integer(std::string_view(v).substr(2)) : std::nullopt;
-    if (v.size() < 3 || v[1] != '=' || !is_letter(v[0]) || !kb || *kb <= 0 || *kb > max_capacity_kb)
+    const int kb = v.size() > 2 ? parse_integer(std::string_view(v).substr(2)).value_or(0) : 0;
+    if (v.size() < 3 || v[1] != '=' || !is_letter(v[0]) || kb <= 0 || kb > max_capacity_kb)
       throw UsageError("--capacity: expected L=KB, 1 to " + std::to_string(max_capacity_kb) + " KB, not " + printable(v));
     std::erase_if(c.capacity, [&](const CapacityOption& o) { return o.letter == upper(v[0]); });
-    c.capacity.push_back({upper(v[0]), *kb});
+    c.capacity.push_back({upper(v[0]), kb});
   } else if (from_kit && name == profile_module) {
     c.profile.module = module_from_name(v);
     if (!c.profile.module) throw UsageError("malformed " + std::string(options_variable) + ": module " + printable(v));
@@ -200,6 +210,7 @@ std::string encode_options(const Config& c) {
   if (c.memory_kb) put(out, "memory", std::to_string(*c.memory_kb));
   for (const ExecOption& e : c.exec) put(out, "exec", e.name + "=" + e.command);
   for (const CapacityOption& o : c.capacity) put(out, "capacity", std::string(1, o.letter) + "=" + std::to_string(o.kb));
+  for (const std::string& bad : c.bad) put(out, "bad", bad);
   if (c.profile.module) put(out, profile_module, module_name(*c.profile.module));
   if (c.profile.console_window) put(out, profile_console, "1");
   if (c.profile.idle_low) put(out, profile_idle, idle_name(*c.profile.idle_low));

@@ -60,6 +60,7 @@ struct Config {
   std::optional<int> memory_kb;
   std::vector<ExecOption> exec;
   std::vector<CapacityOption> capacity;
+  std::vector<std::string> bad;   // --bad L:\PATH
   ProgramProfile profile;
 };
 

@@ -9,6 +9,7 @@
 
 #include "bios/bios.h"
 #include "display/console_window.h"
+#include "dos/host_command.h"
 #include "graphics/png_image.h"
 #include "screen/text_cells.h"
 
@@ -60,6 +61,10 @@ DosSetup dos_setup(const Config& config) {
   }
   setup.current_drive = config.cd_drive;
   setup.current_dir = config.cd_dir;
+  for (const ExecOption& exec : config.exec)
+    if (std::optional<std::vector<std::string>> words = command_words(exec.command))
+      setup.programs.push_back({exec.name, std::move(*words)});
+  setup.bad_files = config.bad;
   return setup;
 }
 

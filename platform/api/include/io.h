@@ -87,6 +87,18 @@ unsigned _dos_ioctl_info(int handle, unsigned* info);
 unsigned _dos_dup(int handle, int* copy);
 unsigned _dos_dup2(int handle, int target);
 
+// Function 4Bh, load and execute, then 4Dh: runs the program `path` with
+// the arguments argv[1], argv[2], ... up to a null (argv[0] is its name)
+// and waits for it to end. Gives its return code, or -1 with errno
+// (ENOENT: no such program, E2BIG: the arguments are longer than DOS's 126
+// characters, EINVAL: a mode but P_WAIT) and the DOS error in dos_errno.
+// DOS hands the arguments over as one line, each after a blank.
+#define P_WAIT 0
+#define P_NOWAIT 1
+#define P_OVERLAY 2
+int spawnv(int mode, const char* path, const char* const* argv);
+int spawnl(int mode, const char* path, const char* arg0, ...);  // the arguments up to a null
+
 // The segment registers of a call.
 struct SREGS {
   std::uint16_t es, cs, ss, ds;
@@ -99,6 +111,8 @@ unsigned far_segment(const volatile void* pointer);
 unsigned far_offset(const volatile void* pointer);
 void* host_pointer(unsigned segment, unsigned offset);
 // Interrupt 0x21 with the segment registers `segs` for its pointer
-// arguments (DS:DX, DS:SI, ES:DI); ES comes back changed where the
-// function answers a pointer (2Fh, the disk transfer address in ES:BX).
+// arguments (DS:DX, DS:SI, ES:DI; 4B00h's parameter block at ES:BX, whose
+// command tail is a far pointer of far_segment and far_offset too); ES
+// comes back changed where the function answers a pointer (2Fh, the disk
+// transfer address in ES:BX).
 int intdosx(union REGS* in, union REGS* out, struct SREGS* segs);

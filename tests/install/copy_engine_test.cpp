@@ -1,0 +1,175 @@
+// The copy engine and the source-file iterator on small fixture disks: files
+// larger than the free memory go in pieces into one ".$$$" file that takes
+// the final name once complete, with the source's date and time; a disk
+// that fills up leaves neither a short file nor the ".$$$" one; the
+// iterator lists 10 directories breadth first and no more.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "copy.h"
+#include "error.h"
+#include "io.h"
+#include "run_fixture.h"
+
+namespace {
+
+using namespace runtest;
+
+std::string pattern_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+// 2001-05-06 07:08:10 local time, a time DOS can hold (even seconds).
+std::time_t source_time() {
+  std::tm tm{};
+  tm.tm_year = 101;
+  tm.tm_mon = 4;
+  tm.tm_mday = 6;
+  tm.tm_hour = 7;
+  tm.tm_min = 8;
+  tm.tm_sec = 10;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+void set_mtime(const fs::path& path, std::time_t when) {
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(CopyEngine, NamesForRulesAndTemporaryFiles) {
+  const struct {
+    const char* name;
+    const char* padded;
+  } names[] = {{"STDIO.H", "STDIO   .H  "}, {"README", "README  .   "}, {"Q0S.OBJ", "Q0S     .OBJ"},
+               {"ABCDEFGH.XYZ", "ABCDEFGH.XYZ"}};
+  for (const auto& n : names) EXPECT_EQ(padded_name(n.name), n.padded) << n.name;
+  const struct {
+    const char* destination;
+    const char* temporary;
+  } temporaries[] = {{"C:\\ZQ\\ZQ.EXE", "C:\\ZQ\\ZQ.$$$"}, {"C:\\ZQ\\README", "C:\\ZQ\\README.$$$"},
+                     {"C:\\ZQ.OLD\\README", "C:\\ZQ.OLD\\README.$$$"}, {"B:JUNK.TMP", "B:JUNK.$$$"}};
+  for (const auto& t : temporaries) EXPECT_EQ(temporary_name(t.destination), t.temporary) << t.destination;
+}
+
+TEST(CopyEngine, FileLargerThanMemoryGoesInPiecesAndKeepsItsDateAndTime) {
+  const fs::path dir = fresh_dir("copy-split");
+  const std::string bytes = pattern_bytes(200000);
+  write_host(dir / "c" / "SRC" / "BIG.DAT", bytes);
+  write_host(dir / "c" / "SRC" / "SMALL.TXT", "small\r\n");
+  set_mtime(dir / "c" / "SRC" / "BIG.DAT", source_time());
+  start(dir, {{"memory", "64"}, {"drive", "C=" + (dir / "c").string()}}, "", 'C', 'C');
+  ASSERT_LT(farcoreleft(), bytes.size()) << "the file must not fit in memory";
+  const unsigned long free_before = farcoreleft();
+
+  copy_file("C:\\SRC\\SMALL.TXT", "C:\\DST\\SUB\\SMALL.TXT");
+  copy_file("C:\\SRC\\BIG.DAT", "C:\\DST\\SUB\\BIG.DAT");
+  flush_batch();
+
+  EXPECT_EQ(read_host(dir / "c" / "DST" / "SUB" / "BIG.DAT"), bytes);
+  EXPECT_EQ(read_host(dir / "c" / "DST" / "SUB" / "SMALL.TXT"), "small\r\n");
+  EXPECT_EQ(mtime(dir / "c" / "DST" / "SUB" / "BIG.DAT"), source_time());
+  EXPECT_FALSE(fs::exists(dir / "c" / "DST" / "SUB" / "BIG.$$$"));
+  EXPECT_EQ(farcoreleft(), free_before) << "every far block of the batch is freed";
+}
+
+TEST(CopyEngine, DiskFullLeavesNoShortFileAndTheRestIsCopied) {
+  const fs::path dir = fresh_dir("copy-disk-full");
+  const std::string bytes = pattern_bytes(200000);
+  write_host(dir / "c" / "BIG.DAT", bytes);
+  write_host(dir / "c" / "SMALL.TXT", "small\r\n");
+  write_host(dir / "d" / "BIG.DAT", "the old file\r\n");
+  fs::create_directories(dir / "snaps");
+  // The second piece does not fit: ESC at "Disk Full", S at "Could not write".
+  start(dir,
+        {{"memory", "64"}, {"drive", "C=" + (dir / "c").string()}, {"drive", "D=" + (dir / "d").string()},
+         {"capacity", "D=100"}},
+        "5s snap " + (dir / "snaps" / "full").string() + "\n10s key Esc\n15s snap " + (dir / "snaps" / "ask").string() +
+            "\n20s key s\n",
+        'C', 'D');
+
+  copy_file("C:\\BIG.DAT", "D:\\BIG.DAT");
+  copy_file("C:\\SMALL.TXT", "D:\\SMALL.TXT");
+  flush_batch();
+
+  EXPECT_NE(read_host(dir / "snaps" / "full").find("Disk Full. Press ESC."), std::string::npos);
+  EXPECT_NE(read_host(dir / "snaps" / "ask").find("Could not write file BIG.DAT, , S)kip file, A)bort?"),
+            std::string::npos)
+      << read_host(dir / "snaps" / "ask");
+  EXPECT_EQ(read_host(dir / "d" / "BIG.DAT"), "the old file\r\n") << "the old file keeps its name and content";
+  EXPECT_FALSE(fs::exists(dir / "d" / "BIG.$$$"));
+  EXPECT_EQ(read_host(dir / "d" / "SMALL.TXT"), "small\r\n");
+}
+
+TEST(CopyEngine, BadSourceFileIsAskedAboutAndSkipped) {
+  const fs::path dir = fresh_dir("copy-bad-source");
+  write_host(dir / "c" / "BAD.DAT", "unreadable");
+  write_host(dir / "c" / "GOOD.DAT", "good");
+  fs::create_directories(dir / "snaps");
+  fs::create_directories(dir / "d");
+  // The critical error first (A: fail the read), then S skips the file.
+  start(dir, {{"drive", "C=" + (dir / "c").string()}, {"drive", "D=" + (dir / "d").string()}, {"bad", "C:\\BAD.DAT"}},
+        "5s key a\n10s snap " + (dir / "snaps" / "ask").string() + "\n15s key s\n", 'C', 'D');
+  copy_file("C:\\BAD.DAT", "D:\\BAD.DAT");
+  copy_file("C:\\GOOD.DAT", "D:\\GOOD.DAT");
+  flush_batch();
+  EXPECT_NE(read_host(dir / "snaps" / "ask").find("Could not read file C:\\BAD.DAT, , S)kip file, A)bort?"),
+            std::string::npos)
+      << read_host(dir / "snaps" / "ask");
+  EXPECT_EQ(names(listing(dir / "d")), std::vector<std::string>{"GOOD.DAT"});
+}
+
+// A tree of `count` directories: the start and count - 1 below it, some
+// of them nested.
+void make_tree(const fs::path& root, int count) {
+  write_host(root / "TOP.TXT", "top");
+  const std::vector<std::string> dirs = {"A",     "B",     "A/AA", "A/AB",    "B/BA",
+                                         "A/AA/X", "B/BA/Y", "C",   "A/AA/X/Z", "C/CC"};
+  for (int i = 0; i + 1 < count; ++i) {
+    const std::string& d = dirs[static_cast<std::size_t>(i)];
+    write_host(root / d / ("F" + std::to_string(i) + ".TXT"), d);
+  }
+}
+
+TEST(SourceIterator, ListsTenDirectoriesBreadthFirstAndTheStartLast) {
+  const fs::path dir = fresh_dir("iterator-ten");
+  make_tree(dir / "c", 10);
+  start(dir, {{"drive", "C=" + (dir / "c").string()}}, "", 'C', 'C');
+  SourceIterator it;
+  std::vector<std::string> got, paths;
+  for (;;) {
+    const std::optional<std::string> name = it.next();
+    ASSERT_TRUE(name);
+    got.push_back(*name);
+    if (*name == "AFTER") break;
+    if (*name != "BEFORE") paths.push_back(source_file_path);
+    // A check's own search between two names does not disturb the walk.
+    find_t other{};
+    _dos_findfirst("C:\\*.*", _A_SUBDIR, &other);
+  }
+  ASSERT_EQ(got.size(), 12u);
+  EXPECT_EQ(got.front(), "BEFORE");
+  EXPECT_EQ(got[10], "TOP     .TXT") << "the start directory comes last";
+  // Breadth first: A, B, C, A\AA, A\AB, B\BA, C\CC, A\AA\X, B\BA\Y, A\AA\X\Z,
+  // searched from the deepest (the last listed) up.
+  EXPECT_EQ(paths.front(), "C:\\A\\AA\\X\\Z\\F8.TXT");
+  EXPECT_EQ(paths[9], "C:\\TOP.TXT");
+  EXPECT_EQ(it.next(), "BEFORE") << "after AFTER the walk starts again";
+}
+
+TEST(SourceIterator, AnEleventhDirectoryGivesNoName) {
+  const fs::path dir = fresh_dir("iterator-eleven");
+  make_tree(dir / "c", 10);
+  write_host(dir / "c" / "C" / "CC" / "DEEP" / "F.TXT", "eleventh");
+  start(dir, {{"drive", "C=" + (dir / "c").string()}}, "", 'C', 'C');
+  SourceIterator it;
+  EXPECT_EQ(it.next(), "BEFORE");
+  EXPECT_EQ(it.next(), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Whole installation runs of the description's plans on the demo
+// distribution, in the test process: what ends up on the destination disks
+// (names, contents, dates), the programs started with their arguments, the
+// disk prompts answered by the script's swaps and keys, and restart and
+// abort in the middle of a run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "copy.h"
+#include "error.h"
+#include "run_fixture.h"
+#include "symstr.h"
+
+// When the ESC of the abort test arrives: after the first batch is written.
+#define ESCAPE_TIME "2ms"
+
+namespace {
+
+using namespace runtest;
+
+const fs::path demo = KIT_DEMO_INSTALL_DIR;
+
+std::string disk_set(const std::vector<std::string>& disks, const fs::path& base = demo) {
+  std::string set;
+  for (const std::string& d : disks) set += (set.empty() ? "" : ",") + (base / d).string();
+  return set;
+}
+
+std::vector<std::string> log_lines(const fs::path& log, const std::string& word) {
+  std::vector<std::string> lines;
+  std::istringstream in(read_host(log));
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t blank = line.find(' ');
+    if (line.compare(blank + 1, word.size() + 1, word + " ") == 0) lines.push_back(line.substr(blank + 2 + word.size()));
+  }
+  return lines;
+}
+
+// The hard-disk plan's files with the default directories, every model and
+// the examples unpacked: where each distribution file goes (a copy keeps
+// its name), and what the archives and the end steps add.
+const std::vector<std::pair<std::string, std::string>> hard_disk_copies = {
+    {"ZQ/CFGMOVER.EXE", "CFGMOVER.EXE"}, {"ZQ/WHELP.COM", "WHELP.COM"},   {"ZQ/ZQ.EXE", "ZQ.EXE"},
+    {"ZQ/ZQC.EXE", "ZQC.EXE"},           {"ZQ/ZQLINK.EXE", "ZQLINK.EXE"}, {"ZQ/ZQINST.EXE", "ZQINST.EXE"},
+    {"ZQ/MAKE.EXE", "MAKE.EXE"},         {"ZQ/GREP.COM", "GREP.COM"},     {"ZQ/TOUCH.COM", "TOUCH.COM"},
+    {"ZQ/ZQHELP.ZQH", "ZQHELP.ZQH"},     {"ZQ/README", "README"},         {"ZQ/HELPME.DOC", "HELPME.DOC"},
+    {"ZQ/BUILTINS.MAK", "BUILTINS.MAK"}, {"ZQ/UTIL.DOC", "UTIL.DOC"},     {"ZQ/EGAVGA.BGI", "EGAVGA.BGI"},
+    {"ZQ/HELLO.C", "HELLO.C"},           {"ZQ/BAR.C", "BAR.C"},
+    {"ZQ/INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"ZQ/INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"},
+    {"ZQ/INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
+
+std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
+  std::vector<std::pair<std::string, std::string>> all = hard_disk_copies;
+  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "DOS.H", "CONIO.H", "MATH.H", "GRAPHICS.H"})
+    all.push_back({std::string("ZQ/INCLUDE/") + h, h});
+  for (const char* l : {"Q0T.OBJ", "Q0S.OBJ", "Q0C.OBJ", "Q0M.OBJ", "Q0L.OBJ", "Q0H.OBJ", "QS.LIB", "QC.LIB", "QM.LIB",
+                        "QL.LIB", "QH.LIB", "NUMS.LIB", "NUMC.LIB", "NUMM.LIB", "NUML.LIB", "NUMH.LIB", "FPSOFT.LIB",
+                        "FPHARD.LIB", "GRAPHICS.LIB", "WILDARGS.OBJ"})
+    all.push_back({std::string("ZQ/LIB/") + l, l});
+  return all;
+}
+
+const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/BGIDEMO.C"};
+
+// Every copied file has its source's bytes and date; the listing holds
+// exactly the copies, the unpacked files and `made`.
+void expect_installation(const fs::path& root, const std::vector<std::pair<std::string, std::string>>& copies,
+                         const std::vector<std::string>& made) {
+  const std::map<std::string, Listed> got = listing(root);
+  std::set<std::string> expected(made.begin(), made.end());
+  for (const auto& [to, from] : copies) {
+    expected.insert(to);
+    const auto it = got.find(to);
+    if (it == got.end()) continue;
+    EXPECT_EQ(it->second.bytes, read_host(demo / "all" / from)) << to;
+    EXPECT_EQ(it->second.mtime, mtime(demo / "all" / from)) << to;
+  }
+  const std::vector<std::string> names_got = names(got);
+  EXPECT_EQ(std::set<std::string>(names_got.begin(), names_got.end()), expected);
+}
+
+// The run as the install action makes it, with a recovery point around it
+// as the menus have one: true when it came to its end.
+bool install(const PlanEntry* plan) {
+  return attempt(module_screen, __LINE__, [&] { run_plan(plan); });
+}
+
+Options hard_disk_options(const fs::path& dir, const std::string& source) {
+  return {{"drive", "A=" + source},
+          {"readonly", "A"},
+          {"drive", "C=" + (dir / "c").string()},
+          {"log", (dir / "log").string()},
+          {"exec", exec_option("UNPACK.COM", "unpack")},
+          {"exec", exec_option("WHELP.COM", "whelp")}};
+}
+
+TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
+  const fs::path dir = fresh_dir("plan-hard-all");
+  fs::create_directories(dir / "c");
+  // One key: the final message. A disk prompt would take it and the run
+  // would end waiting.
+  start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
+  ASSERT_TRUE(install(hard_disk_plan));
+
+  std::vector<std::string> made = unpacked;
+  made.push_back("ZQ/VEXELC.CFG");
+  expect_installation(dir / "c", hard_disk_expected(), made);
+  EXPECT_EQ(read_host(dir / "c" / "ZQ" / "VEXELC.CFG"), "-IC:\\ZQ\\INCLUDE\r\n-LC:\\ZQ\\LIB\r\n");
+  EXPECT_TRUE(std::all_of(source_disks.begin(), source_disks.end(), [](const SourceDisk& d) { return d.done; }));
+  const std::vector<std::string> execs = log_lines(dir / "log", "exec");
+  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                             "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W",
+                                             "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK.TMP C:\\ZQ\\ZQ.EXE /os"}));
+}
+
+TEST(HardDiskPlan, ThreeFloppiesInAAreAskedForAndSwapped) {
+  const fs::path dir = fresh_dir("plan-hard-floppies");
+  fs::create_directories(dir / "c");
+  fs::create_directories(dir / "snaps");
+  start(dir, hard_disk_options(dir, disk_set({"disk1", "disk2", "disk3"})),
+        "19s snap " + (dir / "snaps" / "disk2").string() +
+            "\n20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n100s key Enter\n",
+        'A', 'C');
+  ASSERT_TRUE(install(hard_disk_plan));
+  const std::string box = read_host(dir / "snaps" / "disk2");
+  for (const char* line : {"Please insert the", "COMPILER/UTILITIES", "disk into drive A:", "Press any key to continue"})
+    EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
+  std::vector<std::string> made = unpacked;
+  made.push_back("ZQ/VEXELC.CFG");
+  expect_installation(dir / "c", hard_disk_expected(), made);
+  EXPECT_EQ(log_lines(dir / "log", "disk"), (std::vector<std::string>{"A 2", "A 3"}));
+}
+
+TEST(HardDiskPlan, RestartAtAnInsertBoxResetsTheRunAndKeepsTheSymbols) {
+  const fs::path dir = fresh_dir("plan-hard-restart");
+  fs::create_directories(dir / "c");
+  // ESC at the box for disk 2, R restarts; the second run finds disk 1
+  // again (its done flag was cleared), then the disks are swapped in.
+  start(dir, hard_disk_options(dir, disk_set({"disk1", "disk2", "disk3"})),
+        "20s key Esc\n25s key r\n40s swap A\n41s key Enter\n60s swap A\n61s key Enter\n100s key Enter\n", 'A',
+        'C');
+  select_option(InstallHuge, 1);  // "No  "
+  EXPECT_FALSE(install(hard_disk_plan));
+  EXPECT_FALSE(abort_flag);
+  EXPECT_TRUE(std::none_of(source_disks.begin(), source_disks.end(), [](const SourceDisk& d) { return d.done; }));
+  EXPECT_EQ(symbol_text(InstallHuge), "No  ");
+  ASSERT_TRUE(install(hard_disk_plan));
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  EXPECT_TRUE(got.count("ZQ/LIB/QL.LIB"));
+  EXPECT_FALSE(got.count("ZQ/LIB/QH.LIB")) << "the huge model stayed deselected";
+}
+
+TEST(HardDiskPlan, AbortAtThePendingEscapeLeavesNothingHalfWritten) {
+  const fs::path dir = fresh_dir("plan-hard-abort");
+  fs::create_directories(dir / "c");
+  fs::copy(demo / "all", dir / "source", fs::copy_options::recursive);
+  const std::string big(300000, 'x');
+  write_host(dir / "source" / "BIG.DAT", big);
+  Options options = hard_disk_options(dir, (dir / "source").string());
+  options.push_back({"memory", "64"});
+  start(dir, options, ESCAPE_TIME " key Esc\n5s key a\n", 'A', 'C');
+  EXPECT_FALSE(install(hard_disk_plan));
+  EXPECT_TRUE(abort_flag);
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  EXPECT_FALSE(got.empty()) << "the abort came after the first files were written";
+  EXPECT_LT(got.size(), hard_disk_expected().size());
+  for (const auto& [name, file] : got) {
+    EXPECT_EQ(name.find(".$$$"), std::string::npos) << name;
+    const fs::path leaf = fs::path(name).filename();
+    const fs::path source = leaf == "STAT.H" || leaf == "TIMEB.H" || leaf == "TYPES.H" ? dir / "source" / "SYS" / leaf
+                                                                                         : dir / "source" / leaf;
+    if (fs::exists(source)) {
+      EXPECT_EQ(file.bytes, read_host(source)) << name;
+    }
+  }
+}
+
+}  // namespace
