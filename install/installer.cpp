@@ -223,6 +223,7 @@ void run_installation() {
     } catch (const Unwinding& unwinding) {
       if (!restart.reached(unwinding)) throw;
       close_description();
+      restart_requested = false;
       if (abort_flag) unwind();
     }
   }

@@ -318,7 +318,7 @@ int install_action(int, ActionArgument argument) {
     return menu_finished;
   } catch (const Unwinding& unwinding) {
     if (!point.reached(unwinding)) throw;
-    if (abort_flag) unwind();
+    if (abort_flag || restart_requested) unwind();
     return 0;
   }
 }
