@@ -323,3 +323,23 @@ TEST(InstallerRestart, RestartAsksForTheSourceAgainAndKeepsTheSymbolsValues) {
   EXPECT_EQ(row_with(restarted, "Unpack Examples:"), 0);  // every menu closed
   EXPECT_NE(row_with(snap(run, "menu"), "Unpack Examples:              No "), 0);
 }
+
+TEST(InstallerDemoMachine, WithoutDrivesTheKitDataDirectoryHoldsItsDisksAndKeepsThem) {
+  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "kit" / "install";
+  fs::remove_all(folder);
+  EXPECT_EQ(kittest::run_kit("install", "1s stop\n").exit_code, 124);
+  for (const char* disk : {"dist1", "dist2", "dist3", "work1", "work2", "work3", "hd"})
+    EXPECT_TRUE(fs::is_directory(folder / disk)) << disk;
+  std::ofstream(folder / "hd" / "KEEP.TXT") << "mine\n";
+  // The second run finds the hard disk as the first left it: C: is current.
+  const kittest::Run run = kittest::run_kit(
+      "install", "100ms key Enter\n+100ms key C\n+100ms key Enter\n+100ms type \\KEEP.TXT\n+100ms key Enter\n"
+                 "+100ms stop\n");
+  EXPECT_NE(row_with(run, " Path not Found. Press ESC "), 0);  // a file, not a directory: but there
+  EXPECT_TRUE(fs::exists(folder / "hd" / "KEEP.TXT"));
+
+  const kittest::Command help = kittest::kit_command({"install", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("A:  the distribution's three disks"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("kit --drive A="), std::string::npos) << help.out;
+}
