@@ -46,15 +46,6 @@ std::string substituted(std::string_view message, std::string_view substitution)
   return text;
 }
 
-// A box on the screen until the block ends, however it ends.
-struct BoxShown {
-  explicit BoxShown(Window* shown) : box(shown) {}
-  ~BoxShown() { close_box(box); }
-  BoxShown(const BoxShown&) = delete;
-  BoxShown& operator=(const BoxShown&) = delete;
-  Window* box;
-};
-
 bool in_set(std::string_view keys, int key) { return key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos; }
 }  // namespace
 
