@@ -6,7 +6,7 @@
 #include <new>
 
 #include "error.h"
-#include "io.h"
+#include "fileio.h"
 
 char destination_drive = 'C';
 char source_drive = 'A';
@@ -61,13 +61,13 @@ std::string piece(const SymNode& node, bool separators) {
   FATAL(fatal_internal, module_symstr);
 }
 
-// The current directory of drive `letter`, from its root: "\" or "\DIR\SUB\".
-std::string current_directory(char letter) {
-  char directory[64] = {};
-  const unsigned drive = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(letter)) - 'A' + 1);
-  if (_dos_getcwd(drive, directory) != 0) unwind();
-  const std::string from_root = directory;
-  return from_root.empty() ? "\\" : '\\' + from_root + '\\';
+// The current directory of drive `letter` from its root, ending in a
+// backslash: "\" or "\DIR\SUB\".
+std::string directory_from_root(char letter) {
+  std::string directory =
+      current_directory(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))).substr(2);
+  if (directory.back() != '\\') directory += '\\';
+  return directory;
 }
 
 // A component that another backslash follows: 9 characters at most, or
@@ -107,7 +107,7 @@ std::string normalise_path(std::string_view typed) {
   if (path.size() > 1 && path.back() == '\\') path.pop_back();
   // What remains is the directory up to its last backslash, then the name
   // and extension, which the joining below keeps as they are.
-  if (path.empty() || path.front() != '\\') path = current_directory(drive[0]) + path;
+  if (path.empty() || path.front() != '\\') path = directory_from_root(drive[0]) + path;
   if (path.size() > 1 && path.back() == '\\') path.pop_back();
 
   std::size_t start = 1;  // behind the root's backslash

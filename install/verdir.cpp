@@ -6,6 +6,7 @@
 #include <string>
 
 #include "error.h"
+#include "fileio.h"
 #include "io.h"
 #include "symstr.h"
 
@@ -17,6 +18,7 @@ namespace {
 bool found_nothing(unsigned error) { return error == 18 || error == 2; }
 
 void volume_label_is(SymText text) {
+  single_floppy_check(drive_of(""));
   find_t found{};
   for (unsigned error = _dos_findfirst("*.*", _A_VOLID, &found); error == 0; error = _dos_findnext(&found)) {
     if ((found.attrib & _A_VOLID) == 0) continue;
@@ -29,19 +31,15 @@ void volume_label_is(SymText text) {
 }
 
 void destination_empty() {
+  single_floppy_check(destination_drive);
   const std::string pattern{destination_drive, ':', '*', '.', '*'};
   find_t found{};
   if (!found_nothing(_dos_findfirst(pattern.c_str(), _A_NORMAL, &found))) unwind();
 }
 
 void file_exists(SymText text) {
-  const std::string path = expand(text);
-  int handle = -1;
-  if (_dos_open(path.c_str(), 0, &handle) != 0) unwind();
-  unsigned info = 0;
-  const bool device = _dos_ioctl_info(handle, &info) == 0 && (info & 0x80) != 0;
-  _dos_close(handle);
-  if (device) unwind();
+  const OpenFile file(file_open(expand(text), open_read));
+  if (is_device(file.handle())) unwind();
 }
 
 // A floppy that the distribution is read from is never a destination.
@@ -50,14 +48,22 @@ bool on_source_floppy(std::string_view path) {
          std::toupper(static_cast<unsigned char>(path[0])) == source_drive && path[1] == ':';
 }
 
+// A file that is there already is kept: opening it for writing shows as
+// much as creating it would, and the user's file is not emptied and deleted.
 void can_create(SymText text) {
   const std::string path = expand(text);
   if (on_source_floppy(path)) unwind();
+  single_floppy_check(drive_of(path));
   make_directories(path);
-  int handle = -1;
-  if (_dos_creat(path.c_str(), _A_NORMAL, &handle) != 0) unwind();
-  _dos_close(handle);
-  _dos_unlink(path.c_str());
+  unsigned attributes = 0;
+  if (_dos_getfileattr(path.c_str(), &attributes) == 0 && (attributes & _A_SUBDIR) == 0) {
+    OpenFile kept(file_open(path, open_write));
+    kept.close();
+    return;
+  }
+  OpenFile made(file_create(path));
+  made.close();
+  file_delete(path);
 }
 
 void test(const Check& check) {
@@ -118,7 +124,7 @@ void make_directories(std::string_view path) {
   for (std::size_t end = rest.find('\\'); end != std::string_view::npos; end = rest.find('\\')) {
     if (end > 0) {
       made += rest.substr(0, end);
-      attempt(module_verdir, __LINE__, [&made] { _dos_mkdir(made.c_str()); });
+      attempt(module_verdir, __LINE__, [&made] { make_directory(made); });
       made += '\\';
     }
     rest.remove_prefix(end + 1);
