@@ -172,4 +172,45 @@ TEST(SourceIterator, AnEleventhDirectoryGivesNoName) {
   EXPECT_EQ(it.next(), std::nullopt);
 }
 
+TEST(CopyEngine, OneFloppyDriveAsksForTheDestinationAndThenTheSourceDisk) {
+  const fs::path dir = fresh_dir("copy-one-floppy");
+  write_host(dir / "a" / "ONE.TXT", "one");
+  write_host(dir / "a" / "TWO.TXT", "two");
+  fs::create_directories(dir / "b");
+  fs::create_directories(dir / "snaps");
+  start(dir, {{"floppies", "1"}, {"drive", "A=" + (dir / "a").string()}, {"drive", "B=" + (dir / "b").string()}},
+        "5s snap " + (dir / "snaps" / "destination").string() + "\n10s key Enter\n15s snap " +
+            (dir / "snaps" / "source").string() + "\n20s key Enter\n",
+        'A', 'B');
+  copy_file("A:\\ONE.TXT", "B:\\ONE.TXT");
+  flush_batch();
+  copy_file("A:\\TWO.TXT", "B:\\TWO.TXT");
+  EXPECT_NE(read_host(dir / "snaps" / "destination").find("Insert DESTINATION disk for drive B:, Press ENTER when ready."),
+            std::string::npos);
+  EXPECT_NE(read_host(dir / "snaps" / "source").find("Insert SOURCE disk for drive A:, Press ENTER when ready."),
+            std::string::npos);
+  EXPECT_EQ(read_host(dir / "b" / "ONE.TXT"), "one");
+  EXPECT_EQ(peekb(0, 0x504), 0) << "the drive stands for A: again";
+}
+
+TEST(CopyEngine, WriteProtectedDiskIsTheCriticalMessageThenTheWriteQuestion) {
+  const fs::path dir = fresh_dir("copy-write-protected");
+  write_host(dir / "c" / "ONE.TXT", "one");
+  fs::create_directories(dir / "b");
+  fs::create_directories(dir / "snaps");
+  start(dir, {{"drive", "C=" + (dir / "c").string()}, {"drive", "B=" + (dir / "b").string()}, {"readonly", "B"}},
+        "5s snap " + (dir / "snaps" / "critical").string() + "\n10s key a\n15s snap " +
+            (dir / "snaps" / "write").string() + "\n20s key s\n",
+        'C', 'B');
+  copy_file("C:\\ONE.TXT", "B:\\ONE.TXT");
+  flush_batch();
+  EXPECT_NE(read_host(dir / "snaps" / "critical").find("Disk in Drive B: is Write Protected.  A)bort or R)etry?"),
+            std::string::npos)
+      << read_host(dir / "snaps" / "critical");
+  EXPECT_NE(read_host(dir / "snaps" / "write").find("Could not write file ONE.TXT, , S)kip file, A)bort?"),
+            std::string::npos)
+      << read_host(dir / "snaps" / "write");
+  EXPECT_TRUE(listing(dir / "b").empty());
+}
+
 }  // namespace

@@ -182,4 +182,60 @@ TEST(HardDiskPlan, AbortAtThePendingEscapeLeavesNothingHalfWritten) {
   }
 }
 
+TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
+  const fs::path dir = fresh_dir("plan-floppy");
+  for (const char* w : {"work1", "work2", "work3"}) fs::create_directories(dir / w);
+  fs::create_directories(dir / "snaps");
+  // CFGMOVER.EXE keeps a copy of the hand-over file, which the run deletes.
+  const std::string keep_junk = "CFGMOVER.EXE=sh -c 'cp \"$1\" " + (dir / "junk.copy").string() + "' cfgmover";
+  start(dir,
+        {{"drive", "A=" + disk_set({"disk1", "disk2", "disk3"})},
+         {"readonly", "A"},
+         {"drive", "B=" + disk_set({"work1", "work2", "work3"}, dir)},
+         {"log", (dir / "log").string()},
+         {"exec", keep_junk}},
+        "10s key Enter\n"                           // work disk 1 for CFGMOVER.EXE
+        "20s swap B 3\n21s key Enter\n"             // work disk 3 for ZQHELP.ZQH
+        "30s swap A 2\n31s key Enter\n"             // distribution disk 2
+        "40s swap B 1\n41s key Enter\n"             // work disk 1 for ZQ.EXE
+        "50s swap A 3\n51s key Enter\n"             // distribution disk 3
+        "60s swap B 2\n61s key Enter\n"             // work disk 2 for the SYS headers
+        "70s swap B 3\n71s key Enter\n"             // work disk 3 for HELLO.C
+        "80s swap B 2\n81s key Enter\n"             // work disk 2 for the rest
+        "89s snap " + (dir / "snaps" / "again").string() +
+            "\n90s swap B 1\n91s key Enter\n"      // work disk 1 again, for the end steps
+            "100s key Enter\n",                    // the final message
+        'A', 'B');
+  ASSERT_TRUE(install(floppy_plan));
+
+  const std::string again = read_host(dir / "snaps" / "again");
+  EXPECT_NE(again.find("Vexel C Work Disk (#1)"), std::string::npos) << again;
+  expect_installation(dir / "work1", {{"ZQ.EXE", "ZQ.EXE"}}, {});
+  std::vector<std::pair<std::string, std::string>> libraries = {
+      {"INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"}, {"INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
+  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "DOS.H", "CONIO.H", "MATH.H", "GRAPHICS.H"})
+    libraries.push_back({std::string("INCLUDE/") + h, h});
+  for (const char* l : {"Q0S.OBJ", "QS.LIB", "NUMS.LIB", "FPSOFT.LIB", "GRAPHICS.LIB"})
+    libraries.push_back({std::string("LIB/") + l, l});
+  expect_installation(dir / "work2", libraries, {});
+  expect_installation(dir / "work3", {{"ZQHELP.ZQH", "ZQHELP.ZQH"}, {"HELLO.C", "HELLO.C"}}, {});
+  EXPECT_EQ(read_host(dir / "junk.copy"), "B:\\INCLUDE\r\nB:\\LIB\r\nA:\\\r\ns\r\ne\r\ns\r\ne\r\nDone.");
+  EXPECT_EQ(log_lines(dir / "log", "exec"),
+            std::vector<std::string>{"B:\\CFGMOVER.EXE B:\\JUNK.TMP B:\\ZQ.EXE /os"});
+}
+
+TEST(HardDiskPlan, MoreThanTenDirectoriesIsTheFatalReport) {
+  const fs::path dir = fresh_dir("plan-eleven");
+  write_host(dir / "a" / "INSTALL.EXE", "installer");
+  for (const char* d : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) write_host(dir / "a" / d / "F.TXT", d);
+  fs::create_directories(dir / "c");
+  fs::create_directories(dir / "snaps");
+  start(dir, hard_disk_options(dir, (dir / "a").string()),
+        "5s snap " + (dir / "snaps" / "fatal").string() + "\n10s key Esc\n", 'A', 'C');
+  EXPECT_THROW(install(hard_disk_plan), FatalEnd);
+  EXPECT_NE(read_host(dir / "snaps" / "fatal").find("Too many subdirectories: FILEIO, Line #"), std::string::npos)
+      << read_host(dir / "snaps" / "fatal");
+  EXPECT_TRUE(listing(dir / "c").empty());
+}
+
 }  // namespace
