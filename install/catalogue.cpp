@@ -1,14 +1,65 @@
-// The compiler package's installer as `kit` lists it: family, summary, help.
+// The compiler package's installer as `kit` lists it: family, summary, help,
+// and the machine it runs on when the user names no drive.
 #include "catalogue/catalogue.h"
 
 #include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "base/data_directory.h"
 
 namespace kitpc {
 
 namespace {
-constexpr std::array programs = {
-    ProgramInfo{"install", "compiler package", "installs the Vexel C compiler package from its distribution disks",
-                std::nullopt, false, "Installs the compiler package."},
+namespace fs = std::filesystem;
+
+// In the kit data directory's install/ folder, made on first use and never
+// overwritten: the distribution's three disks for A:, three blank work
+// disks for B:, and a hard disk for C:.
+constexpr std::array distribution_disks = {"dist1", "dist2", "dist3"};
+constexpr std::array work_disks = {"work1", "work2", "work3"};
+constexpr const char* hard_disk = "hd";
+
+// The directories as --drive lists them; a comma in a name would split it.
+std::string disk_set(const fs::path& folder, std::span<const char* const> names) {
+  std::string list;
+  for (const char* name : names) {
+    const fs::path disk = folder / name;
+    fs::create_directories(disk);
+    const std::string path = disk.string();
+    if (path.find(',') != std::string::npos)
+      throw std::runtime_error("the kit data directory's path has a comma, which --drive cannot take: " + path);
+    list += (list.empty() ? "" : ",") + path;
+  }
+  return list;
+}
+
+std::vector<std::pair<std::string, std::string>> installer_demo() {
+  const fs::path folder = kit_data_directory() / "install";
+  const std::array hard_disk_name = {hard_disk};
+  return {{"drive", "A=" + disk_set(folder, distribution_disks)},
+          {"drive", "B=" + disk_set(folder, work_disks)},
+          {"drive", "C=" + disk_set(folder, hard_disk_name)}};
+}
+
+const std::array programs = {
+    ProgramInfo{
+        "install", "compiler package", "installs the Vexel C compiler package from its distribution disks",
+        std::nullopt, false,
+        "Installs the compiler package from its three distribution disks onto a hard disk, onto three\n"
+        "blank floppy work disks, or over an older installation. Give it the drive (and, on a hard disk,\n"
+        "the directory) the distribution is in, then choose in its menus; F1 helps, ESC goes back.\n"
+        "INSTALL /b uses the black and white colours.\n"
+        "\n"
+        "Without any --drive it runs on a machine of its own, kept in install/ of the kit data\n"
+        "directory ($XDG_DATA_HOME/kit, or ~/.local/share/kit):\n"
+        "  A:  the distribution's three disks, install/dist1 to dist3 (swap them in the window's panel)\n"
+        "  B:  three blank work disks, install/work1 to work3\n"
+        "  C:  a hard disk, install/hd, the current drive\n"
+        "Naming drives chooses others, e.g.\n"
+        "  kit --drive A=DISK1,DISK2,DISK3 --drive B=WORK1,WORK2,WORK3 --drive C=HD install",
+        false, std::nullopt, {}, installer_demo},
 };
 }  // namespace
 
