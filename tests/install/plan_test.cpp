@@ -15,6 +15,7 @@
 #include "error.h"
 #include "run_fixture.h"
 #include "symstr.h"
+#include "zq_exe.h"
 
 // When the ESC of the abort test arrives: after the first batch is written.
 #define ESCAPE_TIME "2ms"
@@ -67,6 +68,14 @@ std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
 
 const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/BGIDEMO.C"};
 
+// The text of configuration item `code` in an IDE executable made by the
+// generator (as the distribution's is).
+std::string zq_text(const fs::path& executable, int code) {
+  const std::string bytes = read_host(executable);
+  const std::uint32_t at = zqexe::make_image().layout.config_pos.at(code);
+  return at < bytes.size() ? std::string(bytes.c_str() + at) : "";
+}
+
 // Every copied file has its source's bytes and date; the listing holds
 // exactly the copies, the unpacked files and `made`.
 void expect_installation(const fs::path& root, const std::vector<std::pair<std::string, std::string>>& copies,
@@ -96,7 +105,8 @@ Options hard_disk_options(const fs::path& dir, const std::string& source) {
           {"drive", "C=" + (dir / "c").string()},
           {"log", (dir / "log").string()},
           {"exec", exec_option("UNPACK.COM", "unpack")},
-          {"exec", exec_option("WHELP.COM", "whelp")}};
+          {"exec", exec_option("WHELP.COM", "whelp")},
+          {"exec", exec_option("CFGMOVER.EXE", "cfgmover")}};
 }
 
 TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
@@ -109,8 +119,16 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
 
   std::vector<std::string> made = unpacked;
   made.push_back("ZQ/VEXELC.CFG");
-  expect_installation(dir / "c", hard_disk_expected(), made);
+  made.push_back("ZQ/ZQ.EXE");  // CFGMOVER wrote the directories into it
+  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
+  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
+  expect_installation(dir / "c", copies, made);
   EXPECT_EQ(read_host(dir / "c" / "ZQ" / "VEXELC.CFG"), "-IC:\\ZQ\\INCLUDE\r\n-LC:\\ZQ\\LIB\r\n");
+  const fs::path zq = dir / "c" / "ZQ" / "ZQ.EXE";
+  EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
+  EXPECT_EQ(zq_text(zq, 302), "C:\\ZQ\\LIB");
+  EXPECT_EQ(zq_text(zq, 320), "C:\\ZQ");
+  EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "CFGMOVER keeps the file's date";
   EXPECT_TRUE(std::all_of(source_disks.begin(), source_disks.end(), [](const SourceDisk& d) { return d.done; }));
   const std::vector<std::string> execs = log_lines(dir / "log", "exec");
   EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
@@ -180,6 +198,37 @@ TEST(HardDiskPlan, AbortAtThePendingEscapeLeavesNothingHalfWritten) {
       EXPECT_EQ(file.bytes, read_host(source)) << name;
     }
   }
+}
+
+TEST(UpdatePlan, OverTheOldInstallationWithItsSettingsCarriedOver) {
+  const fs::path dir = fresh_dir("plan-update");
+  fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
+  const std::string old_notes = read_host(dir / "c" / "ZQ" / "OLDNOTES.TXT");
+  start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
+  ASSERT_TRUE(install(update_plan));
+
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  EXPECT_FALSE(got.count("ZQ/ZQ.TMP"));
+  for (const char* overwritten : {"ZQC.EXE", "ZQLINK.EXE", "README", "ZQHELP.ZQH"})
+    EXPECT_EQ(got.at(std::string("ZQ/") + overwritten).bytes, read_host(demo / "all" / overwritten)) << overwritten;
+  EXPECT_EQ(got.at("ZQ/INCLUDE/STDIO.H").bytes, read_host(demo / "all" / "STDIO.H"));
+  EXPECT_EQ(got.at("ZQ/INCLUDE/SYS/STAT.H").bytes, read_host(demo / "all" / "SYS" / "STAT.H"));
+  EXPECT_EQ(got.at("ZQ/OLDNOTES.TXT").bytes, old_notes) << "no rule touches the user's own file";
+  // The new ZQ.EXE took over the old one's settings: its menu colours, the
+  // large model, the old include directory.
+  const fs::path zq = dir / "c" / "ZQ" / "ZQ.EXE";
+  const zqexe::Layout layout = zqexe::make_image().layout;
+  const std::string bytes = read_host(zq);
+  EXPECT_EQ(static_cast<unsigned char>(bytes.at(layout.iface_pos.at(3))), 0x4E);
+  EXPECT_EQ(bytes.at(layout.config_pos.at(8)), 4);
+  EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
+  EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "the new executable's own date";
+  EXPECT_EQ(log_lines(dir / "log", "exec"),
+            (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
+                                      "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+                                      "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                      "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
+                                      "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
 
 TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
