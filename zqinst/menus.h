@@ -43,6 +43,10 @@ struct MenuPlacement {
 // the executable lacks (those the load did not mark present).
 void build_menu_tree();
 
+// Writes the current value of each of the menu's items in its value column
+// (menus without a value column show none).
+void show_menu_values(int menu);
+
 // The title of menu 17 for segment kind 1 (Code), 2 (Data) or 3 (BSS).
 void set_segment_menu_title(int kind);
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/graphics_screen.h"
 #include "keyboard/keyboard.h"
@@ -40,10 +42,23 @@ class InputSink {
   [[noreturn]] virtual void interrupt() = 0;
 };
 
+// A floppy drive as the window's panel and the terminal's kit menu show it.
+struct DriveView {
+  char letter = 'A';
+  int disk = 0;   // the disk in it, from 1 in its set; 0 none
+  int disks = 0;  // in its set
+  std::string name;  // the inserted disk's directory name
+  bool write_protected = false;
+  bool busy = false;  // DOS is working on it: its activity light is on
+  bool operator==(const DriveView&) const = default;
+};
+
 // What a display shows.
 class FrameView {
  public:
   virtual ~FrameView() = default;
+  // The floppy drives A: and B: that the run has, with their disks.
+  virtual std::vector<DriveView> floppy_drives() const { return {}; }
   // The graphics screen is shown, not the text screen.
   virtual bool graphics_mode() const = 0;
   virtual const TextScreen& text() const = 0;

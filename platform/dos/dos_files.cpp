@@ -193,6 +193,17 @@ std::optional<int> DosFiles::change_disk(char letter, std::string_view which) {
   return index + 1;
 }
 
+std::optional<DosFiles::DiskStatus> DosFiles::disk_status(char letter) const {
+  letter = upper(letter);
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  const Drive* d = &drives_[static_cast<std::size_t>(letter - 'A')];
+  if (!d->letter) return std::nullopt;
+  DiskStatus status{d->inserted + 1, static_cast<int>(d->disks.size()), "", d->readonly};
+  if (d->inserted >= 0) status.name = std::filesystem::path(d->disks[static_cast<std::size_t>(d->inserted)]).filename().string();
+  if (status.name.empty() || status.name == ".") status.name = std::filesystem::path(d->root_path).filename().string();
+  return status;
+}
+
 DosFiles::Drive* DosFiles::drive(char letter) {
   letter = upper(letter);
   if (letter < 'A' || letter > 'Z') return nullptr;
@@ -208,7 +219,10 @@ DosError DosFiles::need_disk(Drive& d, bool writing) {
   if (using_drive) using_drive(d.letter);
   for (;;) {
     const bool empty = d.inserted < 0;
-    if (!empty && !(writing && d.readonly)) return dos_ok;
+    if (!empty && !(writing && d.readonly)) {
+      if (activity) activity(d.letter);
+      return dos_ok;
+    }
     const CriticalError error{d.letter, empty ? 2 : 0, writing};
     if (critical && critical(error) == CriticalAnswer::retry) continue;
     return empty ? dos_drive_not_ready : dos_write_protected;
@@ -512,6 +526,7 @@ DosError DosFiles::read(DosCall& c) {
       }
     }
   } else {
+    if (activity) activity(f->letter);
     // The first read of a --bad file meets a sector that cannot be read.
     if (c.cx && unread_bad_.erase(f->dos_path)) {
       const CriticalError error{f->letter, 8, false};

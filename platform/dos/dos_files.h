@@ -143,6 +143,8 @@ class DosFiles {
   // A line for the run's log (a host name DOS does not see, a program
   // executed).
   std::function<void(const std::string&)> note;
+  // Told whenever DOS works on the disk of drive `letter` (its activity light).
+  std::function<void(char letter)> activity;
   // Called now and then while a host command of --exec runs.
   std::function<void()> waiting;
   // The program's answer to a critical error; none: the call fails.
@@ -160,6 +162,15 @@ class DosFiles {
   // Gives the disk now in the drive (from 1, 0 for none), nothing when the
   // drive or the disk is not there.
   std::optional<int> change_disk(char letter, std::string_view which);
+
+  // A drive's disks as a panel shows them: nothing when there is no such drive.
+  struct DiskStatus {
+    int disk = 0;      // from 1; 0 none in the drive
+    int disks = 0;     // in its set
+    std::string name;  // the inserted disk's directory name
+    bool readonly = false;
+  };
+  std::optional<DiskStatus> disk_status(char letter) const;
 
  private:
   struct Entry {

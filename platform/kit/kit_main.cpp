@@ -44,12 +44,18 @@ constexpr const char* usage_text =
     "                                        at most 1000000000s)\n"
     "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
     "  --video vga|ega|cga|mda  --mode N  --machine pc|compaq  --memory KB\n"
-    "  --exec NAME=COMMAND\n"
+    "  --exec NAME=COMMAND                   the host command run for DOS program NAME\n"
+    "                                        (its words split at blanks, quotes group)\n"
     "  --capacity L=KB                       the size of drive L's disks (A:, B: 1440)\n"
+    "  --bad L:\\PATH                         the file's first read is a bad sector\n"
+    "\n"
+    "In the terminal, F12 (the kit key) opens the kit's menu on the bottom row:\n"
+    "swap or eject the disk of each floppy drive, or end the run.\n"
     "\n"
     "kit exits with the program's exit code, 124 when the script or --until ended\n"
-    "the run, 130 when Ctrl-C pressed three times within a second ended it, 2 for a\n"
-    "bad option or file or an output that could not be written.\n";
+    "the run, 130 when Ctrl-C pressed three times within a second (or the kit\n"
+    "menu) ended it, 2 for a bad option or file or an output that could not be\n"
+    "written.\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "kit: %s\n", message.c_str());

@@ -24,6 +24,8 @@ constexpr int idle_poll_limit = 2000;
 constexpr int real_idle_poll_limit = 20;
 constexpr std::int64_t real_idle_rest_us = 20000;
 constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
+// How long a drive's activity light stays on after DOS used its disk.
+constexpr std::int64_t activity_light_us = 300000;
 
 bool write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -94,6 +96,9 @@ Machine::Machine(Config config, MachineParts parts)
   // The drives are checked before any output is opened or the board touched.
   dos_ = std::make_unique<DosFiles>(dos_setup(config_));
   dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
+  dos_->activity = [this](char letter) {
+    if (letter == 'A' || letter == 'B') floppy_used_us_[static_cast<std::size_t>(letter - 'A')] = now_us();
+  };
   ports_ = std::make_unique<Ports>(std::move(parts.board));
   // The outputs are opened before the board changes, so that a refused one leaves it as it was.
   if (!config_.log.empty()) log_.open(config_.log);
@@ -150,6 +155,18 @@ void Machine::disk_swap(std::string_view drive_and_disk) {
   else
     log_.write(now_us(), "disk %c -", drive_and_disk[0]);
   acted();
+}
+
+std::vector<DriveView> Machine::floppy_drives() const {
+  std::vector<DriveView> drives;
+  for (const char letter : {'A', 'B'}) {
+    const std::optional<DosFiles::DiskStatus> status = dos_->disk_status(letter);
+    if (!status) continue;
+    const std::int64_t used = floppy_used_us_[static_cast<std::size_t>(letter - 'A')];
+    drives.push_back({letter, status->disk, status->disks, status->name, status->readonly,
+                      used >= 0 && now_us() - used < activity_light_us});
+  }
+  return drives;
 }
 
 void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }

@@ -118,6 +118,7 @@ class Machine final : private InputSink, private FrameView {
   void snapshot(std::string_view path) override;
   // What the display shows.
   const TextScreen& text() const override { return screen_; }
+  std::vector<DriveView> floppy_drives() const override;
   // Waits on the display, never past the end of the run.
   void wait_display(std::int64_t deadline_us, bool wake_on_input);
   // The program has ended: its console window shows so and stays until closed.
@@ -142,6 +143,8 @@ class Machine final : private InputSink, private FrameView {
   Speaker speaker_;
   EventLog log_;
   std::unique_ptr<DosFiles> dos_;
+  // When DOS last worked on the disks of A: and B:, for their activity lights.
+  std::array<std::int64_t, 2> floppy_used_us_ = {-1, -1};
   std::unique_ptr<Display> display_;
   Module module_ = Module::leds;
   std::int64_t until_us_ = Display::forever;

@@ -340,6 +340,6 @@ TEST(InstallerDemoMachine, WithoutDrivesTheKitDataDirectoryHoldsItsDisksAndKeeps
 
   const kittest::Command help = kittest::kit_command({"install", "--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.out.find("A:  the distribution's three disks"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("three disks, install/dist1 to dist3"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("kit --drive A="), std::string::npos) << help.out;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,31 @@ TEST_F(TerminalPty, ThreeCtrlCEndAProgramThatTakesNoKeysWith130) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 130);
   EXPECT_TRUE(cooked(kit.modes()));
+}
+
+TEST_F(TerminalPty, TheKitKeysMenuSwapsADiskAndEndsTheRunWithoutThePrograms) {
+  // ledswitch ends on any key: the menu's keys must not reach it.
+  fs::create_directories(dir_ / "one");
+  fs::create_directories(dir_ / "two");
+  std::vector<std::string> args = {"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string(),
+                                   "--readonly", "A", "--log", (dir_ / "log").string()};
+  for (const std::string& a : program("ledswitch")) args.push_back(a);
+  PtyKit kit(args);
+  ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
+  kit.type("\x1b[24~");  // F12
+  ASSERT_TRUE(kit.read_until("A: 1/2 one ro")) << kit.output;
+  ASSERT_TRUE(kit.read_until("1 swap 2 eject")) << kit.output;
+  kit.type("1");
+  ASSERT_TRUE(kit.read_until("two")) << kit.output;  // only the cells that changed are sent
+  kit.type("x");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(cooked(kit.modes()));
+  std::ifstream log(dir_ / "log");
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(text.find(" disk A 2\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" exit "), std::string::npos) << text;
 }
 
 TEST_F(TerminalPty, TooSmallTerminalIsRefusedBeforeDrawing) {

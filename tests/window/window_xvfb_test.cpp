@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "display/window/board_panel.h"
+#include "display/window/drives_panel.h"
 #include "display/window/picture.h"
 #include "catalogue/catalogue.h"
 #include "ports/board_store.h"
@@ -289,6 +290,38 @@ TEST_F(WindowTest, ChooserRunsLedswitchWhosePanelSwitchRunsTheLightWithTheTone) 
   }
   close_window(back);
   EXPECT_EQ(wait_kit(), 0);
+}
+
+// The panel's drives: a click on A:'s swap button inserts the set's next
+// disk, as the log says, and the panel shows its number.
+TEST_F(WindowTest, PanelShowsTheFloppyDrivesAndSwapsADiskByAClick) {
+  fs::create_directories(dir_ / "one");
+  fs::create_directories(dir_ / "two");
+  const fs::path log = dir_ / "log";
+  start_kit({"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string(), "--readonly", "A", "--log",
+             log.string(), "ledswitch"});
+  const Window program = wait_window("kit ledswitch");
+  ASSERT_NE(program, 0u) << "ledswitch's window did not open";
+  // The strip's lettering: pixels in white where A:'s disk, "1/2", is written.
+  const auto lit_in = [&](int x, int width) {
+    XImage* shot = XGetImage(x_, program, 640 + x, kitpc::DrivesPanel::row_y(0), width, 12, AllPlanes, ZPixmap);
+    if (!shot) return -1;
+    int lit = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int i = 0; i < width; ++i) lit += (XGetPixel(shot, i, y) & 0xFFFFFF) == 0xFFFFFF;
+    XDestroyImage(shot);
+    return lit;
+  };
+  ASSERT_TRUE(eventually([&] { return lit_in(42, 24) > 10; })) << "no drive shown";
+  const int first = lit_in(42, 8);
+  send_button(program, 640 + kitpc::DrivesPanel::swap_x(), kitpc::DrivesPanel::row_y(0) + 6, true);
+  send_button(program, 640 + kitpc::DrivesPanel::swap_x(), kitpc::DrivesPanel::row_y(0) + 6, false);
+  EXPECT_TRUE(eventually([&] { return lit_in(42, 8) != first; })) << "the disk's number did not change";
+  close_window(program);
+  ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
+  const std::string text = read_file(log);
+  EXPECT_NE(text.find(" disk A 2\n"), std::string::npos) << text;
+  EXPECT_EQ(wait_kit(), 124);
 }
 
 // Where no sound card answers, the audio back end's own complaints stay off

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "display/terminal/terminal_session.h"
 #include "base/errors.h"
@@ -30,6 +32,50 @@ constexpr std::int64_t first_draw_cost_us = 1000;
 // reads no keys at all and could otherwise only be killed from elsewhere.
 constexpr int break_presses = 3;
 constexpr std::int64_t break_window_us = 1000000;
+
+// The kit key, F12, which no program of the kit reads (the keyboard BIOS of
+// their day did not even give it), opens the kit's one-line menu on the
+// bottom row: swap or eject each floppy drive's disk (1 and 2 for the first
+// drive, 3 and 4 for the second), X ends the run, Esc or F12 closes it.
+// While it is open the keys are the menu's.
+constexpr Key kit_key{0x00, 0x86};
+constexpr std::uint8_t menu_attribute = 0x70, light_attribute = 0x74;
+constexpr std::uint8_t light_on = 0xFE;  // a small square in code page 437
+
+// The menu's line: its text, and the attribute of each character.
+struct MenuLine {
+  std::string text;
+  std::string attributes;
+  bool operator==(const MenuLine&) const = default;
+};
+
+MenuLine menu_line(const std::vector<DriveView>& drives) {
+  MenuLine line;
+  const auto add = [&](std::string_view text, std::uint8_t attribute = menu_attribute) {
+    line.text += text;
+    line.attributes.append(text.size(), static_cast<char>(attribute));
+  };
+  add(" Kit \xB3");
+  char key = '1';
+  for (const DriveView& d : drives) {
+    add(std::string(" ") + d.letter + ": ");
+    if (d.disk > 0) {
+      std::string name = d.name.substr(0, 8);
+      for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+      add(std::to_string(d.disk) + "/" + std::to_string(d.disks) + " " + name);
+      if (d.write_protected) add(" ro");
+    } else {
+      add("empty");
+    }
+    add(std::string(1, static_cast<char>(d.busy ? light_on : ' ')), light_attribute);
+    add(std::string(1, key++) + " swap ");
+    add(std::string(1, key++) + " eject \xB3");
+  }
+  if (drives.empty()) add(" no floppy drives \xB3");
+  add(" X end run \xB3 Esc");
+  return line;
+}
 
 class TerminalDisplay final : public Display {
  public:
@@ -68,6 +114,7 @@ class TerminalDisplay final : public Display {
   }
 
   void close() override {
+    menu_open_ = false;
     if (!session_.active()) return;
     draw();
     session_.restore();
@@ -84,6 +131,7 @@ class TerminalDisplay final : public Display {
 
   bool changed() const {
     const TextScreen& screen = frame().text();
+    if (menu_open_ != drawn_menu_open_ || (menu_open_ && menu_line(frame().floppy_drives()) != drawn_menu_)) return true;
     return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
            screen.cursor_end() != drawn_cursor_end_ || session_.picture_lost();
   }
@@ -91,7 +139,21 @@ class TerminalDisplay final : public Display {
   void draw() {
     const std::int64_t start = clock_.now_us();
     const TextScreen& screen = frame().text();
-    session_.show(screen);
+    drawn_menu_open_ = menu_open_;
+    if (menu_open_) {
+      // The menu lies over the bottom row of a copy of the screen.
+      TextScreen shown = screen;
+      drawn_menu_ = menu_line(frame().floppy_drives());
+      const int row = TextScreen::rows - 1;
+      for (int x = 0; x < shown.columns(); ++x) {
+        const bool text = static_cast<std::size_t>(x) < drawn_menu_.text.size();
+        shown.put(x, row, text ? static_cast<std::uint8_t>(drawn_menu_.text[std::size_t(x)]) : ' ',
+                  text ? static_cast<std::uint8_t>(drawn_menu_.attributes[std::size_t(x)]) : menu_attribute);
+      }
+      session_.show(shown);
+    } else {
+      session_.show(screen);
+    }
     drawn_generation_ = screen.generation();
     drawn_cursor_start_ = screen.cursor_start();
     drawn_cursor_end_ = screen.cursor_end();
@@ -104,10 +166,29 @@ class TerminalDisplay final : public Display {
   void take_input(std::int64_t now) {
     next_input_us_ = now + input_interval_us;
     for (const Key& key : session_.read_keys(now)) {
-      input().key(key);
-      ++keys_taken_;
-      if (key == Key{0x03, 0x2E}) count_break(now);
+      if (menu_open_) {
+        menu_key(key);
+      } else if (key == kit_key) {
+        menu_open_ = true;
+      } else {
+        input().key(key);
+        ++keys_taken_;
+        if (key == Key{0x03, 0x2E}) count_break(now);
+      }
     }
+  }
+
+  void menu_key(const Key& key) {
+    if (key == kit_key || key.ch == 0x1B) {
+      menu_open_ = false;
+      return;
+    }
+    if (key.ch == 'x' || key.ch == 'X') input().interrupt();
+    const std::vector<DriveView> drives = frame().floppy_drives();
+    const int action = key.ch - '1';
+    if (action < 0 || action / 2 >= static_cast<int>(drives.size())) return;
+    const char letter = drives[static_cast<std::size_t>(action / 2)].letter;
+    input().disk_swap(action % 2 == 0 ? std::string(1, letter) : std::string(1, letter) + " -");
   }
 
   void count_break(std::int64_t now) {
@@ -122,6 +203,8 @@ class TerminalDisplay final : public Display {
   std::uint8_t drawn_cursor_start_ = 0xFF, drawn_cursor_end_ = 0xFF;
   std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = first_draw_cost_us;
   std::uint64_t keys_taken_ = 0;
+  bool menu_open_ = false, drawn_menu_open_ = false;
+  MenuLine drawn_menu_;
   std::array<std::int64_t, break_presses> break_times_ = {-1, -1, -1};
 };
 

@@ -6,9 +6,11 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "display/console_window.h"
 #include "display/window/board_panel.h"
+#include "display/window/drives_panel.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "display/window/speaker_audio.h"
@@ -173,7 +175,11 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (e.button.x >= screen_width || (!down && panel_has_button_)) {
-          if (down) {
+          const std::optional<std::string> change =
+              down ? DrivesPanel::press(e.button.x - screen_width, e.button.y, shown_drives_) : std::nullopt;
+          if (change) {
+            input().disk_swap(*change);
+          } else if (down) {
             panel_has_button_ =
                 panel_.mouse_down(e.button.x - screen_width, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
           } else {
@@ -277,7 +283,9 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     audio_->settle();
     const bool screen = screen_changed(started);
     const std::uint32_t now_ms = std::uint32_t(started / 1000);
-    const bool panel = panel_.needs_draw(now_ms);
+    const bool board = panel_.needs_draw(now_ms);
+    std::vector<DriveView> drives = frame().floppy_drives();
+    const bool panel = board || drives != shown_drives_;
     if (!screen && !panel && !redraw_) return;
     // A picture that changed may well go on changing.
     next_frame_us_ = started + frame_us;
@@ -291,7 +299,9 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         draw_text(frame().text(), started);
       }
     }
-    if (panel) panel_.draw(panel_canvas_, 0, now_ms);
+    if (board) panel_.draw(panel_canvas_, 0, now_ms);
+    if (panel) DrivesPanel::draw(panel_canvas_, 0, drives);
+    shown_drives_ = std::move(drives);
     // Only the rows of text cells that changed are sent again.
     if (upload_) screen_rows_ = {0, screen_canvas_.height / 16};
     if (screen_rows_.first < screen_rows_.second)
@@ -311,6 +321,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
 
   std::unique_ptr<SdlWindow> window_;
   BoardPanel panel_;
+  std::vector<DriveView> shown_drives_;  // as the panel shows them
   std::unique_ptr<SpeakerAudio> audio_;
   Clock& clock_;
   Speaker& speaker_;
