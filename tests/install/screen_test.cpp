@@ -401,9 +401,10 @@ TEST_F(ScreenTest, StartValidatesEveryPathBeforeTheRunAndOpensTheEditorOfOneThat
   keys("F9 Esc Ctrl-Y");
   type("C:\\GOOD");
   keys("Enter");
-  keys("Esc R");  // the run asks for the first distribution disk: restart, back in the menu
-  keys("Esc");
-  EXPECT_EQ(run_menu(hard_disk_menu), 0);
+  keys("Esc R");  // the run asks for the first distribution disk: restart, out of every menu
+  EXPECT_FALSE(attempt(module_screen, __LINE__, [] { run_menu(hard_disk_menu); }));
+  EXPECT_TRUE(restart_requested);
+  restart_requested = false;
   const Screen& message = key_waits().at(1);
   EXPECT_NE(message.row(14).find("Invalid directory name or format. Press ESC."), std::string::npos);
   EXPECT_EQ(message.attr(40, 14), 79);
