@@ -353,6 +353,39 @@ TEST(KitInstall, HardDiskWithAnotherDirectoryAndTwoModels) {
   EXPECT_EQ(zq_text(dir / "c" / "VC" / "ZQ.EXE", 302), "C:\\VC\\LIB");
   EXPECT_FALSE(got.count("VC/JUNK.TMP"));
   EXPECT_FALSE(fs::exists(dir / "c" / "VC" / "DUMMY.DMY"));
+
+  // The customiser shows the directories of the installation in its
+  // Options, Directories menu.
+  const kittest::Run zqinst =
+      kittest::run_kit("zqinst", "2s key o\n3s key d\n4s stop\n", {"--drive", "C=" + (dir / "c").string(), "--cd", "C:\\VC"});
+  std::string screen;
+  for (const std::string& line : zqinst.screen) screen += line + "\n";
+  for (const char* shown : {"Include directories   C:\\VC\\INCLUDE", "Library directories   C:\\VC\\LIB",
+                            "Vexel C directory     C:\\VC "})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
+TEST(KitInstall, FloppyDisksFromTheThreeDistributionDisks) {
+  const fs::path dir = fresh_dir("kit-floppy");
+  for (const char* w : {"work1", "work2", "work3"}) fs::create_directories(dir / w);
+  const std::string script = start_plan(2) +
+                             "10s key Enter\n20s swap B 3\n21s key Enter\n30s swap A 2\n31s key Enter\n"
+                             "40s swap B 1\n41s key Enter\n50s swap A 3\n51s key Enter\n60s swap B 2\n61s key Enter\n"
+                             "70s swap B 3\n71s key Enter\n80s swap B 2\n81s key Enter\n90s swap B 1\n91s key Enter\n"
+                             "100s key Enter\n";
+  const kittest::Run run = run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
+                                                "B=" + disk_set({"work1", "work2", "work3"}, dir)});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(names(listing(dir / "work1")), std::vector<std::string>{"ZQ.EXE"}) << "CFGMOVER.EXE deleted at the end";
+  const fs::path zq = dir / "work1" / "ZQ.EXE";
+  EXPECT_EQ(zq_text(zq, 301), "B:\\INCLUDE");
+  EXPECT_EQ(zq_text(zq, 320), "A:\\");
+  const std::string bytes = read_host(zq);
+  const zqexe::Layout layout = zqexe::make_image().layout;
+  EXPECT_EQ(bytes.at(layout.config_pos.at(8)), 1) << "the small model";
+  EXPECT_EQ(bytes.at(layout.config_pos.at(202)), 1) << "floating-point emulation";
+  EXPECT_EQ(listing(dir / "work2").size(), 15u);
+  EXPECT_EQ(names(listing(dir / "work3")), (std::vector<std::string>{"HELLO.C", "ZQHELP.ZQH"}));
 }
 
 TEST(KitInstall, UpdateOverTheOldTree) {
