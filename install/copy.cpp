@@ -221,18 +221,19 @@ void remove_quietly(const std::string& path) {
 }
 
 // The complete ".$$$" file takes the destination's name. An old file of that
-// name keeps it until the new one is in place, and comes back if the new
-// one cannot be put there.
+// name keeps it until the new one is complete beside it, and comes back if
+// the new one cannot be put in its place.
 void put_in_place(const std::string& temporary, const std::string& destination) {
+  if (attempt(module_copy, __LINE__, [&] { file_rename(temporary, destination); })) return;
   std::string old = temporary;
   old.back() = 'O';  // "X.$$O": the old file for a moment
   remove_quietly(old);
-  const bool had_old = attempt(module_copy, __LINE__, [&] { file_rename(destination, old); });
+  file_rename(destination, old);
   if (!attempt(module_copy, __LINE__, [&] { file_rename(temporary, destination); })) {
-    if (had_old) attempt(module_copy, __LINE__, [&] { file_rename(old, destination); });
+    attempt(module_copy, __LINE__, [&] { file_rename(old, destination); });
     unwind();
   }
-  if (had_old) remove_quietly(old);
+  remove_quietly(old);
 }
 
 // The destination whose writing failed last; the rest of its file is not read.

@@ -69,6 +69,20 @@ std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
 
 const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/BGIDEMO.C"};
 
+// What the end steps make, and ZQ.EXE, into which CFGMOVER wrote the
+// directories.
+std::vector<std::string> hard_disk_made() {
+  std::vector<std::string> made = unpacked;
+  made.push_back("ZQ/VEXELC.CFG");
+  made.push_back("ZQ/ZQ.EXE");
+  return made;
+}
+std::vector<std::pair<std::string, std::string>> hard_disk_copied() {
+  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
+  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
+  return copies;
+}
+
 // The text of configuration item `code` in an IDE executable made by the
 // generator (as the distribution's is).
 std::string zq_text(const fs::path& executable, int code) {
@@ -87,7 +101,7 @@ void expect_installation(const fs::path& root, const std::vector<std::pair<std::
     expected.insert(to);
     const auto it = got.find(to);
     if (it == got.end()) continue;
-    EXPECT_EQ(it->second.bytes, read_host(demo / "all" / from)) << to;
+    EXPECT_TRUE(it->second.bytes == read_host(demo / "all" / from)) << to << " has other bytes than " << from;
     EXPECT_EQ(it->second.mtime, mtime(demo / "all" / from)) << to;
   }
   const std::vector<std::string> names_got = names(got);
@@ -118,12 +132,7 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
   start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
   ASSERT_TRUE(install(hard_disk_plan));
 
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  made.push_back("ZQ/ZQ.EXE");  // CFGMOVER wrote the directories into it
-  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
-  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
-  expect_installation(dir / "c", copies, made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(read_host(dir / "c" / "ZQ" / "VEXELC.CFG"), "-IC:\\ZQ\\INCLUDE\r\n-LC:\\ZQ\\LIB\r\n");
   const fs::path zq = dir / "c" / "ZQ" / "ZQ.EXE";
   EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
@@ -151,9 +160,7 @@ TEST(HardDiskPlan, ThreeFloppiesInAAreAskedForAndSwapped) {
   const std::string box = read_host(dir / "snaps" / "disk2");
   for (const char* line : {"Please insert the", "COMPILER/UTILITIES", "disk into drive A:", "Press any key to continue"})
     EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  expect_installation(dir / "c", hard_disk_expected(), made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(log_lines(dir / "log", "disk"), (std::vector<std::string>{"A 2", "A 3"}));
 }
 
@@ -315,12 +322,7 @@ TEST(KitInstall, HardDiskWithTheDefaultsFromTheThreeFloppies) {
                                        {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
                                         "C=" + (dir / "c").string()});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  made.push_back("ZQ/ZQ.EXE");
-  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
-  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
-  expect_installation(dir / "c", copies, made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(zq_text(dir / "c" / "ZQ" / "ZQ.EXE", 320), "C:\\ZQ");
 }
 
