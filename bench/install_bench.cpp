@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
   const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "kit-install-bench";
   fs::remove_all(base);
   const std::uintmax_t bytes = make_distribution(base / "dist");
-  std::fflush(stdout);  // before kit_command forks
   const double mb = static_cast<double>(bytes) / (1 << 20);
   std::printf("distribution: %.1f MB in %d files\n", mb, small_files + large_files + 7);
+  std::fflush(stdout);  // before kit_command forks
   time_cp(base / "dist", base / "warm");  // the same page cache for both
   fs::remove_all(base / "warm");
   int missed = 0;
@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     const double cp = time_cp(base / "dist", base / "copy");
     if (install < 0 || cp < 0) return 1;
     const double ratio = cp / install;
-    std::fflush(stdout);
     std::printf("%-14s kit install %6.2f s (%6.1f MB/s)   cp -r %6.2f s (%6.1f MB/s)   speed ratio %.2f  goal 0.9 %s\n",
                 memory.empty() ? "memory 512 KB" : "memory 64 KB", install, mb / install, cp, mb / cp, ratio,
                 ratio >= 0.9 ? "met" : "MISSED");
+    std::fflush(stdout);
     missed += ratio < 0.9;
   }
   fs::remove_all(base);
