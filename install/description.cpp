@@ -622,7 +622,7 @@ constinit const Text start_word{lit("Start the installation")};
 // Main menu.
 constinit const Text main_help{
     lit("Choose the option that best describes your system.  To choose an option, highlight it and then press the "
-        "key marked ENTER, Return, or has the symbol \x11\xC4\xD9 on it.")};
+        "key marked ENTER, Return, or has the symbol\x11\xC4\xD9 on it.")};
 constinit const Text hard_disk_line{lit(" Install Vexel C on a Hard Drive ")};
 constinit const Text hard_disk_help{
     lit("Install Vexel C onto a system that has a hard drive.  This option assumes you have at least 2 megabytes "

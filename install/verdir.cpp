@@ -14,7 +14,8 @@ const PlanEntry* current_plan_entry = nullptr;
 
 namespace {
 
-// "Error 18, no more files": a search that found nothing (2 on some DOS).
+// A first search that found nothing: "no more files" (18), or "file not
+// found" (2) as some versions of DOS answer it.
 bool found_nothing(unsigned error) { return error == 18 || error == 2; }
 
 void volume_label_is(SymText text) {

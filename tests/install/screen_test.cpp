@@ -358,7 +358,7 @@ TEST_F(ScreenTest, HelpWaitsForAKeyAndAnEscStartedHelpUnwindsOnEsc) {
   EXPECT_EQ(help.row(25), status_row({{"Any Key", "Continue"}}).first);
   const std::vector<std::string> lines = wrap_paragraph(
       "Choose the option that best describes your system.  To choose an option, highlight it and then press the key "
-      "marked ENTER, Return, or has the symbol \x11\xC4\xD9 on it.",
+      "marked ENTER, Return, or has the symbol\x11\xC4\xD9 on it.",
       50);
   const int top = 12 - static_cast<int>(lines.size()) / 2;
   for (std::size_t i = 0; i < lines.size(); ++i) {
