@@ -390,6 +390,26 @@ TEST(KitInstall, FloppyDisksFromTheThreeDistributionDisks) {
   EXPECT_EQ(names(listing(dir / "work3")), (std::vector<std::string>{"HELLO.C", "ZQHELP.ZQH"}));
 }
 
+TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
+  const fs::path dir = fresh_dir("kit-abort");
+  fs::create_directories(dir / "c");
+  // ESC typed while the files are copied, then A at "A)bort or R)estart".
+  const kittest::Run run = run_install(start_plan(0) + "+2ms key Esc\n10s key a\n",
+                                       {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
+  EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  EXPECT_FALSE(got.empty()) << "the abort came after the first files were written";
+  EXPECT_LT(got.size(), hard_disk_expected().size());
+  for (const auto& [name, file] : got) {
+    EXPECT_EQ(name.find(".$$$"), std::string::npos) << name;
+    const std::string leaf = fs::path(name).filename().string();
+    const fs::path source = name.find("/SYS/") != std::string::npos ? demo / "all" / "SYS" / leaf : demo / "all" / leaf;
+    if (fs::exists(source)) {
+      EXPECT_TRUE(file.bytes == read_host(source)) << name;
+    }
+  }
+}
+
 TEST(KitInstall, UpdateOverTheOldTree) {
   const fs::path dir = fresh_dir("kit-update");
   fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
