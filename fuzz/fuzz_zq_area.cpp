@@ -35,6 +35,7 @@ const fs::path& drive() {
     fs::create_directories(d);
     kitpc::Config config;
     config.display = kitpc::DisplayKind::headless;
+    kitpc::apply_option(config, "until", "100000000s");  // long runs pass many virtual seconds
     config.drives.push_back({'C', {d.string()}});
     setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
     kitpc::the_machine();

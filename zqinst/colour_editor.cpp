@@ -175,7 +175,7 @@ bool tour(const ColourSet& working, int item) {
   const KeptBar chosen(colours_menu, item);
   const SavedCells status = save_cells(1, status_row, screen_columns, status_row);
   const Hint hints[] = {
-      {"PgUp", "-"}, {"PgDn", "-preview colors"}, {enter_glyph, "-install this color set"}, {"ESC", "-exit color tour"}};
+      {"PgUp-PgDn", "-preview colors"}, {enter_glyph, "-install this color set"}, {"ESC", "-exit color tour"}};
   show_hints(hints);
   const SavedCells under_preview = save_preview_place();
   int area = 1;
@@ -216,6 +216,8 @@ ColourBlocks settings_colour_blocks() {
 void colour_menu(bool& modified) {
   const ColourBlocks blocks = settings_colour_blocks();
   const DisplayKind kind = display_kind();
+  const CursorState cursor = save_cursor();
+  hide_cursor();
   show_menu(colours_menu);
   for (;;) {
     const int item = use_menu(colours_menu);
@@ -229,6 +231,7 @@ void colour_menu(bool& modified) {
     }
   }
   erase_menu(colours_menu);
+  restore_cursor(cursor);
 }
 
 }  // namespace zq

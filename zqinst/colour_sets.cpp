@@ -48,7 +48,7 @@ constexpr SetPalette turquoise_colours = {{
 
 // Colour, the older style: windows on black, grey menus.
 constexpr SetPalette version_1_colours = {{
-    {0x70, 0x7F, 0x0F},
+    {0x70, 0x71, 0x0F},
     {0x07, 0x07, 0x0F, 0x70, 0x08},
     {0x07, 0x07, 0x0F, 0x70, 0x08, 0x0F},
     {0x07, 0x07, 0x0F, 0x0E, 0x70, 0x0F, 0x0C, 0x4F, 0x1F},
@@ -305,8 +305,7 @@ constexpr PreviewImage status_and_help_preview() {
   p.text(6, 17, "1", F, 4);
   p.text(7, 2, "Errors:", F, 3);
   p.text(7, 17, "0", F, 4);
-  p.text(9, 3, "Success: press a key", F, 4);
-  p.fill(9, 1, 2, ' ', code_of(F, 3));
+  p.text(9, 4, "Press any key", F, 4);
   p.box(1, 22, 13, 42, double_frame, code_of(K, 2), code_of(K, 3), " Help ", code_of(K, 1));
   p.text(2, 24, "printf: sends", K, 3);
   p.text(3, 24, "formatted output", K, 3);

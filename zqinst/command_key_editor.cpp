@@ -54,17 +54,25 @@ std::span<const std::uint8_t, hot_key_block_size> hot_key_block() {
   return std::span<const std::uint8_t>(iface_block(hot_keys_code)).first<hot_key_block_size>();
 }
 
-// Hints on row 24: keys in the hint colour, the rest in the item colour.
+// Hints on row 24, centred: keys in the hint colour, the rest in the item
+// colour, three blanks between (two where three do not fit); a hint whose
+// text is only "-" runs on into the next ("PgUp-PgDn-page").
 void row_24_hints(std::initializer_list<Hint> hints) {
   fill_row(24, 1, screen_columns, ' ', palette.item);
-  std::size_t length = 0;
-  for (const Hint& hint : hints) length += hint.key.size() + hint.action.size() + 3;
-  int column = 41 - static_cast<int>((length - 3) / 2);
+  const auto glued = [](const Hint& hint) { return hint.action == "-"; };
+  std::size_t length = 0, gaps = 0;
+  for (const Hint& hint : hints) {
+    length += hint.key.size() + hint.action.size();
+    if (!glued(hint)) ++gaps;
+  }
+  const std::size_t separator = length + 3 * (gaps - 1) <= screen_columns ? 3 : 2;
+  length += separator * (gaps - 1);
+  int column = 1 + static_cast<int>((screen_columns - std::min<std::size_t>(length, screen_columns)) / 2);
   for (const Hint& hint : hints) {
     write_text(column, 24, hint.key, palette.first_letter);
     column += static_cast<int>(hint.key.size());
     write_text(column, 24, hint.action, palette.item);
-    column += static_cast<int>(hint.action.size()) + 3;
+    column += static_cast<int>(hint.action.size()) + (glued(hint) ? 0 : static_cast<int>(separator));
   }
 }
 
@@ -133,7 +141,7 @@ void draw_screen(KeyEditor& editor) {
   write_text(41 - static_cast<int>(title.size()) / 2, 1, title, palette.heading);
   write_text(1, 2, "Command name            Primary                     Secondary                   ", palette.heading);
   for (const auto& [column, width] : {std::pair{1, 12}, std::pair{primary_column, 7}, std::pair{secondary_column, 9}})
-    fill_row(3, column, column + width - 1, frame_char::horizontal, palette.heading);
+    fill_row(3, column, column + width - 1, frame_char::horizontal, normal_attribute);
   fill_row(23, 1, screen_columns, frame_char::horizontal, normal_attribute);
   browsing_hints();
   mode_legends(editor.current_mode);
@@ -359,11 +367,8 @@ void editor_commands(bool& modified) {
     if (editor.top != before_top) {
       draw_page(editor);
     } else if (editor.cursor != before_cursor || editor.secondary != before_column) {
-      const int now = editor.cursor;
-      editor.cursor = before_cursor;
       draw_row(editor, before_cursor);
-      editor.cursor = now;
-      draw_row(editor, now);
+      draw_row(editor, editor.cursor);
     }
   }
 }

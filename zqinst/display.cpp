@@ -96,6 +96,8 @@ void snow_test_loop() {
 void display_mode_menu(bool& modified) {
   constexpr int mode_code = 6, snow_code = 7;
   Menu& snow_choices = menus[snow_menu];
+  const CursorState cursor = save_cursor();
+  hide_cursor();
   show_menu(mode_menu);
   for (;;) {
     menus[mode_menu].current = item_of_mode(stored_byte(mode_code));
@@ -122,6 +124,7 @@ void display_mode_menu(bool& modified) {
     break;
   }
   erase_menu(mode_menu);
+  restore_cursor(cursor);
 }
 
 void resize_windows(bool& modified) {

@@ -42,6 +42,10 @@ REGS video_call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, st
   return r;
 }
 
+void place_cursor(int column, int row) {
+  video_call(0x0200, 0, 0, static_cast<std::uint16_t>((row - 1) << 8 | (column - 1)));
+}
+
 }  // namespace
 
 void select_interface(int mode) {
@@ -62,18 +66,12 @@ void select_interface(int mode) {
   }
 }
 
-int interface_mode() { return the_interface_mode; }
-
 // ---- Cells --------------------------------------------------------------
 
 void put_cell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
   if (!on_screen(column, row)) return;
   const std::uint8_t cell[2] = {character, attribute};
   far_write(video_segment, cell_offset(column, row), cell, 2);
-}
-
-std::uint8_t cell_character(int column, int row) {
-  return on_screen(column, row) ? peekb(video_segment, cell_offset(column, row)) : 0;
 }
 
 std::uint8_t cell_attribute(int column, int row) {
@@ -129,6 +127,9 @@ void write_at(int column, int row, std::string_view text, std::size_t first, std
 
 // ---- Saved rectangles ---------------------------------------------------
 
+namespace {
+
+// A rectangle into and out of a buffer that holds 2 x its cells.
 void read_cells(int left, int top, int right, int bottom, std::span<std::uint8_t> into) {
   const std::size_t row_bytes = 2 * static_cast<std::size_t>(right - left + 1);
   for (int row = top; row <= bottom; ++row) {
@@ -144,6 +145,8 @@ void write_cells(int left, int top, int right, int bottom, std::span<const std::
     from = from.subspan(row_bytes);
   }
 }
+
+}  // namespace
 
 SavedCells save_cells(int left, int top, int right, int bottom) {
   SavedCells saved{std::max(left, 1), std::max(top, 1), std::min(right, screen_columns), std::min(bottom, screen_rows), {}};
@@ -192,9 +195,6 @@ void hide_cursor() { video_call(0x0100, 0, 0x2000); }
 
 void show_edit_cursor() { video_call(0x0100, 0, the_interface_mode == 7 ? 0x0B0C : 0x0607); }
 
-void place_cursor(int column, int row) {
-  video_call(0x0200, 0, 0, static_cast<std::uint16_t>((row - 1) << 8 | (column - 1)));
-}
 
 // ---- Keyboard -----------------------------------------------------------
 

@@ -44,8 +44,6 @@ extern std::uint16_t video_segment;
 // Chooses both for a normalised text mode: 2 black and white, 7
 // monochrome, 3 (or any other) colour.
 void select_interface(int mode);
-// The mode select_interface was given.
-int interface_mode();
 
 // Code page 437 frame characters.
 namespace frame_char {
@@ -56,7 +54,6 @@ constexpr std::uint8_t horizontal = 0xC4, vertical = 0xB3, left_junction = 0xC3,
 // One cell of the screen and runs of them, in absolute columns and rows;
 // what falls beyond column 80 is dropped.
 void put_cell(int column, int row, std::uint8_t character, std::uint8_t attribute);
-std::uint8_t cell_character(int column, int row);
 std::uint8_t cell_attribute(int column, int row);
 void set_cell_attribute(int column, int row, std::uint8_t attribute);
 void write_text(int column, int row, std::string_view text, std::uint8_t attribute);
@@ -84,10 +81,6 @@ struct SavedCells {
 };
 SavedCells save_cells(int left, int top, int right, int bottom);
 void restore_cells(const SavedCells& saved);
-// The same into and out of a buffer of the caller's, which must hold
-// 2 x the rectangle's cells.
-void read_cells(int left, int top, int right, int bottom, std::span<std::uint8_t> into);
-void write_cells(int left, int top, int right, int bottom, std::span<const std::uint8_t> from);
 
 // A frame of single lines round an interior of `width` x `height` cells
 // whose top-left cell is `left`, `top`; the title (with a blank either
@@ -104,7 +97,6 @@ CursorState save_cursor();
 void restore_cursor(const CursorState& cursor);
 void hide_cursor();
 void show_edit_cursor();
-void place_cursor(int column, int row);
 
 // One key press as the BIOS keyboard read gives it: the character (0 for
 // an extended key) and the scan code.

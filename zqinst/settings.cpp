@@ -403,8 +403,11 @@ void change(MenuValues& values, const Leaf& leaf, int number, bool& changed) {
     case LeafKind::text: {
       std::string prompt(leaf.prompt);
       if (leaf.menu == 17) prompt.insert(0, segment_words[segment_kind - 1]);
+      // A text must end in its NUL within the bytes the file keeps for it.
+      const int kept = config_size(code);
+      const int max_length = kept > 0 ? std::min(leaf.max_length, kept - 1) : leaf.max_length;
       bool edited = false;
-      edit_string(bytes, prompt, leaf.max_length, editor_row(menus[static_cast<std::size_t>(number)]), false, edited);
+      edit_string(bytes, prompt, max_length, editor_row(menus[static_cast<std::size_t>(number)]), false, edited);
       if (edited && leaf.completion.applies) {
         const std::string name = slot_text(bytes, bytes.size());
         if (!name.empty())

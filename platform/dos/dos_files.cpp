@@ -25,6 +25,8 @@ namespace {
 constexpr std::size_t max_path = 127;
 constexpr std::int64_t floppy_kb = 1440;
 constexpr int max_tree_depth = 64;
+// How long a directory must have been unchanged for its listing to be kept.
+constexpr long settle_ms = 50;
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -147,6 +149,7 @@ DosFiles::DosFiles(DosSetup setup) {
     call(c);
     if (c.carry) throw UsageError("--cd: no directory " + printable(path));
   }
+  listings_.clear();  // read again once the run's log is there to say what DOS does not see
 }
 
 DosFiles::~DosFiles() = default;
@@ -229,53 +232,89 @@ DosError DosFiles::need_disk(Drive& d, bool writing) {
   }
 }
 
-const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
-  const auto key = std::make_pair(d.letter, host_dir);
-  if (const auto found = listings_.find(key); found != listings_.end()) return found->second;
-  std::vector<Entry> entries;
+std::optional<DosFiles::Entry> DosFiles::entry_of(Drive& d, int dir, const std::string& host_dir, const char* host_name,
+                                                  const std::string& dos_name) {
+  struct stat st{};
+  if (::fstatat(dir, host_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode)) {  // seen only when it stays inside the disk
+    const HostFd target = open_beneath(d.root.get(), join(host_dir, host_name), O_PATH);
+    if (!target || ::fstat(target.get(), &st) != 0) return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;  // no host devices, pipes or sockets
+  Entry entry{dos_name, host_name, 0, 0, st.st_mtime};
+  if (S_ISDIR(st.st_mode)) {
+    entry.attrib = attr_directory;
+  } else {
+    entry.attrib = static_cast<std::uint8_t>(attr_archive | ((st.st_mode & 0222) ? 0 : attr_readonly));
+    entry.size = st.st_size;
+  }
+  return entry;
+}
+
+const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir,
+                                                   HostFd* opened) {
+  Listing& listing = listings_[std::make_pair(d.letter, host_dir)];
+  const auto unchanged = [&](const struct stat& st) {
+    return listing.kept && listing.device == st.st_dev && listing.inode == st.st_ino &&
+           listing.modified.tv_sec == st.st_mtim.tv_sec && listing.modified.tv_nsec == st.st_mtim.tv_nsec &&
+           listing.changed.tv_sec == st.st_ctim.tv_sec && listing.changed.tv_nsec == st.st_ctim.tv_nsec;
+  };
+  struct stat st{};
+  // A kept listing of the very directory it was made of needs no opening:
+  // the names are read again, beneath the drive's directory, only when the
+  // directory changed since or another one stands at its place.
+  if (!opened && ::fstatat(d.root.get(), host_dir.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && unchanged(st))
+    return listing.entries;
   HostFd dir = open_beneath(d.root.get(), host_dir, O_RDONLY | O_DIRECTORY);
-  DIR* stream = dir ? ::fdopendir(dir.get()) : nullptr;
-  if (stream) {
-    const int fd = dir.release();
-    while (const dirent* e = ::readdir(stream)) {
+  if (!dir || ::fstat(dir.get(), &st) != 0) {
+    listing = Listing{};
+    return listing.entries;
+  }
+  if (!unchanged(st)) {
+    // A directory's time has the coarse resolution of the kernel's clock: a
+    // change just after this reading may leave it as it is. A listing of a
+    // directory changed that recently is not kept.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto age_ms = [&](const timespec& t) {
+      return (now.tv_sec - t.tv_sec) * 1000 + (now.tv_nsec - t.tv_nsec) / 1000000;
+    };
+    const bool settled = age_ms(st.st_mtim) > settle_ms && age_ms(st.st_ctim) > settle_ms;
+    listing = Listing{settled, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
+    std::vector<Entry> entries;
+    DIR* stream = ::fdopendir(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
+    // The names and kinds alone: an entry's size, date and permissions are
+    // looked at when it is used (entry_of).
+    while (const dirent* e = stream ? ::readdir(stream) : nullptr) {
       const std::optional<std::string> name = dos_name(e->d_name);
       if (!name) continue;
-      struct stat st{};
-      if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISLNK(st.st_mode)) {  // seen only when it stays inside the disk
-        const HostFd target = open_beneath(d.root.get(), join(host_dir, e->d_name), O_PATH);
-        if (!target || ::fstat(target.get(), &st) != 0) continue;
-      }
-      if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;  // no host devices, pipes or sockets
-      Entry entry{*name, e->d_name, 0, 0, st.st_mtime};
-      if (S_ISDIR(st.st_mode)) {
-        entry.attrib = attr_directory;
-      } else {
-        entry.attrib = static_cast<std::uint8_t>(attr_archive | ((st.st_mode & 0222) ? 0 : attr_readonly));
-        entry.size = st.st_size;
-      }
-      entries.push_back(std::move(entry));
+      if (e->d_type == DT_DIR || e->d_type == DT_REG)
+        entries.push_back({*name, e->d_name, e->d_type == DT_DIR ? attr_directory : attr_archive, 0, 0});
+      else if (std::optional<Entry> entry = entry_of(d, dir.get(), host_dir, e->d_name, *name))
+        entries.push_back(std::move(*entry));
     }
-    ::closedir(stream);
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
-  });
-  // Of host names that differ only in case DOS sees the byte-wise smallest.
-  std::vector<Entry> seen;
-  for (Entry& entry : entries) {
-    if (!seen.empty() && seen.back().dos_name == entry.dos_name) {
-      const std::string line = "hidden " + dos_dir + "\\" + entry.dos_name + " " + entry.host_name;
-      if (note && !hidden_noted_[{d.letter, line}]) {
-        note(line);
-        hidden_noted_[{d.letter, line}] = true;
+    if (stream) ::closedir(stream);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
+    });
+    // Of host names that differ only in case DOS sees the byte-wise smallest.
+    for (Entry& entry : entries) {
+      if (!listing.entries.empty() && listing.entries.back().dos_name == entry.dos_name) {
+        const std::string line = "hidden " + dos_dir + "\\" + entry.dos_name + " " + entry.host_name;
+        if (note && !hidden_noted_[{d.letter, line}]) {
+          note(line);
+          hidden_noted_[{d.letter, line}] = true;
+        }
+        continue;
       }
-      continue;
+      listing.entries.push_back(std::move(entry));
     }
-    seen.push_back(std::move(entry));
   }
-  return listings_[key] = std::move(seen);
+  if (opened) *opened = std::move(dir);
+  return listing.entries;
 }
+
+void DosFiles::forget(char letter, const std::string& host_dir) { listings_.erase(std::make_pair(letter, host_dir)); }
 
 DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, bool ask) {
   if (!path) return dos_invalid_memory_address;
@@ -334,9 +373,11 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
     out.device = device;
     return dos_ok;
   }
-  const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir);
+  HostFd dir;
+  const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir, &dir);
   const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.dos_name == out.name; });
-  if (found != entries.end()) out.entry = *found;
+  // The entry as it is now: a write does not change its directory.
+  if (found != entries.end()) out.entry = entry_of(*d, dir.get(), out.host_dir, found->host_name.c_str(), found->dos_name);
   return dos_ok;
 }
 
@@ -389,7 +430,6 @@ bool DosFiles::serves(std::uint8_t ah) {
 
 void DosFiles::call(DosCall& c) {
   c.carry = false;
-  if (c.ah() != 0x4F) listings_.clear();  // a call sees the disk as it is now
   DosError e = dos_ok;
   switch (c.ah()) {
     case 0x0E: {  // select disk
@@ -463,14 +503,14 @@ DosError DosFiles::create(DosCall& c) {
   } else {
     if (r.root() || (r.entry && (r.entry->attrib & (attr_directory | attr_readonly)))) return dos_access_denied;
     if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
-    // A host entry DOS does not see (a device node, a pipe) is not opened.
-    struct stat st{};
-    if (const HostFd there = open_beneath(r.drive->root.get(), host_path(r), O_PATH);
-        there && (::fstat(there.get(), &st) != 0 || !S_ISREG(st.st_mode)))
-      return dos_access_denied;
+    // A file DOS sees is emptied; any other name is made anew, so that a
+    // host entry DOS does not see (a device node, a pipe) is never opened.
     const int mode = (c.cx & attr_readonly) ? 0444 : 0666;
-    file->fd = open_beneath(r.drive->root.get(), host_path(r), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, mode);
-    if (!file->fd) return from_errno(errno, dos_path_not_found);
+    const int how = r.entry ? O_TRUNC : O_CREAT | O_EXCL;
+    file->fd = open_beneath(r.drive->root.get(), host_path(r), O_RDWR | O_NONBLOCK | how, mode);
+    forget(r.drive->letter, r.host_dir);
+    if (!file->fd) return errno == EEXIST ? dos_access_denied : from_errno(errno, dos_path_not_found);
+    struct stat st{};
     if (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return dos_access_denied;
     changed(*r.drive, r.entry ? r.entry->size : 0, 0);
   }
@@ -558,6 +598,18 @@ DosError DosFiles::write(DosCall& c) {
   Drive& d = *drive(f->letter);
   if (const DosError e = need_disk(d, /*writing=*/true)) return e;
   const int fd = f->fd.get();
+  if (c.cx && !d.capacity_bytes) {  // no disk size to keep to: the host's disk alone can be full
+    std::size_t done = 0;
+    while (done < c.cx) {
+      const ssize_t n = ::write(fd, buffer + done, c.cx - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    f->written = true;
+    c.ax = static_cast<std::uint16_t>(done);
+    return dos_ok;
+  }
   struct stat st{};
   const off_t position = ::lseek(fd, 0, SEEK_CUR);
   if (position < 0 || ::fstat(fd, &st) != 0) return dos_access_denied;
@@ -618,6 +670,7 @@ DosError DosFiles::remove(DosCall& c) {
   if (r.entry->attrib & (attr_directory | attr_readonly)) return dos_access_denied;
   if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
   const HostFd parent = open_beneath(r.drive->root.get(), r.host_dir, O_PATH | O_DIRECTORY);
+  forget(r.drive->letter, r.host_dir);
   if (!parent || ::unlinkat(parent.get(), r.entry->host_name.c_str(), 0) != 0) return from_errno(errno, dos_file_not_found);
   changed(*r.drive, r.entry->size, 0);
   return dos_ok;
@@ -636,6 +689,8 @@ DosError DosFiles::rename(DosCall& c) {
   const HostFd old_dir = open_beneath(from.drive->root.get(), from.host_dir, O_PATH | O_DIRECTORY);
   const HostFd new_dir = open_beneath(to.drive->root.get(), to.host_dir, O_PATH | O_DIRECTORY);
   if (!old_dir || !new_dir) return dos_path_not_found;
+  forget(from.drive->letter, from.host_dir);
+  forget(to.drive->letter, to.host_dir);
   if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), to.name.c_str(), RENAME_NOREPLACE) != 0)
     return from_errno(errno, dos_file_not_found);
   return dos_ok;
@@ -700,6 +755,7 @@ DosError DosFiles::make_directory(DosCall& c) {
   if (r.device || r.root() || r.entry) return dos_access_denied;
   if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
   const HostFd parent = open_beneath(r.drive->root.get(), r.host_dir, O_PATH | O_DIRECTORY);
+  forget(r.drive->letter, r.host_dir);
   if (!parent || ::mkdirat(parent.get(), r.name.c_str(), 0777) != 0) return from_errno(errno, dos_path_not_found);
   return dos_ok;
 }
@@ -712,6 +768,8 @@ DosError DosFiles::remove_directory(DosCall& c) {
   if (r.parts == r.drive->cwd) return dos_remove_current_directory;
   if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
   const HostFd parent = open_beneath(r.drive->root.get(), r.host_dir, O_PATH | O_DIRECTORY);
+  forget(r.drive->letter, r.host_dir);
+  forget(r.drive->letter, host_path(r));
   if (!parent || ::unlinkat(parent.get(), r.entry->host_name.c_str(), AT_REMOVEDIR) != 0)
     return from_errno(errno, dos_path_not_found);
   return dos_ok;
@@ -781,25 +839,30 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     put32(found.reserved + 17, 1);
     return dos_ok;
   }
-  std::vector<Entry> entries;
-  if (search.host_dir != ".") {  // a subdirectory begins with . and ..
+  std::vector<Entry> dots;
+  const std::size_t dot_count = search.host_dir != "." ? 2 : 0;  // a subdirectory begins with . and ..
+  if (index < dot_count) {
     const HostFd self = open_beneath(d->root.get(), search.host_dir, O_PATH | O_DIRECTORY);
     struct stat st{};
     if (self && ::fstat(self.get(), &st) == 0) {
-      entries.push_back({".", ".", attr_directory, 0, st.st_mtime});
-      entries.push_back({"..", "..", attr_directory, 0, st.st_mtime});
+      dots.push_back({".", ".", attr_directory, 0, st.st_mtime});
+      dots.push_back({"..", "..", attr_directory, 0, st.st_mtime});
     }
   }
-  const std::vector<Entry>& listed = list(*d, search.host_dir, search.dos_dir);
-  entries.insert(entries.end(), listed.begin(), listed.end());
-  for (; index < entries.size(); ++index) {
-    const Entry& e = entries[index];
-    if ((e.attrib & (attr_hidden | attr_system | attr_directory) & ~wanted) != 0) continue;
-    if (!pattern_matches(pattern, e.dos_name)) continue;
-    found.attrib = e.attrib;
-    found.size = static_cast<std::uint32_t>(e.size);
-    dos_date_time(e.mtime, found.date, found.time);
-    std::snprintf(found.name, sizeof found.name, "%s", e.dos_name.c_str());
+  HostFd dir;
+  const std::vector<Entry>& listed = list(*d, search.host_dir, search.dos_dir, &dir);
+  for (; index < dot_count + listed.size(); ++index) {
+    const bool dot = index < dot_count;
+    if (dot && dots.empty()) continue;  // the directory is gone
+    const Entry& named = dot ? dots[index] : listed[index - dot_count];
+    const auto excluded = [&](const Entry& e) { return (e.attrib & (attr_hidden | attr_system | attr_directory) & ~wanted) != 0; };
+    if (!pattern_matches(pattern, named.dos_name) || excluded(named)) continue;
+    std::optional<Entry> now = dot ? named : entry_of(*d, dir.get(), search.host_dir, named.host_name.c_str(), named.dos_name);
+    if (!now || excluded(*now)) continue;  // gone, or changed, since the directory was read
+    found.attrib = now->attrib;
+    found.size = static_cast<std::uint32_t>(now->size);
+    dos_date_time(now->mtime, found.date, found.time);
+    std::snprintf(found.name, sizeof found.name, "%s", now->dos_name.c_str());
     put32(found.reserved + 17, index + 1);
     return dos_ok;
   }

@@ -5,6 +5,8 @@
 // file outside it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -223,7 +225,17 @@ class DosFiles {
   DosError need_disk(Drive& d, bool writing);
   // `ask`: a drive without a disk is a critical error (else it is just not ready).
   DosError resolve(const char* path, Resolved& out, bool wildcard_last = false, bool ask = true);
-  const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
+  // The entries DOS sees in a directory, sorted, read again only when the
+  // directory changed; `opened` gets the directory's descriptor. Their
+  // names and kinds are right; the rest is entry_of's to tell.
+  const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir,
+                                 HostFd* opened = nullptr);
+  // One host entry of the open directory `dir` as DOS sees it now, or
+  // nothing when DOS does not see it.
+  std::optional<Entry> entry_of(Drive& d, int dir, const std::string& host_dir, const char* host_name,
+                                const std::string& dos_name);
+  // A directory whose names DOS itself changed is read again.
+  void forget(char letter, const std::string& host_dir);
   std::string host_path(const Resolved& r) const;
   std::int64_t used_bytes(Drive& d);
   std::int64_t rounded(const Drive& d, std::int64_t size) const;
@@ -263,7 +275,14 @@ class DosFiles {
   std::array<std::uint8_t, 128> default_dta_{};
   void* dta_ = nullptr;
   std::vector<Search> searches_;
-  std::map<std::pair<char, std::string>, std::vector<Entry>> listings_;  // this call's listings
+  struct Listing {
+    bool kept = false;  // may be used again while the directory stays as it was
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{}, changed{};
+    std::vector<Entry> entries;
+  };
+  std::map<std::pair<char, std::string>, Listing> listings_;
   std::map<std::pair<char, std::string>, bool> hidden_noted_;
   std::vector<DosProgramSetup> programs_;
   std::uint16_t return_code_ = 0;     // of the last program executed, until function 4Dh takes it

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 
 #include "base/errors.h"
@@ -262,6 +263,47 @@ TEST_F(DosTree, RenameDeleteAndDirectoriesChangeTheHostTree) {
 
 // Read-only is the host's write permission: such a file is neither
 // written nor deleted through DOS.
+// DOS keeps what it read of a directory only while the directory stays as
+// it was: what the host changes meanwhile, and what DOS itself made, is seen
+// by the next call, in a directory with a fresh time and with an old one.
+TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
+  auto files = make();
+  Dos dos(*files);
+  const auto size_of = [&](const std::string& pattern) {
+    kitpc::DosFoundEntry found{};
+    kitpc::DosCall set;
+    set.ax = 0x1A00;
+    set.ds_dx = &found;
+    files->call(set);
+    const kitpc::DosCall c = dos.call(0x4E00, pattern.c_str(), 0, 0);
+    return c.carry ? -static_cast<long>(c.ax) : static_cast<long>(found.size);
+  };
+  for (const bool settled : {false, true}) {
+    if (settled) {  // the directory's time well in the past, as an old disk's
+      const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+      fs::last_write_time(disk / "sub", old);
+    }
+    const std::string tag = settled ? "OLD" : "NEW";
+    EXPECT_EQ(size_of("SUB/INNER.DAT"), 5) << tag;
+    write_host(disk / "sub" / (tag + ".TXT"), "host");
+    std::ofstream(disk / "sub" / "inner.dat", std::ios::app) << "+more";
+    EXPECT_EQ(size_of("SUB/" + tag + ".TXT"), 4) << tag;
+    EXPECT_EQ(size_of("SUB/INNER.DAT"), 10) << tag;
+    EXPECT_EQ(dos.read_file("SUB/INNER.DAT"), "inner+more") << tag;
+    fs::remove(disk / "sub" / (tag + ".TXT"));
+    EXPECT_EQ(dos.open("SUB/" + tag + ".TXT"), -2) << tag;
+    const int h = dos.create("SUB/DOS" + tag + ".TXT");
+    ASSERT_GT(h, 0);
+    dos.write(h, "dos");
+    EXPECT_EQ(size_of("SUB/DOS" + tag + ".TXT"), 3) << tag;
+    dos.close(h);
+    write_host(disk / "sub" / "inner.dat", "inner");
+  }
+  fs::rename(disk / "sub", disk / "moved");
+  EXPECT_EQ(size_of("SUB/INNER.DAT"), -3);
+  EXPECT_EQ(size_of("MOVED/INNER.DAT"), 5);
+}
+
 TEST_F(DosTree, ReadOnlyFilesAreKept) {
   auto files = make();
   Dos dos(*files);

@@ -69,6 +69,20 @@ std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
 
 const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/BGIDEMO.C"};
 
+// What the end steps make, and ZQ.EXE, into which CFGMOVER wrote the
+// directories.
+std::vector<std::string> hard_disk_made() {
+  std::vector<std::string> made = unpacked;
+  made.push_back("ZQ/VEXELC.CFG");
+  made.push_back("ZQ/ZQ.EXE");
+  return made;
+}
+std::vector<std::pair<std::string, std::string>> hard_disk_copied() {
+  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
+  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
+  return copies;
+}
+
 // The text of configuration item `code` in an IDE executable made by the
 // generator (as the distribution's is).
 std::string zq_text(const fs::path& executable, int code) {
@@ -87,7 +101,7 @@ void expect_installation(const fs::path& root, const std::vector<std::pair<std::
     expected.insert(to);
     const auto it = got.find(to);
     if (it == got.end()) continue;
-    EXPECT_EQ(it->second.bytes, read_host(demo / "all" / from)) << to;
+    EXPECT_TRUE(it->second.bytes == read_host(demo / "all" / from)) << to << " has other bytes than " << from;
     EXPECT_EQ(it->second.mtime, mtime(demo / "all" / from)) << to;
   }
   const std::vector<std::string> names_got = names(got);
@@ -118,12 +132,7 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
   start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
   ASSERT_TRUE(install(hard_disk_plan));
 
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  made.push_back("ZQ/ZQ.EXE");  // CFGMOVER wrote the directories into it
-  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
-  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
-  expect_installation(dir / "c", copies, made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(read_host(dir / "c" / "ZQ" / "VEXELC.CFG"), "-IC:\\ZQ\\INCLUDE\r\n-LC:\\ZQ\\LIB\r\n");
   const fs::path zq = dir / "c" / "ZQ" / "ZQ.EXE";
   EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
@@ -151,9 +160,7 @@ TEST(HardDiskPlan, ThreeFloppiesInAAreAskedForAndSwapped) {
   const std::string box = read_host(dir / "snaps" / "disk2");
   for (const char* line : {"Please insert the", "COMPILER/UTILITIES", "disk into drive A:", "Press any key to continue"})
     EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  expect_installation(dir / "c", hard_disk_expected(), made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(log_lines(dir / "log", "disk"), (std::vector<std::string>{"A 2", "A 3"}));
 }
 
@@ -315,12 +322,7 @@ TEST(KitInstall, HardDiskWithTheDefaultsFromTheThreeFloppies) {
                                        {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
                                         "C=" + (dir / "c").string()});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  made.push_back("ZQ/ZQ.EXE");
-  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
-  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
-  expect_installation(dir / "c", copies, made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(zq_text(dir / "c" / "ZQ" / "ZQ.EXE", 320), "C:\\ZQ");
 }
 
@@ -353,6 +355,59 @@ TEST(KitInstall, HardDiskWithAnotherDirectoryAndTwoModels) {
   EXPECT_EQ(zq_text(dir / "c" / "VC" / "ZQ.EXE", 302), "C:\\VC\\LIB");
   EXPECT_FALSE(got.count("VC/JUNK.TMP"));
   EXPECT_FALSE(fs::exists(dir / "c" / "VC" / "DUMMY.DMY"));
+
+  // The customiser shows the directories of the installation in its
+  // Options, Directories menu.
+  const kittest::Run zqinst =
+      kittest::run_kit("zqinst", "2s key o\n3s key d\n4s stop\n", {"--drive", "C=" + (dir / "c").string(), "--cd", "C:\\VC"});
+  std::string screen;
+  for (const std::string& line : zqinst.screen) screen += line + "\n";
+  for (const char* shown : {"Include directories   C:\\VC\\INCLUDE", "Library directories   C:\\VC\\LIB",
+                            "Vexel C directory     C:\\VC "})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
+TEST(KitInstall, FloppyDisksFromTheThreeDistributionDisks) {
+  const fs::path dir = fresh_dir("kit-floppy");
+  for (const char* w : {"work1", "work2", "work3"}) fs::create_directories(dir / w);
+  const std::string script = start_plan(2) +
+                             "10s key Enter\n20s swap B 3\n21s key Enter\n30s swap A 2\n31s key Enter\n"
+                             "40s swap B 1\n41s key Enter\n50s swap A 3\n51s key Enter\n60s swap B 2\n61s key Enter\n"
+                             "70s swap B 3\n71s key Enter\n80s swap B 2\n81s key Enter\n90s swap B 1\n91s key Enter\n"
+                             "100s key Enter\n";
+  const kittest::Run run = run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
+                                                "B=" + disk_set({"work1", "work2", "work3"}, dir)});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(names(listing(dir / "work1")), std::vector<std::string>{"ZQ.EXE"}) << "CFGMOVER.EXE deleted at the end";
+  const fs::path zq = dir / "work1" / "ZQ.EXE";
+  EXPECT_EQ(zq_text(zq, 301), "B:\\INCLUDE");
+  EXPECT_EQ(zq_text(zq, 320), "A:\\");
+  const std::string bytes = read_host(zq);
+  const zqexe::Layout layout = zqexe::make_image().layout;
+  EXPECT_EQ(bytes.at(layout.config_pos.at(8)), 1) << "the small model";
+  EXPECT_EQ(bytes.at(layout.config_pos.at(202)), 1) << "floating-point emulation";
+  EXPECT_EQ(listing(dir / "work2").size(), 15u);
+  EXPECT_EQ(names(listing(dir / "work3")), (std::vector<std::string>{"HELLO.C", "ZQHELP.ZQH"}));
+}
+
+TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
+  const fs::path dir = fresh_dir("kit-abort");
+  fs::create_directories(dir / "c");
+  // ESC typed while the files are copied, then A at "A)bort or R)estart".
+  const kittest::Run run = run_install(start_plan(0) + "+2ms key Esc\n10s key a\n",
+                                       {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
+  EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  EXPECT_FALSE(got.empty()) << "the abort came after the first files were written";
+  EXPECT_LT(got.size(), hard_disk_expected().size());
+  for (const auto& [name, file] : got) {
+    EXPECT_EQ(name.find(".$$$"), std::string::npos) << name;
+    const std::string leaf = fs::path(name).filename().string();
+    const fs::path source = name.find("/SYS/") != std::string::npos ? demo / "all" / "SYS" / leaf : demo / "all" / leaf;
+    if (fs::exists(source)) {
+      EXPECT_TRUE(file.bytes == read_host(source)) << name;
+    }
+  }
 }
 
 TEST(KitInstall, UpdateOverTheOldTree) {

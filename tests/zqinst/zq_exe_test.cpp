@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "command_keys.h"
 #include "zq_exe.h"
 
 namespace {
@@ -35,6 +36,9 @@ TEST(ZqExe, TheFactoryCommandKeysPackTo161And184Bytes) {
   for (int n = 0; n < 66; ++n) at += 1 + (block[at] & 0x3F);
   EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + at, block.begin() + at + 3), (std::vector<std::uint8_t>{0xC2, 0, 94}));
   EXPECT_EQ(block[304 + 184], 0);  // zeros after the 71st sequence
+  // The IDE ships what the customiser restores as its factory keys.
+  const auto& restored = zq::factory_command_block();
+  EXPECT_EQ(block, std::vector<std::uint8_t>(restored.begin(), restored.end()));
 }
 
 TEST(ZqExe, TheHeaderLeadsThroughTheFirstRelocationToTheDataSegment) {

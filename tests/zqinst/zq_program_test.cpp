@@ -138,6 +138,14 @@ TEST(ZqProgram, AnsweringNoOrEscapingTheQuestionWritesNothing) {
   EXPECT_EQ(mtime_ns(d.exe), mtime);
 }
 
+TEST(ZqProgram, ASettingOfSizeZeroLeavesItsItemDisabled) {
+  zqexe::Options options;
+  options.config_size = {{321, 0}};
+  const Drive d = drive_with(zqexe::make_image(options).bytes);
+  const kittest::Run run = run_on(d, "100ms key C\n+50ms key P\n", {"--until", "2s"});
+  EXPECT_EQ(row(run, 25), padded("Wrong installation version: menu not available.  Press <ESC>"));
+}
+
 TEST(ZqProgram, TheScreenModeFollowsTheAdapterTheMachineAndTheSwitches) {
   struct Case {
     std::vector<std::string> options;
