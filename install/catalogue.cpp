@@ -35,12 +35,33 @@ std::string disk_set(const fs::path& folder, std::span<const char* const> names)
   return list;
 }
 
+// The build's demo distribution (disk1 to disk3, old15: a hard disk with
+// release 1.5 in \ZQ) is copied into an empty or missing disk directory,
+// file dates kept.
+void fill_from_demo(const fs::path& disk, const char* demo_name) {
+  if (fs::exists(disk) && !fs::is_empty(disk)) return;
+  fs::create_directories(disk);
+  fs::copy(fs::path(KIT_INSTALL_DEMO_DIR) / demo_name, disk,
+           fs::copy_options::recursive | fs::copy_options::skip_existing);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(disk)) {
+    const fs::path from = fs::path(KIT_INSTALL_DEMO_DIR) / demo_name / fs::relative(e.path(), disk);
+    if (e.is_regular_file()) fs::last_write_time(e.path(), fs::last_write_time(from));
+  }
+}
+
 std::vector<std::pair<std::string, std::string>> installer_demo() {
   const fs::path folder = kit_data_directory() / "install";
+  for (std::size_t i = 0; i < distribution_disks.size(); ++i)
+    fill_from_demo(folder / distribution_disks[i], ("disk" + std::to_string(i + 1)).c_str());
+  fill_from_demo(folder / hard_disk, "old15");
   const std::array hard_disk_name = {hard_disk};
+  const fs::path tools = KIT_INSTALL_DEMO_TOOLS;
   return {{"drive", "A=" + disk_set(folder, distribution_disks)},
           {"drive", "B=" + disk_set(folder, work_disks)},
-          {"drive", "C=" + disk_set(folder, hard_disk_name)}};
+          {"drive", "C=" + disk_set(folder, hard_disk_name)},
+          {"exec", "UNPACK.COM=" + (tools / "unpack").string()},
+          {"exec", "WHELP.COM=" + (tools / "whelp").string()},
+          {"exec", "CFGMOVER.EXE=" + (tools / "cfgmover").string()}};
 }
 
 const std::array programs = {
@@ -54,9 +75,10 @@ const std::array programs = {
         "\n"
         "Without any --drive it runs on a machine of its own, kept in install/ of the kit data\n"
         "directory ($XDG_DATA_HOME/kit, or ~/.local/share/kit):\n"
-        "  A:  the distribution's three disks, install/dist1 to dist3 (swap them in the window's panel)\n"
+        "  A:  the demo distribution's three disks, install/dist1 to dist3 (swap them in the window's panel)\n"
         "  B:  three blank work disks, install/work1 to work3\n"
-        "  C:  a hard disk, install/hd, the current drive\n"
+        "  C:  a hard disk, install/hd, the current drive, with Vexel C 1.5 in C:\\ZQ to update\n"
+        "and the demo's own UNPACK.COM, WHELP.COM and CFGMOVER.EXE.\n"
         "Naming drives chooses others, e.g.\n"
         "  kit --drive A=DISK1,DISK2,DISK3 --drive B=WORK1,WORK2,WORK3 --drive C=HD install",
         false, std::nullopt, {}, installer_demo},

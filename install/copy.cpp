@@ -101,8 +101,7 @@ class Progress {
   void close();
   void reset() {
     close();
-    first_ = {true, true};
-    column_ = {5, 5};
+    column_ = 5;
     last_ = Kind::none;
   }
 
@@ -112,8 +111,7 @@ class Progress {
   void open();
   Window* window_ = nullptr;
   std::vector<std::string> lines_;
-  std::array<bool, 2> first_{true, true};
-  std::array<int, 2> column_{5, 5};
+  int column_ = 5;
   Kind last_ = Kind::none;
 };
 
@@ -154,22 +152,22 @@ void Progress::put(std::string_view text) {
 }
 
 void Progress::names(bool reading, std::string_view name) {
-  const int k = reading ? 0 : 1;
   const int length = static_cast<int>(name.size());
-  if (first_[k] || last_ != (reading ? Kind::reading : Kind::writing)) {
+  // A block of names starts after a reset and whenever the other kind (or
+  // a message) was the last thing shown.
+  if (last_ != (reading ? Kind::reading : Kind::writing)) {
     put(reading ? "\n Reading files:\n     " : "\n Writing files:\n     ");
-    column_[k] = 5;
-    first_[k] = false;
+    column_ = 5;
   } else {
     put(", ");
-    column_[k] += 2;
+    column_ += 2;
   }
-  if (column_[k] > 77 - length - 2) {
+  if (column_ > 77 - length - 2) {
     put("\n     ");
-    column_[k] = 5;
+    column_ = 5;
   }
   put(name);
-  column_[k] += length;
+  column_ += length;
   last_ = reading ? Kind::reading : Kind::writing;
 }
 
@@ -221,18 +219,19 @@ void remove_quietly(const std::string& path) {
 }
 
 // The complete ".$$$" file takes the destination's name. An old file of that
-// name keeps it until the new one is in place, and comes back if the new
-// one cannot be put there.
+// name keeps it until the new one is complete beside it, and comes back if
+// the new one cannot be put in its place.
 void put_in_place(const std::string& temporary, const std::string& destination) {
+  if (attempt(module_copy, __LINE__, [&] { file_rename(temporary, destination); })) return;
   std::string old = temporary;
   old.back() = 'O';  // "X.$$O": the old file for a moment
   remove_quietly(old);
-  const bool had_old = attempt(module_copy, __LINE__, [&] { file_rename(destination, old); });
+  file_rename(destination, old);
   if (!attempt(module_copy, __LINE__, [&] { file_rename(temporary, destination); })) {
-    if (had_old) attempt(module_copy, __LINE__, [&] { file_rename(old, destination); });
+    attempt(module_copy, __LINE__, [&] { file_rename(old, destination); });
     unwind();
   }
-  if (had_old) remove_quietly(old);
+  remove_quietly(old);
 }
 
 // The destination whose writing failed last; the rest of its file is not read.

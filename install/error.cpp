@@ -11,6 +11,7 @@
 #include "window/window.h"
 
 bool abort_flag = false;
+bool restart_requested = false;
 bool child_running = false;
 
 namespace {
@@ -44,15 +45,6 @@ std::string substituted(std::string_view message, std::string_view substitution)
   }
   return text;
 }
-
-// A box on the screen until the block ends, however it ends.
-struct BoxShown {
-  explicit BoxShown(Window* shown) : box(shown) {}
-  ~BoxShown() { close_box(box); }
-  BoxShown(const BoxShown&) = delete;
-  BoxShown& operator=(const BoxShown&) = delete;
-  Window* box;
-};
 
 bool in_set(std::string_view keys, int key) { return key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos; }
 }  // namespace
@@ -124,7 +116,12 @@ int question(std::string_view message, std::string_view substitution, std::strin
 
 void ask_abort_installation() { question("Abort installation? (Y/N)", {}, {}, "N\x1b", "Y"); }
 
-void ask_abort_or_restart() { question("A)bort or R)estart Installation? ESC to continue.", {}, "R", "\x1b", "A"); }
+void ask_abort_or_restart() {
+  if (question("A)bort or R)estart Installation? ESC to continue.", {}, {}, "R\x1b", "A") == 'R') {
+    restart_requested = true;
+    unwind();
+  }
+}
 
 void ask_file_failure(std::string_view message, std::string_view file) { question(message, file, {}, "S", "A\x1b"); }
 

@@ -116,6 +116,10 @@ bool attempt(const char* module, int line, Body&& body) {
 // cleared during a run. While it is set every question unwinds at once
 // and the restart point passes unwindings on to the end point.
 extern bool abort_flag;
+// Set by R at "A)bort or R)estart Installation?": the unwinding goes on past
+// every recovery point to the restart point in front of the source-drive
+// question, which clears it.
+extern bool restart_requested;
 // Set while a program started by an EXECUTE step runs: a critical error
 // then ends the child instead of unwinding the installer (module ERRCT).
 extern bool child_running;
@@ -132,8 +136,8 @@ int question(std::string_view message, std::string_view substitution, std::strin
 // The installer's questions, each with its keys.
 // "Abort installation? (Y/N)": Y aborts, N and ESC return.
 void ask_abort_installation();
-// "A)bort or R)estart Installation? ESC to continue.": R restarts (unwinds),
-// A aborts, ESC returns.
+// "A)bort or R)estart Installation? ESC to continue.": R restarts (unwinds
+// with restart_requested set), A aborts, ESC returns.
 void ask_abort_or_restart();
 // "Could not write file $, , S)kip file, A)bort?" and its kin
 // (file_question_*): S returns (skip the file), A and ESC abort.

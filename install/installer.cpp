@@ -47,15 +47,6 @@ bool drive_prompt = false;
 // Ctrl-C and Ctrl-Break land here and are forgotten.
 void ignore_break(REGS*) {}
 
-// A box on the screen until the block ends, however it ends.
-struct BoxShown {
-  explicit BoxShown(Window* shown) : box(shown) {}
-  ~BoxShown() { close_box(box); }
-  BoxShown(const BoxShown&) = delete;
-  BoxShown& operator=(const BoxShown&) = delete;
-  Window* box;
-};
-
 bool asks_for_usage(int argc, char** argv) {
   if (argc >= 4) return true;
   if (argc != 2 || argv[1][0] == '\0') return false;
@@ -223,6 +214,7 @@ void run_installation() {
     } catch (const Unwinding& unwinding) {
       if (!restart.reached(unwinding)) throw;
       close_description();
+      restart_requested = false;
       if (abort_flag) unwind();
     }
   }

@@ -46,15 +46,6 @@ std::string padded(std::string text, int width) {
   return text;
 }
 
-// Closes a box on every way out of the block that opened it.
-struct OpenBox {
-  explicit OpenBox(Window* box) : window(box) {}
-  Window* window;
-  ~OpenBox() { win_close(window); }
-  OpenBox(const OpenBox&) = delete;
-  OpenBox& operator=(const OpenBox&) = delete;
-};
-
 // The cursor is shown while a field is edited.
 struct ShownCursor {
   ShownCursor() { win_cursor(true); }
@@ -198,8 +189,6 @@ namespace {
 struct MenuState {
   int selection = 0;  // a negative one closes the menu
   int last_line = 0;
-  std::span<const MenuItem> items;
-  int item_count = 0;
   int row = 0;
   int width = 0;
   std::vector<const MenuItem*> lines;  // the item of each line; null for a blank line
@@ -290,7 +279,7 @@ int help_action(int key, ActionArgument argument) {
   show_status({{"Any Key", "Continue"}});
   if (key == key_esc) add_status({"ESC", "Previous"});
   const int answer = [&] {
-    const OpenBox box{text_box(wrap_paragraph(expand(argument.text), 50), 0, 0, 0, role_help)};
+    const BoxShown box{text_box(wrap_paragraph(expand(argument.text), 50), 0, 0, 0, role_help)};
     return get_key();
   }();
   if (answer == key_esc && key == key_esc) unwind();
@@ -318,7 +307,7 @@ int install_action(int, ActionArgument argument) {
     return menu_finished;
   } catch (const Unwinding& unwinding) {
     if (!point.reached(unwinding)) throw;
-    if (abort_flag) unwind();
+    if (abort_flag || restart_requested) unwind();
     return 0;
   }
 }
@@ -331,8 +320,8 @@ void pick_from_list(Symbol& symbol) {
   const int last = static_cast<int>(options.size()) - 1;
   int width = 0;
   for (const std::string& option : options) width = std::max(width, static_cast<int>(option.size()));
-  const OpenBox open{text_box(options, 0, 0, width, role_menu)};
-  Window* box = open.window;
+  const BoxShown shown{text_box(options, 0, 0, width, role_menu)};
+  Window* box = shown.box;
   int index = std::clamp(symbol.option_index, 0, last);
   for (;;) {
     win_write(box, index + 1, 1, padded(options[static_cast<std::size_t>(index)], width), attribute(role_highlight));
@@ -401,8 +390,6 @@ int run_menu(const InstallMenu& menu) {
   open_status();
   MenuState& m = current_menu();
   m = MenuState{};
-  m.items = menu.items;
-  m.item_count = static_cast<int>(menu.items.size());
   m.row = menu.row;
 
   const char remembered_drive = destination_drive;
@@ -543,8 +530,8 @@ int edit_line(Window* window, int row, int column, std::string& text, int visibl
 void edit_path(Symbol& symbol, int row) {
   constexpr int box_width = 42, field_width = 40, longest_path = 39;
   show_status({{"ESC", "Cancel"}});
-  const OpenBox open{input_box(box_width, row)};
-  Window* box = open.window;
+  const BoxShown shown{input_box(box_width, row)};
+  Window* box = shown.box;
   std::string path = symbol.value ? *symbol.value : symbol_text(symbol);
   bool prefilled = true;
   for (;;) {
@@ -571,8 +558,8 @@ void edit_path(Symbol& symbol, int row) {
 
 bool letter_prompt(std::string_view question, char& letter) {
   const std::string line = std::string(question) + "    ";
-  const OpenBox open{text_box({line}, 0, 0, 0, role_menu)};
-  Window* box = open.window;
+  const BoxShown shown{text_box({line}, 0, 0, 0, role_menu)};
+  Window* box = shown.box;
   const int letter_column = static_cast<int>(question.size()) + 3;
   for (;;) {
     win_write(box, 1, letter_column, std::string(1, letter), 112);

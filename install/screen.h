@@ -70,6 +70,14 @@ Window* message_box(std::string_view text, ColourRole role = role_error);
 Window* input_box(int width, int row, std::string_view title = {});
 // Closes a box and sets the pointer to null (null does nothing).
 void close_box(Window*& box);
+// A box that is closed on every way out of the block that opened it.
+struct BoxShown {
+  explicit BoxShown(Window* shown) : box(shown) {}
+  ~BoxShown() { close_box(box); }
+  BoxShown(const BoxShown&) = delete;
+  BoxShown& operator=(const BoxShown&) = delete;
+  Window* box;
+};
 
 // One entry of the status line: the key's name and the word after it.
 struct StatusEntry {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,50 @@ TEST(CopyEngine, WriteProtectedDiskIsTheCriticalMessageThenTheWriteQuestion) {
             std::string::npos)
       << read_host(dir / "snaps" / "write");
   EXPECT_TRUE(listing(dir / "b").empty());
+}
+
+// A plan of the test's own: every file copied to C:\, and a short message
+// at the end, under which the progress window stays in view.
+const SymNode source_node{SymKind::source_file, {.literal = nullptr}, nullptr};
+const SymNode to_c_part{SymKind::file_part, {.text = &source_node}, nullptr};
+const SymNode to_c{SymKind::literal, {.literal = "C:"}, &to_c_part};
+const SymText copy_texts[] = {&source_node, &to_c};
+const SymNode done_text{SymKind::literal, {.literal = "Done"}, nullptr};
+const Step copy_steps[] = {{Opcode::copy, {}, {.texts = copy_texts}}, {Opcode::end, {}, {}}};
+const Step after_steps[] = {{Opcode::message, {}, {.text = &done_text}}, {Opcode::end, {}, {}}};
+const FileRule every_file[] = {{"AFTER", after_steps}, {"????????.???", copy_steps}, {nullptr, nullptr}};
+const PlanEntry copy_everything[] = {{PlanKind::fixed_disk, nullptr, nullptr, every_file},
+                                     {PlanKind::end, nullptr, nullptr, nullptr}};
+
+TEST(Progress, NamesAreListedInBlocksBrokenBeforeTheRightEdge) {
+  const fs::path dir = fresh_dir("progress-lines");
+  for (const char* name : {"FILE0001.TXT", "FILE0002.TXT", "FILE0003.TXT", "FILE0004.TXT", "FILE0005.TXT",
+                           "FILE0006.TXT", "INSTALL.EXE", "Q0C.OBJ", "ZQC.EXE"})
+    write_host(dir / "a" / name, name);
+  fs::create_directories(dir / "c");
+  start(dir, {{"drive", "A=" + (dir / "a").string()}, {"drive", "C=" + (dir / "c").string()}},
+        "5s snap " + (dir / "screen").string() + "\n10s key Enter\n", 'A', 'C');
+  run_plan(copy_everything);
+  const std::vector<std::string> rows = {
+      "",
+      " Reading files:",
+      "     A:\\FILE0001.TXT, A:\\FILE0002.TXT, A:\\FILE0003.TXT, A:\\FILE0004.TXT, ",
+      "     A:\\FILE0005.TXT, A:\\FILE0006.TXT, A:\\INSTALL.EXE, A:\\Q0C.OBJ, ",
+      "     A:\\ZQC.EXE",
+      " Writing files:",
+      "     C:\\FILE0001.TXT, C:\\FILE0002.TXT, C:\\FILE0003.TXT, C:\\FILE0004.TXT, ",
+      "     C:\\FILE0005.TXT, C:\\FILE0006.TXT, C:\\INSTALL.EXE, C:\\Q0C.OBJ, ",
+      "     C:\\ZQC.EXE"};
+  std::istringstream screen(read_host(dir / "screen"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(screen, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 25u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string inside = rows[i];
+    inside.resize(78, ' ');
+    EXPECT_EQ(lines[14 + i], "\u2502" + inside + "\u2502") << "row " << 15 + i;
+  }
+  EXPECT_EQ(listing(dir / "c").size(), 9u);
 }
 
 }  // namespace

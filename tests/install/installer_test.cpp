@@ -12,6 +12,7 @@
 #include "install/child_machine.h"
 #include "installer.h"
 #include "io.h"
+#include "error.h"
 #include "symstr.h"
 #include "support/kit_run.h"
 
@@ -292,4 +293,53 @@ TEST(InstallerAbort, YesToCtrlCEndsTheRunWithCodeTwo) {
       });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(row_with(snap(run, "asked"), "Abort installation? (Y/N)"), 14);
+}
+
+TEST(InstallerRestart, RestartAsksForTheSourceAgainAndKeepsTheSymbolsValues) {
+  const Disks disks;
+  fs::create_directories(disks.c / "EMPTY");  // no distribution: the run asks for its disk
+  const std::string script =
+      "100ms key Enter\n"
+      "+100ms key C\n+100ms key Enter\n+100ms type \\EMPTY\n+100ms key Enter\n"  // source C:\EMPTY
+      "+100ms key Enter\n"                                                     // the hard-disk menu
+      "+100ms key Down\n+100ms key Down\n+100ms key Down\n+100ms key Down\n+100ms key Down\n"
+      "+100ms key Enter\n"  // Unpack Examples: No
+      "+100ms key F9\n"     // the run: its first disk is not there
+      "+500ms key Esc\n"
+      "+100ms snap @/question\n"
+      "+100ms key R\n"
+      "+100ms snap @/restarted\n"
+      "+100ms key Enter\n+100ms key Enter\n"  // drive A, the main menu's first line
+      "+100ms snap @/menu\n"
+      "+100ms key Esc\n+100ms key Esc\n+100ms key Esc\n";
+  const kittest::Run run = run_in_child(disks.options(), script, [] {
+    const int code = install();
+    return code == 0 && !restart_requested && !abort_flag ? 0 : 1;
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(row_with(snap(run, "question"), "A)bort or R)estart Installation? ESC to continue."), 0);
+  const kittest::Run restarted = snap(run, "restarted");
+  EXPECT_NE(row_with(restarted, " Enter the SOURCE drive to use:"), 0);
+  EXPECT_EQ(row_with(restarted, "Unpack Examples:"), 0);  // every menu closed
+  EXPECT_NE(row_with(snap(run, "menu"), "Unpack Examples:              No "), 0);
+}
+
+TEST(InstallerDemoMachine, WithoutDrivesTheKitDataDirectoryHoldsItsDisksAndKeepsThem) {
+  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "kit" / "install";
+  fs::remove_all(folder);
+  EXPECT_EQ(kittest::run_kit("install", "1s stop\n").exit_code, 124);
+  for (const char* disk : {"dist1", "dist2", "dist3", "work1", "work2", "work3", "hd"})
+    EXPECT_TRUE(fs::is_directory(folder / disk)) << disk;
+  std::ofstream(folder / "hd" / "KEEP.TXT") << "mine\n";
+  // The second run finds the hard disk as the first left it: C: is current.
+  const kittest::Run run = kittest::run_kit(
+      "install", "100ms key Enter\n+100ms key C\n+100ms key Enter\n+100ms type \\KEEP.TXT\n+100ms key Enter\n"
+                 "+100ms stop\n");
+  EXPECT_NE(row_with(run, " Path not Found. Press ESC "), 0);  // a file, not a directory: but there
+  EXPECT_TRUE(fs::exists(folder / "hd" / "KEEP.TXT"));
+
+  const kittest::Command help = kittest::kit_command({"install", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("three disks, install/dist1 to dist3"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("kit --drive A="), std::string::npos) << help.out;
 }

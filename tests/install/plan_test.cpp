@@ -15,6 +15,8 @@
 #include "error.h"
 #include "run_fixture.h"
 #include "symstr.h"
+#include "support/kit_run.h"
+#include "zq_exe.h"
 
 // When the ESC of the abort test arrives: after the first batch is written.
 #define ESCAPE_TIME "2ms"
@@ -67,6 +69,28 @@ std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
 
 const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/BGIDEMO.C"};
 
+// What the end steps make, and ZQ.EXE, into which CFGMOVER wrote the
+// directories.
+std::vector<std::string> hard_disk_made() {
+  std::vector<std::string> made = unpacked;
+  made.push_back("ZQ/VEXELC.CFG");
+  made.push_back("ZQ/ZQ.EXE");
+  return made;
+}
+std::vector<std::pair<std::string, std::string>> hard_disk_copied() {
+  std::vector<std::pair<std::string, std::string>> copies = hard_disk_expected();
+  std::erase_if(copies, [](const auto& c) { return c.first == "ZQ/ZQ.EXE"; });
+  return copies;
+}
+
+// The text of configuration item `code` in an IDE executable made by the
+// generator (as the distribution's is).
+std::string zq_text(const fs::path& executable, int code) {
+  const std::string bytes = read_host(executable);
+  const std::uint32_t at = zqexe::make_image().layout.config_pos.at(code);
+  return at < bytes.size() ? std::string(bytes.c_str() + at) : "";
+}
+
 // Every copied file has its source's bytes and date; the listing holds
 // exactly the copies, the unpacked files and `made`.
 void expect_installation(const fs::path& root, const std::vector<std::pair<std::string, std::string>>& copies,
@@ -77,7 +101,7 @@ void expect_installation(const fs::path& root, const std::vector<std::pair<std::
     expected.insert(to);
     const auto it = got.find(to);
     if (it == got.end()) continue;
-    EXPECT_EQ(it->second.bytes, read_host(demo / "all" / from)) << to;
+    EXPECT_TRUE(it->second.bytes == read_host(demo / "all" / from)) << to << " has other bytes than " << from;
     EXPECT_EQ(it->second.mtime, mtime(demo / "all" / from)) << to;
   }
   const std::vector<std::string> names_got = names(got);
@@ -96,7 +120,8 @@ Options hard_disk_options(const fs::path& dir, const std::string& source) {
           {"drive", "C=" + (dir / "c").string()},
           {"log", (dir / "log").string()},
           {"exec", exec_option("UNPACK.COM", "unpack")},
-          {"exec", exec_option("WHELP.COM", "whelp")}};
+          {"exec", exec_option("WHELP.COM", "whelp")},
+          {"exec", exec_option("CFGMOVER.EXE", "cfgmover")}};
 }
 
 TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
@@ -107,10 +132,13 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
   start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
   ASSERT_TRUE(install(hard_disk_plan));
 
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  expect_installation(dir / "c", hard_disk_expected(), made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(read_host(dir / "c" / "ZQ" / "VEXELC.CFG"), "-IC:\\ZQ\\INCLUDE\r\n-LC:\\ZQ\\LIB\r\n");
+  const fs::path zq = dir / "c" / "ZQ" / "ZQ.EXE";
+  EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
+  EXPECT_EQ(zq_text(zq, 302), "C:\\ZQ\\LIB");
+  EXPECT_EQ(zq_text(zq, 320), "C:\\ZQ");
+  EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "CFGMOVER keeps the file's date";
   EXPECT_TRUE(std::all_of(source_disks.begin(), source_disks.end(), [](const SourceDisk& d) { return d.done; }));
   const std::vector<std::string> execs = log_lines(dir / "log", "exec");
   EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
@@ -132,9 +160,7 @@ TEST(HardDiskPlan, ThreeFloppiesInAAreAskedForAndSwapped) {
   const std::string box = read_host(dir / "snaps" / "disk2");
   for (const char* line : {"Please insert the", "COMPILER/UTILITIES", "disk into drive A:", "Press any key to continue"})
     EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
-  std::vector<std::string> made = unpacked;
-  made.push_back("ZQ/VEXELC.CFG");
-  expect_installation(dir / "c", hard_disk_expected(), made);
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(log_lines(dir / "log", "disk"), (std::vector<std::string>{"A 2", "A 3"}));
 }
 
@@ -180,6 +206,37 @@ TEST(HardDiskPlan, AbortAtThePendingEscapeLeavesNothingHalfWritten) {
       EXPECT_EQ(file.bytes, read_host(source)) << name;
     }
   }
+}
+
+TEST(UpdatePlan, OverTheOldInstallationWithItsSettingsCarriedOver) {
+  const fs::path dir = fresh_dir("plan-update");
+  fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
+  const std::string old_notes = read_host(dir / "c" / "ZQ" / "OLDNOTES.TXT");
+  start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
+  ASSERT_TRUE(install(update_plan));
+
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  EXPECT_FALSE(got.count("ZQ/ZQ.TMP"));
+  for (const char* overwritten : {"ZQC.EXE", "ZQLINK.EXE", "README", "ZQHELP.ZQH"})
+    EXPECT_EQ(got.at(std::string("ZQ/") + overwritten).bytes, read_host(demo / "all" / overwritten)) << overwritten;
+  EXPECT_EQ(got.at("ZQ/INCLUDE/STDIO.H").bytes, read_host(demo / "all" / "STDIO.H"));
+  EXPECT_EQ(got.at("ZQ/INCLUDE/SYS/STAT.H").bytes, read_host(demo / "all" / "SYS" / "STAT.H"));
+  EXPECT_EQ(got.at("ZQ/OLDNOTES.TXT").bytes, old_notes) << "no rule touches the user's own file";
+  // The new ZQ.EXE took over the old one's settings: its menu colours, the
+  // large model, the old include directory.
+  const fs::path zq = dir / "c" / "ZQ" / "ZQ.EXE";
+  const zqexe::Layout layout = zqexe::make_image().layout;
+  const std::string bytes = read_host(zq);
+  EXPECT_EQ(static_cast<unsigned char>(bytes.at(layout.iface_pos.at(3))), 0x4E);
+  EXPECT_EQ(bytes.at(layout.config_pos.at(8)), 4);
+  EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
+  EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "the new executable's own date";
+  EXPECT_EQ(log_lines(dir / "log", "exec"),
+            (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
+                                      "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+                                      "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                      "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
+                                      "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
 
 TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
@@ -236,6 +293,138 @@ TEST(HardDiskPlan, MoreThanTenDirectoriesIsTheFatalReport) {
   EXPECT_NE(read_host(dir / "snaps" / "fatal").find("Too many subdirectories: FILEIO, Line #"), std::string::npos)
       << read_host(dir / "snaps" / "fatal");
   EXPECT_TRUE(listing(dir / "c").empty());
+}
+
+// --- Whole runs of `kit install`, keys and disks from the script ------------
+
+std::vector<std::string> kit_options(const fs::path& tools_dir) {
+  return {"--exec", "UNPACK.COM=" + (tools_dir / "unpack").string(), "--exec", "WHELP.COM=" + (tools_dir / "whelp").string(),
+          "--exec", "CFGMOVER.EXE=" + (tools_dir / "cfgmover").string()};
+}
+
+kittest::Run run_install(const std::string& script, std::vector<std::string> drives) {
+  std::vector<std::string> options = kit_options(KIT_TOOLS_DIR);
+  options.insert(options.end(), drives.begin(), drives.end());
+  return kittest::run_kit("install", script, options);
+}
+
+// Welcome, source drive A, then the main menu's line `line` (from 0) and F9.
+std::string start_plan(int line) {
+  std::string keys = "1s key Enter\n2s key Enter\n";
+  for (int i = 0; i < line; ++i) keys += "+100ms key Down\n";
+  return keys + "+100ms key Enter\n+100ms key F9\n";
+}
+
+TEST(KitInstall, HardDiskWithTheDefaultsFromTheThreeFloppies) {
+  const fs::path dir = fresh_dir("kit-hard-defaults");
+  fs::create_directories(dir / "c");
+  const kittest::Run run = run_install(start_plan(0) + "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s key Enter\n",
+                                       {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
+                                        "C=" + (dir / "c").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
+  EXPECT_EQ(zq_text(dir / "c" / "ZQ" / "ZQ.EXE", 320), "C:\\ZQ");
+}
+
+TEST(KitInstall, HardDiskWithAnotherDirectoryAndTwoModels) {
+  const fs::path dir = fresh_dir("kit-hard-edited");
+  fs::create_directories(dir / "c");
+  // The Vexel C directory becomes C:\VC (the others follow it); the memory
+  // models Tiny, Compact, Medium and Huge are switched off.
+  const std::string script =
+      "1s key Enter\n2s key Enter\n3s key Enter\n"
+      "4s key Enter\n5s type C:\\VC\n6s key Enter\n"
+      "7s key Down\n+100ms key Down\n+100ms key Down\n+100ms key Down\n+100ms key Down\n+100ms key Down\n"
+      "+100ms key Enter\n"
+      "9s key Enter\n+100ms key Down\n+100ms key Down\n+100ms key Enter\n+100ms key Down\n+100ms key Enter\n"
+      "+100ms key Down\n+100ms key Down\n+100ms key Enter\n+100ms key Esc\n"
+      "11s key F9\n60s key Enter\n";
+  const kittest::Run run = run_install(script, {"--drive", "A=" + (demo / "all").string(), "--drive",
+                                                "C=" + (dir / "c").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  std::set<std::string> libraries;
+  for (const auto& [name, file] : got)
+    if (name.starts_with("VC/LIB/")) libraries.insert(name.substr(7));
+  EXPECT_EQ(libraries, (std::set<std::string>{"Q0S.OBJ", "QS.LIB", "NUMS.LIB", "Q0L.OBJ", "QL.LIB", "NUML.LIB",
+                                              "FPSOFT.LIB", "FPHARD.LIB", "GRAPHICS.LIB", "WILDARGS.OBJ"}));
+  EXPECT_TRUE(got.count("VC/INCLUDE/SYS/STAT.H"));
+  EXPECT_TRUE(got.count("VC/PLX.DOC"));
+  EXPECT_EQ(read_host(dir / "c" / "VC" / "VEXELC.CFG"), "-IC:\\VC\\INCLUDE\r\n-LC:\\VC\\LIB\r\n");
+  EXPECT_EQ(zq_text(dir / "c" / "VC" / "ZQ.EXE", 301), "C:\\VC\\INCLUDE");
+  EXPECT_EQ(zq_text(dir / "c" / "VC" / "ZQ.EXE", 302), "C:\\VC\\LIB");
+  EXPECT_FALSE(got.count("VC/JUNK.TMP"));
+  EXPECT_FALSE(fs::exists(dir / "c" / "VC" / "DUMMY.DMY"));
+
+  // The customiser shows the directories of the installation in its
+  // Options, Directories menu.
+  const kittest::Run zqinst =
+      kittest::run_kit("zqinst", "2s key o\n3s key d\n4s stop\n", {"--drive", "C=" + (dir / "c").string(), "--cd", "C:\\VC"});
+  std::string screen;
+  for (const std::string& line : zqinst.screen) screen += line + "\n";
+  for (const char* shown : {"Include directories   C:\\VC\\INCLUDE", "Library directories   C:\\VC\\LIB",
+                            "Vexel C directory     C:\\VC "})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
+TEST(KitInstall, FloppyDisksFromTheThreeDistributionDisks) {
+  const fs::path dir = fresh_dir("kit-floppy");
+  for (const char* w : {"work1", "work2", "work3"}) fs::create_directories(dir / w);
+  const std::string script = start_plan(2) +
+                             "10s key Enter\n20s swap B 3\n21s key Enter\n30s swap A 2\n31s key Enter\n"
+                             "40s swap B 1\n41s key Enter\n50s swap A 3\n51s key Enter\n60s swap B 2\n61s key Enter\n"
+                             "70s swap B 3\n71s key Enter\n80s swap B 2\n81s key Enter\n90s swap B 1\n91s key Enter\n"
+                             "100s key Enter\n";
+  const kittest::Run run = run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
+                                                "B=" + disk_set({"work1", "work2", "work3"}, dir)});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_EQ(names(listing(dir / "work1")), std::vector<std::string>{"ZQ.EXE"}) << "CFGMOVER.EXE deleted at the end";
+  const fs::path zq = dir / "work1" / "ZQ.EXE";
+  EXPECT_EQ(zq_text(zq, 301), "B:\\INCLUDE");
+  EXPECT_EQ(zq_text(zq, 320), "A:\\");
+  const std::string bytes = read_host(zq);
+  const zqexe::Layout layout = zqexe::make_image().layout;
+  EXPECT_EQ(bytes.at(layout.config_pos.at(8)), 1) << "the small model";
+  EXPECT_EQ(bytes.at(layout.config_pos.at(202)), 1) << "floating-point emulation";
+  EXPECT_EQ(listing(dir / "work2").size(), 15u);
+  EXPECT_EQ(names(listing(dir / "work3")), (std::vector<std::string>{"HELLO.C", "ZQHELP.ZQH"}));
+}
+
+TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
+  const fs::path dir = fresh_dir("kit-abort");
+  fs::create_directories(dir / "c");
+  // ESC typed while the files are copied, then A at "A)bort or R)estart".
+  const kittest::Run run = run_install(start_plan(0) + "+2ms key Esc\n10s key a\n",
+                                       {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
+  EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
+  const std::map<std::string, Listed> got = listing(dir / "c");
+  EXPECT_FALSE(got.empty()) << "the abort came after the first files were written";
+  EXPECT_LT(got.size(), hard_disk_expected().size());
+  for (const auto& [name, file] : got) {
+    EXPECT_EQ(name.find(".$$$"), std::string::npos) << name;
+    const std::string leaf = fs::path(name).filename().string();
+    const fs::path source = name.find("/SYS/") != std::string::npos ? demo / "all" / "SYS" / leaf : demo / "all" / leaf;
+    if (fs::exists(source)) {
+      EXPECT_TRUE(file.bytes == read_host(source)) << name;
+    }
+  }
+}
+
+TEST(KitInstall, UpdateOverTheOldTree) {
+  const fs::path dir = fresh_dir("kit-update");
+  fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
+  const kittest::Run run = run_install(start_plan(1) + "60s key Enter\n", {"--drive", "A=" + (demo / "all").string(),
+                                                                           "--drive", "C=" + (dir / "c").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_FALSE(fs::exists(dir / "c" / "ZQ" / "ZQ.TMP"));
+  EXPECT_EQ(read_host(dir / "c" / "ZQ" / "ZQC.EXE"), read_host(demo / "all" / "ZQC.EXE"));
+  std::vector<std::string> execs;
+  for (const kittest::LogLine& l : run.events("exec")) execs.push_back(l.args);
+  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                             "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
+                                             "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
 
 }  // namespace

@@ -174,3 +174,36 @@ TEST(Questions, AfterAnAbortEveryQuestionUnwindsWithoutBeingShown) {
   EXPECT_EQ(snap(run, "asked").text_at(28, 14, 25), "Abort installation? (Y/N)");
   EXPECT_EQ(run.text_at(26, 13, 29), std::string(29, ' '));
 }
+
+TEST(CriticalErrorHandler, RetriesOnRAndUnwindsOrEndsTheChildOnA) {
+  const struct {
+    bool child;
+    std::string key;
+    int expected;  // the answer in AL, or -1: the handler unwound
+  } cases[] = {
+      {false, "r", 1},
+      {false, "A", -1},
+      {false, "Esc", -1},
+      {true, "R", 1},
+      {true, "a", 2},  // the child program is ended; the installer goes on
+  };
+  for (const auto& c : cases) {
+    const kittest::Run run = run_in_child({}, "100ms snap @/asked\n+100ms key " + c.key + "\n", [&c] {
+      start_screen();
+      child_running = c.child;
+      REGS regs{};
+      regs.h.ah = 0x1E;  // reading, the data area, fail and retry allowed
+      regs.h.al = 1;     // drive B:
+      regs.x.di = 8;     // sector not found
+      int answer = -1;
+      if (!attempt(module_copy, __LINE__, [&] {
+            critical_error_handler(&regs);
+            answer = regs.h.al;
+          }))
+        answer = -1;
+      return recovery_depth() == -1 && answer == c.expected ? 0 : 1;
+    });
+    EXPECT_EQ(run.exit_code, 0) << c.child << " " << c.key;
+    EXPECT_EQ(snap(run, "asked").text_at(17, 14, 46), "Sector Not Found, Drive B:.  A)bort or R)etry?");
+  }
+}

@@ -36,19 +36,23 @@ void watching_key_reads(REGS* r) {
 }
 
 struct PrivateDrive {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / ("install_screen_" + std::to_string(getpid()));
-  PrivateDrive() { std::filesystem::create_directories(path); }
+  explicit PrivateDrive(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / ("install_screen_" + std::to_string(getpid())) / name) {
+    std::filesystem::create_directories(path);
+  }
+  std::filesystem::path path;
   ~PrivateDrive() {
     std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    std::filesystem::remove_all(path.parent_path(), ignored);
   }
 };
 
 kitpc::Machine& machine() {
-  static PrivateDrive drive;
+  static PrivateDrive floppy("a"), drive("c");
   static const bool configured = [] {
     kitpc::Config config;
     kitpc::apply_option(config, "display", "headless");
+    kitpc::apply_option(config, "drive", "A=" + floppy.path.string());
     kitpc::apply_option(config, "drive", "C=" + drive.path.string());
     return setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1) == 0;
   }();
@@ -90,7 +94,7 @@ void type_ahead(const std::string& names) {
 
 std::filesystem::path drive_c() {
   machine();
-  return std::filesystem::temp_directory_path() / ("install_screen_" + std::to_string(getpid()));
+  return std::filesystem::temp_directory_path() / ("install_screen_" + std::to_string(getpid())) / "c";
 }
 
 void ScreenTest::SetUp() {

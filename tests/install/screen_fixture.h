@@ -1,5 +1,5 @@
-// The installer's screen on a headless machine in this process: C: is a
-// private directory, keys are pressed ahead, and the screen is looked at
+// The installer's screen on a headless machine in this process: A: (a
+// floppy without the distribution) and C: are private directories, keys are pressed ahead, and the screen is looked at
 // each time the installer waits for a key (its reads go through DOS
 // function 07h, which a handler of the test's own on interrupt 0x21 sees
 // before passing it on).

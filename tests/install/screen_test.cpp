@@ -396,18 +396,27 @@ TEST_F(ScreenTest, HelpWaitsForAKeyAndAnEscStartedHelpUnwindsOnEsc) {
   EXPECT_EQ(screen_now().row(4), rep(' ', 80));  // the menu's box closed on the way out
 }
 
-TEST_F(ScreenTest, StartValidatesEveryPathFirstAndOpensTheEditorOfOneThatFails) {
+TEST_F(ScreenTest, StartValidatesEveryPathBeforeTheRunAndOpensTheEditorOfOneThatFails) {
   ProductDir.value = "A:\\ZQ";  // on the source floppy: it cannot be created
   keys("F9 Esc Ctrl-Y");
   type("C:\\GOOD");
-  keys("Enter Esc Esc");
-  EXPECT_EQ(run_menu(hard_disk_menu), 0);
+  keys("Enter");
+  keys("Esc R");  // the run asks for the first distribution disk: restart, out of every menu
+  EXPECT_FALSE(attempt(module_screen, __LINE__, [] { run_menu(hard_disk_menu); }));
+  EXPECT_TRUE(restart_requested);
+  restart_requested = false;
   const Screen& message = key_waits().at(1);
   EXPECT_NE(message.row(14).find("Invalid directory name or format. Press ESC."), std::string::npos);
   EXPECT_EQ(message.attr(40, 14), 79);
   const Screen& editor = key_waits().at(2);
   EXPECT_EQ(editor.text(20, 10, 10), drawn("| A:\\ZQ   "));
   EXPECT_EQ(ProductDir.value, "C:\\GOOD");
+  // Only then does the run start, asking for the first distribution disk.
+  std::size_t first_prompt = 0;
+  for (std::size_t i = 0; i < key_waits().size() && !first_prompt; ++i)
+    for (int y = 1; y <= 25; ++y)
+      if (key_waits()[i].row(y).find("INSTALL/HELP/PLX") != std::string::npos) first_prompt = i;
+  EXPECT_GT(first_prompt, 2u);
   EXPECT_TRUE(std::filesystem::is_directory(drive_c() / "GOOD" / "INCLUDE"));
   EXPECT_TRUE(std::filesystem::is_directory(drive_c() / "GOOD" / "LIB"));
 }
@@ -454,6 +463,29 @@ TEST_F(ScreenTest, TheLetterPromptTakesALetterAndEnterOrEsc) {
   EXPECT_EQ(key_waits().at(0).attr(left + 34, 13), 112);
   EXPECT_EQ(key_waits().at(0).attr(left + 33, 13), 7);
   EXPECT_EQ(key_waits().at(0).ch(left + 34, 13), 'C');
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenTest, ABoxTheWindowLayerCannotOpenIsTheFatalWindowError) {
+  keys("Esc");
+  EXPECT_THROW(text_box({std::string(90, 'x')}, 0, 0, 0), FatalEnd);
+  ASSERT_EQ(key_waits().size(), 1u);
+  const std::string report = key_waits()[0].row(14);
+  EXPECT_NE(report.find("Window error: SCREEN, Line #"), std::string::npos) << report;
+  EXPECT_NE(report.find(", Winerror#3 Press ESC."), std::string::npos) << report;
+}
+
+TEST_F(ScreenTest, EveryDescriptionFitsAboveTheStatusLine) {
+  for (const InstallMenu* menu : {&main_menu, &hard_disk_menu, &update_menu, &floppy_menu, &memory_model_menu})
+    for (const MenuItem& item : menu->items)
+      if (item.kind == ItemKind::line && item.help) {
+        destination_drive = 'C';
+        const std::string help = expand(item.help);
+        EXPECT_LE(wrap_paragraph(help, 78).size(), 5u) << help;  // the box's rows 18 to 24
+      }
 }
 
 }  // namespace

@@ -124,7 +124,10 @@ int main(int argc, char** argv) {
                  "executable's settings) into ZQ.EXE's installation area.\n";
     return 0;
   }
-  if (!args.empty() && args.back().size() > 1 && args.back()[0] == '/') args.pop_back();  // /os: save and leave
+  // A DOS switch such as /os (save and leave) after the file names; host
+  // paths begin with '/' too, but have more of them.
+  if (!args.empty() && args.back().size() <= 4 && args.back()[0] == '/' && args.back().find('/', 1) == std::string::npos)
+    args.pop_back();
   if (args.size() != 2) {
     std::cerr << "CFGMOVER: expected a hand-over file and an executable, or two executables\n";
     return 1;
