@@ -834,7 +834,10 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     found.size = 0;
     struct stat st{};
     const HostFd volume = open_beneath(d->root.get(), ".volume", O_PATH);
-    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), found.date, found.time);
+    std::uint16_t date = 0, time = 0;  // the search area may lie at any address: no references into it
+    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), date, time);
+    found.date = date;
+    found.time = time;
     std::snprintf(found.name, sizeof found.name, "%s", shown.c_str());
     put32(found.reserved + 17, 1);
     return dos_ok;
@@ -861,7 +864,10 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (!now || excluded(*now)) continue;  // gone, or changed, since the directory was read
     found.attrib = now->attrib;
     found.size = static_cast<std::uint32_t>(now->size);
-    dos_date_time(now->mtime, found.date, found.time);
+    std::uint16_t date = 0, time = 0;
+    dos_date_time(now->mtime, date, time);
+    found.date = date;
+    found.time = time;
     std::snprintf(found.name, sizeof found.name, "%s", now->dos_name.c_str());
     put32(found.reserved + 17, index + 1);
     return dos_ok;
