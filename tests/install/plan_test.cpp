@@ -410,6 +410,24 @@ TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
   }
 }
 
+TEST(KitInstall, RestartAtTheInsertBoxGoesBackToTheSourceQuestion) {
+  const fs::path dir = fresh_dir("kit-restart");
+  fs::create_directories(dir / "c");
+  // The edited Vexel C directory survives the restart: the second run
+  // installs into it.
+  const std::string script =
+      "1s key Enter\n2s key Enter\n3s key Enter\n4s key Enter\n5s type C:\\VC\n6s key Enter\n7s key F9\n"
+      "20s key Esc\n21s key r\n22s snap " + (dir / "question").string() +
+      "\n23s key Enter\n24s key Enter\n25s key F9\n40s swap A\n41s key Enter\n60s swap A\n61s key Enter\n80s key Enter\n";
+  const kittest::Run run = run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
+                                                "C=" + (dir / "c").string()});
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_NE(read_host(dir / "question").find("Enter the SOURCE drive to use:"), std::string::npos)
+      << read_host(dir / "question");
+  EXPECT_TRUE(fs::exists(dir / "c" / "VC" / "ZQ.EXE"));
+  EXPECT_FALSE(fs::exists(dir / "c" / "ZQ"));
+}
+
 TEST(KitInstall, UpdateOverTheOldTree) {
   const fs::path dir = fresh_dir("kit-update");
   fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
