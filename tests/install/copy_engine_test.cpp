@@ -63,6 +63,7 @@ TEST(CopyEngine, FileLargerThanMemoryGoesInPiecesAndKeepsItsDateAndTime) {
   const std::string bytes = pattern_bytes(200000);
   write_host(dir / "c" / "SRC" / "BIG.DAT", bytes);
   write_host(dir / "c" / "SRC" / "SMALL.TXT", "small\r\n");
+  write_host(dir / "c" / "SRC" / "EMPTY.TXT", "");
   set_mtime(dir / "c" / "SRC" / "BIG.DAT", source_time());
   start(dir, {{"memory", "64"}, {"drive", "C=" + (dir / "c").string()}}, "", 'C', 'C');
   ASSERT_LT(farcoreleft(), bytes.size()) << "the file must not fit in memory";
@@ -70,12 +71,15 @@ TEST(CopyEngine, FileLargerThanMemoryGoesInPiecesAndKeepsItsDateAndTime) {
 
   copy_file("C:\\SRC\\SMALL.TXT", "C:\\DST\\SUB\\SMALL.TXT");
   copy_file("C:\\SRC\\BIG.DAT", "C:\\DST\\SUB\\BIG.DAT");
+  copy_file("C:\\SRC\\EMPTY.TXT", "C:\\DST\\SUB\\EMPTY.TXT");
   flush_batch();
 
   EXPECT_EQ(read_host(dir / "c" / "DST" / "SUB" / "BIG.DAT"), bytes);
   EXPECT_EQ(read_host(dir / "c" / "DST" / "SUB" / "SMALL.TXT"), "small\r\n");
   EXPECT_EQ(mtime(dir / "c" / "DST" / "SUB" / "BIG.DAT"), source_time());
   EXPECT_FALSE(fs::exists(dir / "c" / "DST" / "SUB" / "BIG.$$$"));
+  EXPECT_TRUE(fs::exists(dir / "c" / "DST" / "SUB" / "EMPTY.TXT"));
+  EXPECT_EQ(fs::file_size(dir / "c" / "DST" / "SUB" / "EMPTY.TXT"), 0u);
   EXPECT_EQ(farcoreleft(), free_before) << "every far block of the batch is freed";
 }
 
