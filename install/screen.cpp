@@ -189,8 +189,6 @@ namespace {
 struct MenuState {
   int selection = 0;  // a negative one closes the menu
   int last_line = 0;
-  std::span<const MenuItem> items;
-  int item_count = 0;
   int row = 0;
   int width = 0;
   std::vector<const MenuItem*> lines;  // the item of each line; null for a blank line
@@ -392,8 +390,6 @@ int run_menu(const InstallMenu& menu) {
   open_status();
   MenuState& m = current_menu();
   m = MenuState{};
-  m.items = menu.items;
-  m.item_count = static_cast<int>(menu.items.size());
   m.row = menu.row;
 
   const char remembered_drive = destination_drive;

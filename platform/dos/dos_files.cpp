@@ -834,7 +834,7 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     found.size = 0;
     struct stat st{};
     const HostFd volume = open_beneath(d->root.get(), ".volume", O_PATH);
-    std::uint16_t date = 0, time = 0;  // the search area may lie at any address: no references into it
+    std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
     dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), date, time);
     found.date = date;
     found.time = time;
@@ -864,7 +864,7 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (!now || excluded(*now)) continue;  // gone, or changed, since the directory was read
     found.attrib = now->attrib;
     found.size = static_cast<std::uint32_t>(now->size);
-    std::uint16_t date = 0, time = 0;
+    std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
     dos_date_time(now->mtime, date, time);
     found.date = date;
     found.time = time;

@@ -466,3 +466,26 @@ TEST_F(ScreenTest, TheLetterPromptTakesALetterAndEnterOrEsc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenTest, ABoxTheWindowLayerCannotOpenIsTheFatalWindowError) {
+  keys("Esc");
+  EXPECT_THROW(text_box({std::string(90, 'x')}, 0, 0, 0), FatalEnd);
+  ASSERT_EQ(key_waits().size(), 1u);
+  const std::string report = key_waits()[0].row(14);
+  EXPECT_NE(report.find("Window error: SCREEN, Line #"), std::string::npos) << report;
+  EXPECT_NE(report.find(", Winerror#3 Press ESC."), std::string::npos) << report;
+}
+
+TEST_F(ScreenTest, EveryDescriptionFitsAboveTheStatusLine) {
+  for (const InstallMenu* menu : {&main_menu, &hard_disk_menu, &update_menu, &floppy_menu, &memory_model_menu})
+    for (const MenuItem& item : menu->items)
+      if (item.kind == ItemKind::line && item.help) {
+        destination_drive = 'C';
+        const std::string help = expand(item.help);
+        EXPECT_LE(wrap_paragraph(help, 78).size(), 5u) << help;  // the box's rows 18 to 24
+      }
+}
+
+}  // namespace
