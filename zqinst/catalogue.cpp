@@ -37,9 +37,10 @@ constexpr std::string_view help =
     "  NAME   the executable (default ZQ.EXE; \".EXE\" is added to a name without one)\n"
     "  /C /B  colour or black-and-white screen (not on a monochrome adapter)\n"
     "\n"
-    "Without --drive it opens a demo ZQ.EXE in your kit data directory\n"
-    "(~/.local/share/kit/zqinst/), made on first use. For another executable, map\n"
-    "its directory as a drive and name it: kit --drive C=/path/to/zq zqinst ZQ.EXE\n"
+    "Without --drive it opens a demo ZQ.EXE in your kit data directory, made on\n"
+    "first use and kept: $XDG_DATA_HOME/kit/zqinst (by default ~/.local/share/kit).\n"
+    "For another executable, map its directory as a drive and name it:\n"
+    "  kit --drive C=/path/to/ide zqinst ZQ.EXE\n"
     "\n"
     "Keys: Up/Down or the first letter choose an item, Enter opens it, Esc goes back;\n"
     "Alt-X or Q in the main menu is Quit/save.";

@@ -109,6 +109,23 @@ TEST(ZqArea, LoadsEveryShapeTheAreaMayHave) {
   }
 }
 
+TEST(ZqArea, AFalseStartAtABlocksEndIsPassedOver) {
+  // The signature's first letter, then other bytes, in the last bytes of
+  // the first block: moved to the front, the buffer filled up, and the
+  // scan goes on to the real signature in the next block.
+  zqexe::Image image = zqexe::make_image();
+  const std::uint32_t block_end = image.layout.data_start + 2048;
+  ASSERT_GT(image.layout.signature_pos, block_end);
+  image.bytes[block_end - 3] = 'V';
+  image.bytes[block_end - 2] = 'e';
+  write_bytes(drive_c() / "FALSE.EXE", image.bytes);
+  if (zq::settings.handle >= 0) _dos_close(zq::settings.handle);
+  zq::settings = zq::Settings{};
+  zq::settings.name = "FALSE.EXE";
+  zq::transfer_settings(zq::Direction::load);
+  expect_everything_loaded(image, {});
+}
+
 TEST(ZqArea, SizesOfZeroOrBelowMoveNothingAndLeaveTheCodeAbsent) {
   zqexe::Options options;
   options.config_size = {{210, 0}, {301, -5}, {19, -32768}};

@@ -188,6 +188,19 @@ TEST(ZqProgram, UnknownCodesAreReportedOneByOneAndSkipped) {
   run = run_on(d, "1s key Esc\n+1s key Esc\n+1s key Esc\n+1s key Q\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(read_bytes(d.exe), before);
+
+  // The save pass reports them again, and writes the known items alone:
+  // here the window split moved one row down.
+  const std::string loaded = "1s key Esc\n+1s key Esc\n+1s key Esc\n+1s key R\n+50ms key Down\n+50ms key Enter\n"
+                             "+50ms key Q\n+50ms key Y\n";
+  run = run_on(drive_with(before), loaded, {"--until", "20s"});
+  EXPECT_EQ(run.exit_code, 124);
+  EXPECT_EQ(row(run, 25), padded("Unrecognized iface code: 77.  Press <ESC>"));
+  run = run_on(d, loaded + "+1s key Esc\n+1s key Esc\n+1s key Esc\n");
+  EXPECT_EQ(run.exit_code, 0);
+  std::vector<std::uint8_t> expected = before;
+  ++expected[zqexe::make_image(options).layout.iface_pos.at(5)];
+  EXPECT_EQ(read_bytes(d.exe), expected);
 }
 
 TEST(ZqProgram, HelpSaysHowToNameAnotherExecutable) {
