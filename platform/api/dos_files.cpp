@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/bios_state.h"
 #include "api/the_machine.h"
 #include "io.h"
 #include "pc.h"
@@ -16,8 +17,10 @@ namespace {
 using kitpc::DosCall;
 
 // The 64 KB windows of host memory that far pointers have named, by segment
-// (from 1; 0 stands for no memory).
+// from C000h on, where the PC has neither DOS's memory nor the video memory
+// nor the ROM of the BIOS; 0 stands for no memory.
 std::vector<std::uintptr_t> far_windows;
+constexpr unsigned first_window_segment = 0xC000, window_segments = 0x3000;
 // The segment registers, as intdosx last set them.
 SREGS segments{};
 
@@ -231,21 +234,29 @@ unsigned _dos_dup2(int handle, int target) {
 
 unsigned far_segment(const volatile void* pointer) {
   if (!pointer) return 0;
+  // A block of DOS's memory (farmalloc, allocmem) has its own segment, FP_SEG's.
+  if (const std::uint16_t segment = FP_SEG(const_cast<const void*>(pointer))) return segment;
   const std::uintptr_t window = reinterpret_cast<std::uintptr_t>(pointer) & ~std::uintptr_t{0xFFFF};
   for (std::size_t i = 0; i < far_windows.size(); ++i)
-    if (far_windows[i] == window) return static_cast<unsigned>(i + 1);
-  if (far_windows.size() >= 0xFFFF) return 0;
+    if (far_windows[i] == window) return static_cast<unsigned>(first_window_segment + i);
+  if (far_windows.size() >= window_segments) return 0;
   far_windows.push_back(window);
-  return static_cast<unsigned>(far_windows.size());
+  return static_cast<unsigned>(first_window_segment + far_windows.size() - 1);
 }
 
 unsigned far_offset(const volatile void* pointer) {
+  const void* p = const_cast<const void*>(pointer);
+  if (p && FP_SEG(p)) return FP_OFF(p);
   return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pointer) & 0xFFFF);
 }
 
 void* host_pointer(unsigned segment, unsigned offset) {
-  if (segment == 0 || segment > far_windows.size()) return nullptr;
-  return reinterpret_cast<void*>(far_windows[segment - 1] + (offset & 0xFFFF));
+  if (segment >= first_window_segment && segment < first_window_segment + far_windows.size())
+    return reinterpret_cast<void*>(far_windows[segment - first_window_segment] + (offset & 0xFFFF));
+  // Any segment and offset of DOS's memory, as the PC's addresses alias.
+  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  const std::uint32_t linear = (segment << 4) + (offset & 0xFFFF);
+  return segment && memory.holds(linear) ? memory.at(linear) : nullptr;
 }
 
 int spawnv(int mode, const char* path, const char* const* argv) {

@@ -5,8 +5,6 @@
 // file outside it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -226,16 +224,22 @@ class DosFiles {
   // `ask`: a drive without a disk is a critical error (else it is just not ready).
   DosError resolve(const char* path, Resolved& out, bool wildcard_last = false, bool ask = true);
   // The entries DOS sees in a directory, sorted, read again only when the
-  // directory changed; `opened` gets the directory's descriptor. Their
-  // names and kinds are right; the rest is entry_of's to tell.
-  const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir,
-                                 HostFd* opened = nullptr);
-  // One host entry of the open directory `dir` as DOS sees it now, or
-  // nothing when DOS does not see it.
-  std::optional<Entry> entry_of(Drive& d, int dir, const std::string& host_dir, const char* host_name,
+  // directory changed. Their names and kinds are right; the rest is
+  // entry_of's to tell.
+  const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
+  // One host entry as DOS sees it now (in the open directory `dir`, or with
+  // -1 by its path beneath the drive's directory), or nothing when DOS does
+  // not see it.
+  std::optional<Entry> entry_of(Drive& d, int dir, const std::string& host_dir, const std::string& host_name,
                                 const std::string& dos_name);
+  // What the kernel told of changes in the directories listed: their
+  // listings are read again.
+  void take_changes();
   // A directory whose names DOS itself changed is read again.
   void forget(char letter, const std::string& host_dir);
+  // DOS made the entry `host_name` in the directory: it joins the kept
+  // listing, unless the host changed the directory too.
+  void made(char letter, const std::string& host_dir, const std::string& host_name, std::uint8_t attrib);
   std::string host_path(const Resolved& r) const;
   std::int64_t used_bytes(Drive& d);
   std::int64_t rounded(const Drive& d, std::int64_t size) const;
@@ -276,13 +280,15 @@ class DosFiles {
   void* dta_ = nullptr;
   std::vector<Search> searches_;
   struct Listing {
-    bool kept = false;  // may be used again while the directory stays as it was
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{}, changed{};
+    bool kept = false;  // the kernel watches its directory: it may be used again until a change is heard of
     std::vector<Entry> entries;
   };
   std::map<std::pair<char, std::string>, Listing> listings_;
+  HostFd watch_;  // inotify
+  std::map<int, std::set<std::pair<char, std::string>>> watched_;  // the listings of each watched directory
+  bool in_call_ = false, changes_taken_ = false;  // the host's changes are taken once a call
+  // The change DOS itself is making, not to be taken for the host's.
+  std::optional<std::pair<std::pair<char, std::string>, std::string>> own_change_;
   std::map<std::pair<char, std::string>, bool> hidden_noted_;
   std::vector<DosProgramSetup> programs_;
   std::uint16_t return_code_ = 0;     // of the last program executed, until function 4Dh takes it

@@ -216,3 +216,39 @@ TEST(DosProgram, AnEmptyDriveIsACriticalErrorForTheProgramsHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block of the far heap is one far pointer to intdosx whether it is given
+// by FP_SEG and FP_OFF or by far_segment and far_offset.
+TEST(DosProgram, AFarHeapBlockIsTheSameFarPointerInBothForms) {
+  dostest::write_host(program_disk().disk / "src.txt", "copied through DOS");
+  auto* block = static_cast<char*>(farmalloc(64));
+  ASSERT_NE(block, nullptr);
+  std::strcpy(block, "\\SRC.TXT");
+  EXPECT_EQ(far_segment(block), FP_SEG(block));
+  EXPECT_EQ(far_offset(block + 20), FP_OFF(block + 20));
+  EXPECT_EQ(host_pointer(FP_SEG(block), FP_OFF(block)), block);
+  EXPECT_EQ(host_pointer(FP_SEG(block) + 1u, FP_OFF(block) + 4u), block + 20);  // another name of the same byte
+  REGS r{};
+  SREGS s{};
+  r.x.ax = 0x3D00;
+  s.ds = FP_SEG(block);
+  r.x.dx = FP_OFF(block);
+  intdosx(&r, &r, &s);
+  ASSERT_EQ(r.x.cflag, 0);
+  const std::uint16_t handle = r.x.ax;
+  r = {};
+  r.x.ax = 0x3F00;
+  r.x.bx = handle;
+  r.x.cx = 18;
+  s.ds = static_cast<std::uint16_t>(far_segment(block + 20));
+  r.x.dx = static_cast<std::uint16_t>(far_offset(block + 20));
+  intdosx(&r, &r, &s);
+  EXPECT_EQ(r.x.ax, 18);
+  EXPECT_EQ(std::string(block + 20, 18), "copied through DOS");
+  EXPECT_EQ(_dos_close(handle), 0u);
+  farfree(block);
+}
+
+}  // namespace

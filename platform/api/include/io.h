@@ -105,8 +105,10 @@ struct SREGS {
 };
 // The virtual PC's far pointers: a host pointer as a segment and an offset
 // (its low 16 bits), so that DS:DX can carry a name or a buffer into
-// intdosx. host_pointer gives back the host pointer, or null for a segment
-// that stands for none.
+// intdosx. A pointer into DOS's memory (a farmalloc block) is its PC
+// segment and offset, as dos.h's FP_SEG and FP_OFF give them, and either
+// form names it to intdosx. host_pointer gives back the host pointer, or
+// null for a segment that stands for none.
 unsigned far_segment(const volatile void* pointer);
 unsigned far_offset(const volatile void* pointer);
 void* host_pointer(unsigned segment, unsigned offset);
