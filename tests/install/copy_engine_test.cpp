@@ -262,4 +262,42 @@ TEST(Progress, NamesAreListedInBlocksBrokenBeforeTheRightEdge) {
   EXPECT_EQ(listing(dir / "c").size(), 9u);
 }
 
+// Steps that fail each ask their question; S goes on with the next step.
+const SymNode missing_program{SymKind::literal, {.literal = "C:\\NOPE.COM"}, nullptr};
+const SymText execute_texts[] = {&missing_program, nullptr};
+const SymNode missing_file{SymKind::literal, {.literal = "C:\\GONE.TXT"}, nullptr};
+const SymText call_texts[] = {&missing_file, nullptr, nullptr};
+const SymNode no_drive_file{SymKind::literal, {.literal = "Q:\\X.TXT"}, nullptr};
+const SymNode some_text{SymKind::literal, {.literal = "text"}, nullptr};
+const SymText create_texts[] = {&no_drive_file, &some_text};
+const SymNode made_file{SymKind::literal, {.literal = "C:\\MADE.TXT"}, nullptr};
+const SymText made_texts[] = {&made_file, &some_text};
+const SymNode quiet{SymKind::literal, {.literal = ""}, nullptr};
+const Step failing_steps[] = {{Opcode::execute, {.progress = &quiet}, {.texts = execute_texts}},
+                              {Opcode::call, {.routine = Routine::delete_file}, {.texts = call_texts}},
+                              {Opcode::create, {.progress = nullptr}, {.texts = create_texts}},
+                              {Opcode::create, {.progress = nullptr}, {.texts = made_texts}},
+                              {Opcode::message, {}, {.text = &done_text}},
+                              {Opcode::end, {}, {}}};
+const FileRule failing_rules[] = {{"AFTER", failing_steps}, {nullptr, nullptr}};
+const PlanEntry failing_plan[] = {{PlanKind::fixed_disk, nullptr, nullptr, failing_rules},
+                                  {PlanKind::end, nullptr, nullptr, nullptr}};
+
+TEST(Steps, EachFailureAsksItsQuestionAndSGoesOn) {
+  const fs::path dir = fresh_dir("steps-failing");
+  for (const char* name : {"INSTALL.EXE", "ZQC.EXE", "Q0C.OBJ"}) write_host(dir / "a" / name, name);
+  fs::create_directories(dir / "c");
+  const std::string script = "5s snap " + (dir / "execute").string() + "\n6s key s\n10s snap " + (dir / "call").string() +
+           "\n11s key s\n15s snap " + (dir / "create").string() + "\n16s key s\n20s key Enter\n";
+  start(dir, {{"drive", "A=" + (dir / "a").string()}, {"drive", "C=" + (dir / "c").string()}}, script, 'A', 'C');
+  run_plan(failing_plan);
+  EXPECT_NE(read_host(dir / "execute").find("Cannot Execute NOPE.COM, S)kip file, A)bort?"), std::string::npos)
+      << read_host(dir / "execute");
+  EXPECT_NE(read_host(dir / "call").find("Call Failed, , S)kip file, A)bort?"), std::string::npos);
+  EXPECT_NE(read_host(dir / "create").find("Cannot Create X.TXT, S)kip file, A)bort?"), std::string::npos)
+      << read_host(dir / "create");
+  EXPECT_EQ(read_host(dir / "c" / "MADE.TXT"), "text") << "the steps after a skipped one run";
+  EXPECT_FALSE(fs::exists(dir / "c" / "MADE.$$$"));
+}
+
 }  // namespace

@@ -281,6 +281,24 @@ TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
             std::vector<std::string>{"B:\\CFGMOVER.EXE B:\\JUNK.TMP B:\\ZQ.EXE /os"});
 }
 
+TEST(FloppyPlan, ADiskThatIsNotBlankIsTheWrongDisk) {
+  const fs::path dir = fresh_dir("plan-floppy-wrong");
+  write_host(dir / "used" / "LETTER.TXT", "a disk in use");
+  fs::create_directories(dir / "work1");
+  start(dir,
+        {{"drive", "A=" + (demo / "disk1").string()},
+         {"readonly", "A"},
+         {"drive", "B=" + (dir / "used").string() + "," + (dir / "work1").string()}},
+        "10s key Enter\n15s snap " + (dir / "wrong").string() +
+            "\n20s key Esc\n25s swap B 2\n26s key Enter\n40s key Esc\n45s key a\n",
+        'A', 'B');
+  EXPECT_FALSE(install(floppy_plan)) << "aborted at the box for work disk 3";
+  EXPECT_NE(read_host(dir / "wrong").find("Wrong disk in drive B:. Press ESC."), std::string::npos)
+      << read_host(dir / "wrong");
+  EXPECT_EQ(names(listing(dir / "used")), std::vector<std::string>{"LETTER.TXT"}) << "nothing written to it";
+  EXPECT_TRUE(fs::exists(dir / "work1" / "CFGMOVER.EXE"));
+}
+
 TEST(HardDiskPlan, MoreThanTenDirectoriesIsTheFatalReport) {
   const fs::path dir = fresh_dir("plan-eleven");
   write_host(dir / "a" / "INSTALL.EXE", "installer");
