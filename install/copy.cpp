@@ -328,12 +328,12 @@ Piece read_piece(std::string_view source, std::string_view destination, unsigned
   } catch (const Unwinding& unwinding) {
     if (!point.reached(unwinding)) throw;
     entry = BatchEntry{};
+    ask_file_failure(file_question_read, source);  // an abort leaves the pieces to the run's reset
     if (offset != 0) {
       // The pieces already written go too.
       remove_quietly(temporary_name(destination));
       unfinished_temporary.clear();
     }
-    ask_file_failure(file_question_read, source);
     return Piece::skipped;
   }
   entry.complete = !split;

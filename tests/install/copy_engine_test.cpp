@@ -198,6 +198,28 @@ TEST(CopyEngine, OneFloppyDriveAsksForTheDestinationAndThenTheSourceDisk) {
   EXPECT_EQ(peekb(0, 0x504), 0) << "the drive stands for A: again";
 }
 
+TEST(CopyEngine, ASourceThatChangesSizeBetweenPiecesIsReportedNotWrittenShort) {
+  const fs::path dir = fresh_dir("copy-changed-source");
+  write_host(dir / "a1" / "BIG.DAT", pattern_bytes(200000));
+  write_host(dir / "a2" / "BIG.DAT", pattern_bytes(100000));  // what the user puts in for the second piece
+  fs::create_directories(dir / "b");
+  // One floppy drive: the destination disk for the first piece, then the
+  // source disk for the second, where another disk goes in.
+  start(dir,
+        {{"floppies", "1"},
+         {"memory", "64"},
+         {"drive", "A=" + (dir / "a1").string() + "," + (dir / "a2").string()},
+         {"drive", "B=" + (dir / "b").string()}},
+        "5s key Enter\n9s swap A 2\n10s key Enter\n14s snap " + (dir / "ask").string() +
+            "\n15s key s\n20s key Enter\n",
+        'A', 'B');
+  copy_file("A:\\BIG.DAT", "B:\\BIG.DAT");
+  flush_batch();
+  EXPECT_NE(read_host(dir / "ask").find("Could not read file A:\\BIG.DAT, , S)kip file, A)bort?"), std::string::npos)
+      << read_host(dir / "ask");
+  EXPECT_TRUE(listing(dir / "b").empty()) << "neither BIG.DAT nor its .$$$ file";
+}
+
 TEST(CopyEngine, WriteProtectedDiskIsTheCriticalMessageThenTheWriteQuestion) {
   const fs::path dir = fresh_dir("copy-write-protected");
   write_host(dir / "c" / "ONE.TXT", "one");
