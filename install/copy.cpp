@@ -194,11 +194,15 @@ void reading_progress(std::string_view source) {
   progress.names(true, source);
 }
 
-// The writing callback also makes a blank work disk recognisable later in
-// the run: its empty-disk check becomes a check for the first file on it.
 void writing_progress(std::string_view destination) {
   if (!callbacks_installed) return;
   pending_escape();
+  progress.names(false, destination);
+}
+
+// A blank work disk becomes recognisable later in the run: once the first
+// file is complete on it, its empty-disk check becomes a check for that file.
+void recognise_disk(std::string_view destination) {
   if (active_entry && active_entry->identity && active_entry->identity->kind == CheckKind::empty_disk) {
     for (RecognisedDisk& r : recognised_disks) {
       if (r.check && r.check != active_entry->identity) continue;
@@ -210,7 +214,6 @@ void writing_progress(std::string_view destination) {
       break;
     }
   }
-  progress.names(false, destination);
 }
 
 // Removes a file if it is there; nothing is asked when it cannot be.
@@ -256,6 +259,7 @@ void write_entry(BatchEntry& e) {
     if (e.complete) {
       put_in_place(temporary, e.destination);
       unfinished_temporary.clear();
+      recognise_disk(e.destination);
     } else {
       unfinished_temporary = temporary;
     }
@@ -324,12 +328,12 @@ Piece read_piece(std::string_view source, std::string_view destination, unsigned
   } catch (const Unwinding& unwinding) {
     if (!point.reached(unwinding)) throw;
     entry = BatchEntry{};
+    ask_file_failure(file_question_read, source);  // an abort leaves the pieces to the run's reset
     if (offset != 0) {
       // The pieces already written go too.
       remove_quietly(temporary_name(destination));
       unfinished_temporary.clear();
     }
-    ask_file_failure(file_question_read, source);
     return Piece::skipped;
   }
   entry.complete = !split;

@@ -15,11 +15,16 @@ namespace {
 // DOS keeps the letter the single floppy drive stands for here (0 A:, 1 B:).
 constexpr std::uint16_t single_drive_segment = 0x0000, single_drive_offset = 0x0504;
 
+// What the BIOS equipment word says, asked once: the machine does not grow
+// a drive while the installer runs.
 bool one_floppy_drive() {
-  REGS r{};
-  int86(0x11, &r, &r);
-  const unsigned equipment = r.x.ax;
-  return (equipment & 1) != 0 && ((equipment >> 6) & 3) == 0;
+  static const bool one = [] {
+    REGS r{};
+    int86(0x11, &r, &r);
+    const unsigned equipment = r.x.ax;
+    return (equipment & 1) != 0 && ((equipment >> 6) & 3) == 0;
+  }();
+  return one;
 }
 
 void check(unsigned error) {
@@ -29,6 +34,7 @@ void check(unsigned error) {
 void check_path(std::string_view path) { single_floppy_check(drive_of(path)); }
 
 void check_handle(int handle) {
+  if (!one_floppy_drive()) return;
   unsigned info = 0;
   if (_dos_ioctl_info(handle, &info) != 0) unwind();
   if (info & 0x80) return;  // a character device stands in no drive

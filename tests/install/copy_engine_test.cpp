@@ -63,6 +63,7 @@ TEST(CopyEngine, FileLargerThanMemoryGoesInPiecesAndKeepsItsDateAndTime) {
   const std::string bytes = pattern_bytes(200000);
   write_host(dir / "c" / "SRC" / "BIG.DAT", bytes);
   write_host(dir / "c" / "SRC" / "SMALL.TXT", "small\r\n");
+  write_host(dir / "c" / "SRC" / "EMPTY.TXT", "");
   set_mtime(dir / "c" / "SRC" / "BIG.DAT", source_time());
   start(dir, {{"memory", "64"}, {"drive", "C=" + (dir / "c").string()}}, "", 'C', 'C');
   ASSERT_LT(farcoreleft(), bytes.size()) << "the file must not fit in memory";
@@ -70,12 +71,15 @@ TEST(CopyEngine, FileLargerThanMemoryGoesInPiecesAndKeepsItsDateAndTime) {
 
   copy_file("C:\\SRC\\SMALL.TXT", "C:\\DST\\SUB\\SMALL.TXT");
   copy_file("C:\\SRC\\BIG.DAT", "C:\\DST\\SUB\\BIG.DAT");
+  copy_file("C:\\SRC\\EMPTY.TXT", "C:\\DST\\SUB\\EMPTY.TXT");
   flush_batch();
 
   EXPECT_EQ(read_host(dir / "c" / "DST" / "SUB" / "BIG.DAT"), bytes);
   EXPECT_EQ(read_host(dir / "c" / "DST" / "SUB" / "SMALL.TXT"), "small\r\n");
   EXPECT_EQ(mtime(dir / "c" / "DST" / "SUB" / "BIG.DAT"), source_time());
   EXPECT_FALSE(fs::exists(dir / "c" / "DST" / "SUB" / "BIG.$$$"));
+  EXPECT_TRUE(fs::exists(dir / "c" / "DST" / "SUB" / "EMPTY.TXT"));
+  EXPECT_EQ(fs::file_size(dir / "c" / "DST" / "SUB" / "EMPTY.TXT"), 0u);
   EXPECT_EQ(farcoreleft(), free_before) << "every far block of the batch is freed";
 }
 
@@ -194,6 +198,28 @@ TEST(CopyEngine, OneFloppyDriveAsksForTheDestinationAndThenTheSourceDisk) {
   EXPECT_EQ(peekb(0, 0x504), 0) << "the drive stands for A: again";
 }
 
+TEST(CopyEngine, ASourceThatChangesSizeBetweenPiecesIsReportedNotWrittenShort) {
+  const fs::path dir = fresh_dir("copy-changed-source");
+  write_host(dir / "a1" / "BIG.DAT", pattern_bytes(200000));
+  write_host(dir / "a2" / "BIG.DAT", pattern_bytes(100000));  // what the user puts in for the second piece
+  fs::create_directories(dir / "b");
+  // One floppy drive: the destination disk for the first piece, then the
+  // source disk for the second, where another disk goes in.
+  start(dir,
+        {{"floppies", "1"},
+         {"memory", "64"},
+         {"drive", "A=" + (dir / "a1").string() + "," + (dir / "a2").string()},
+         {"drive", "B=" + (dir / "b").string()}},
+        "5s key Enter\n9s swap A 2\n10s key Enter\n14s snap " + (dir / "ask").string() +
+            "\n15s key s\n20s key Enter\n",
+        'A', 'B');
+  copy_file("A:\\BIG.DAT", "B:\\BIG.DAT");
+  flush_batch();
+  EXPECT_NE(read_host(dir / "ask").find("Could not read file A:\\BIG.DAT, , S)kip file, A)bort?"), std::string::npos)
+      << read_host(dir / "ask");
+  EXPECT_TRUE(listing(dir / "b").empty()) << "neither BIG.DAT nor its .$$$ file";
+}
+
 TEST(CopyEngine, WriteProtectedDiskIsTheCriticalMessageThenTheWriteQuestion) {
   const fs::path dir = fresh_dir("copy-write-protected");
   write_host(dir / "c" / "ONE.TXT", "one");
@@ -256,6 +282,44 @@ TEST(Progress, NamesAreListedInBlocksBrokenBeforeTheRightEdge) {
     EXPECT_EQ(lines[14 + i], "\u2502" + inside + "\u2502") << "row " << 15 + i;
   }
   EXPECT_EQ(listing(dir / "c").size(), 9u);
+}
+
+// Steps that fail each ask their question; S goes on with the next step.
+const SymNode missing_program{SymKind::literal, {.literal = "C:\\NOPE.COM"}, nullptr};
+const SymText execute_texts[] = {&missing_program, nullptr};
+const SymNode missing_file{SymKind::literal, {.literal = "C:\\GONE.TXT"}, nullptr};
+const SymText call_texts[] = {&missing_file, nullptr, nullptr};
+const SymNode no_drive_file{SymKind::literal, {.literal = "Q:\\X.TXT"}, nullptr};
+const SymNode some_text{SymKind::literal, {.literal = "text"}, nullptr};
+const SymText create_texts[] = {&no_drive_file, &some_text};
+const SymNode made_file{SymKind::literal, {.literal = "C:\\MADE.TXT"}, nullptr};
+const SymText made_texts[] = {&made_file, &some_text};
+const SymNode quiet{SymKind::literal, {.literal = ""}, nullptr};
+const Step failing_steps[] = {{Opcode::execute, {.progress = &quiet}, {.texts = execute_texts}},
+                              {Opcode::call, {.routine = Routine::delete_file}, {.texts = call_texts}},
+                              {Opcode::create, {.progress = nullptr}, {.texts = create_texts}},
+                              {Opcode::create, {.progress = nullptr}, {.texts = made_texts}},
+                              {Opcode::message, {}, {.text = &done_text}},
+                              {Opcode::end, {}, {}}};
+const FileRule failing_rules[] = {{"AFTER", failing_steps}, {nullptr, nullptr}};
+const PlanEntry failing_plan[] = {{PlanKind::fixed_disk, nullptr, nullptr, failing_rules},
+                                  {PlanKind::end, nullptr, nullptr, nullptr}};
+
+TEST(Steps, EachFailureAsksItsQuestionAndSGoesOn) {
+  const fs::path dir = fresh_dir("steps-failing");
+  for (const char* name : {"INSTALL.EXE", "ZQC.EXE", "Q0C.OBJ"}) write_host(dir / "a" / name, name);
+  fs::create_directories(dir / "c");
+  const std::string script = "5s snap " + (dir / "execute").string() + "\n6s key s\n10s snap " + (dir / "call").string() +
+           "\n11s key s\n15s snap " + (dir / "create").string() + "\n16s key s\n20s key Enter\n";
+  start(dir, {{"drive", "A=" + (dir / "a").string()}, {"drive", "C=" + (dir / "c").string()}}, script, 'A', 'C');
+  run_plan(failing_plan);
+  EXPECT_NE(read_host(dir / "execute").find("Cannot Execute NOPE.COM, S)kip file, A)bort?"), std::string::npos)
+      << read_host(dir / "execute");
+  EXPECT_NE(read_host(dir / "call").find("Call Failed, , S)kip file, A)bort?"), std::string::npos);
+  EXPECT_NE(read_host(dir / "create").find("Cannot Create X.TXT, S)kip file, A)bort?"), std::string::npos)
+      << read_host(dir / "create");
+  EXPECT_EQ(read_host(dir / "c" / "MADE.TXT"), "text") << "the steps after a skipped one run";
+  EXPECT_FALSE(fs::exists(dir / "c" / "MADE.$$$"));
 }
 
 }  // namespace

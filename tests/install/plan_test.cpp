@@ -281,6 +281,24 @@ TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
             std::vector<std::string>{"B:\\CFGMOVER.EXE B:\\JUNK.TMP B:\\ZQ.EXE /os"});
 }
 
+TEST(FloppyPlan, ADiskThatIsNotBlankIsTheWrongDisk) {
+  const fs::path dir = fresh_dir("plan-floppy-wrong");
+  write_host(dir / "used" / "LETTER.TXT", "a disk in use");
+  fs::create_directories(dir / "work1");
+  start(dir,
+        {{"drive", "A=" + (demo / "disk1").string()},
+         {"readonly", "A"},
+         {"drive", "B=" + (dir / "used").string() + "," + (dir / "work1").string()}},
+        "10s key Enter\n15s snap " + (dir / "wrong").string() +
+            "\n20s key Esc\n25s swap B 2\n26s key Enter\n40s key Esc\n45s key a\n",
+        'A', 'B');
+  EXPECT_FALSE(install(floppy_plan)) << "aborted at the box for work disk 3";
+  EXPECT_NE(read_host(dir / "wrong").find("Wrong disk in drive B:. Press ESC."), std::string::npos)
+      << read_host(dir / "wrong");
+  EXPECT_EQ(names(listing(dir / "used")), std::vector<std::string>{"LETTER.TXT"}) << "nothing written to it";
+  EXPECT_TRUE(fs::exists(dir / "work1" / "CFGMOVER.EXE"));
+}
+
 TEST(HardDiskPlan, MoreThanTenDirectoriesIsTheFatalReport) {
   const fs::path dir = fresh_dir("plan-eleven");
   write_host(dir / "a" / "INSTALL.EXE", "installer");
@@ -408,6 +426,24 @@ TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
       EXPECT_TRUE(file.bytes == read_host(source)) << name;
     }
   }
+}
+
+TEST(KitInstall, RestartAtTheInsertBoxGoesBackToTheSourceQuestion) {
+  const fs::path dir = fresh_dir("kit-restart");
+  fs::create_directories(dir / "c");
+  // The edited Vexel C directory survives the restart: the second run
+  // installs into it.
+  const std::string script =
+      "1s key Enter\n2s key Enter\n3s key Enter\n4s key Enter\n5s type C:\\VC\n6s key Enter\n7s key F9\n"
+      "20s key Esc\n21s key r\n22s snap " + (dir / "question").string() +
+      "\n23s key Enter\n24s key Enter\n25s key F9\n40s swap A\n41s key Enter\n60s swap A\n61s key Enter\n80s key Enter\n";
+  const kittest::Run run = run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
+                                                "C=" + (dir / "c").string()});
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+  EXPECT_NE(read_host(dir / "question").find("Enter the SOURCE drive to use:"), std::string::npos)
+      << read_host(dir / "question");
+  EXPECT_TRUE(fs::exists(dir / "c" / "VC" / "ZQ.EXE"));
+  EXPECT_FALSE(fs::exists(dir / "c" / "ZQ"));
 }
 
 TEST(KitInstall, UpdateOverTheOldTree) {
