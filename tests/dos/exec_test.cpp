@@ -109,6 +109,11 @@ TEST_F(Exec, UnmappedProgramsEndAtOnceMissingOnesAndUnstartableCommandsFail) {
     EXPECT_EQ(return_code(), 0) << c.program;
   }
   EXPECT_EQ(notes, std::vector<std::string>{"exec A:\\UNPACK.COM x"});
+  // A host program on the disk is never run in its place.
+  write_host(disk / "RUNME.COM", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  fs::permissions(disk / "RUNME.COM", fs::perms::owner_all);
+  EXPECT_EQ(exec("C:\\RUNME.COM", ""), 0);
+  EXPECT_FALSE(fs::exists(disk / "RUNME.COM.ran"));
 }
 
 TEST(ExecCommand, CommandWordsSplitOnBlanksWithQuotesAndNothingElse) {
