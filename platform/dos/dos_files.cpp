@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -25,8 +26,6 @@ namespace {
 constexpr std::size_t max_path = 127;
 constexpr std::int64_t floppy_kb = 1440;
 constexpr int max_tree_depth = 64;
-// How long a directory must have been unchanged for its listing to be kept.
-constexpr long settle_ms = 50;
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -125,6 +124,7 @@ DosFiles::DosFiles(DosSetup setup) {
     handles_[i] = std::move(device);
   }
   dta_ = default_dta_.data();
+  watch_ = HostFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));  // none: every listing is read again each time
   programs_ = std::move(setup.programs);
   for (const std::string& bad : setup.bad_files) {
     std::string path = bad;
@@ -232,12 +232,16 @@ DosError DosFiles::need_disk(Drive& d, bool writing) {
   }
 }
 
-std::optional<DosFiles::Entry> DosFiles::entry_of(Drive& d, int dir, const std::string& host_dir, const char* host_name,
-                                                  const std::string& dos_name) {
+std::optional<DosFiles::Entry> DosFiles::entry_of(Drive& d, int dir, const std::string& host_dir,
+                                                  const std::string& host_name, const std::string& dos_name) {
   struct stat st{};
-  if (::fstatat(dir, host_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  const std::string path = join(host_dir, host_name);
+  // Only the kind, size, date and permissions are looked at here; what
+  // opens the entry opens it beneath the drive's directory.
+  if (::fstatat(dir >= 0 ? dir : d.root.get(), dir >= 0 ? host_name.c_str() : path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return std::nullopt;
   if (S_ISLNK(st.st_mode)) {  // seen only when it stays inside the disk
-    const HostFd target = open_beneath(d.root.get(), join(host_dir, host_name), O_PATH);
+    const HostFd target = open_beneath(d.root.get(), path, O_PATH);
     if (!target || ::fstat(target.get(), &st) != 0) return std::nullopt;
   }
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;  // no host devices, pipes or sockets
@@ -251,70 +255,106 @@ std::optional<DosFiles::Entry> DosFiles::entry_of(Drive& d, int dir, const std::
   return entry;
 }
 
-const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir,
-                                                   HostFd* opened) {
-  Listing& listing = listings_[std::make_pair(d.letter, host_dir)];
-  const auto unchanged = [&](const struct stat& st) {
-    return listing.kept && listing.device == st.st_dev && listing.inode == st.st_ino &&
-           listing.modified.tv_sec == st.st_mtim.tv_sec && listing.modified.tv_nsec == st.st_mtim.tv_nsec &&
-           listing.changed.tv_sec == st.st_ctim.tv_sec && listing.changed.tv_nsec == st.st_ctim.tv_nsec;
-  };
-  struct stat st{};
-  // A kept listing of the very directory it was made of needs no opening:
-  // the names are read again, beneath the drive's directory, only when the
-  // directory changed since or another one stands at its place.
-  if (!opened && ::fstatat(d.root.get(), host_dir.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && unchanged(st))
-    return listing.entries;
-  HostFd dir = open_beneath(d.root.get(), host_dir, O_RDONLY | O_DIRECTORY);
-  if (!dir || ::fstat(dir.get(), &st) != 0) {
-    listing = Listing{};
-    return listing.entries;
-  }
-  if (!unchanged(st)) {
-    // A directory's time has the coarse resolution of the kernel's clock: a
-    // change just after this reading may leave it as it is. A listing of a
-    // directory changed that recently is not kept.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto age_ms = [&](const timespec& t) {
-      return (now.tv_sec - t.tv_sec) * 1000 + (now.tv_nsec - t.tv_nsec) / 1000000;
-    };
-    const bool settled = age_ms(st.st_mtim) > settle_ms && age_ms(st.st_ctim) > settle_ms;
-    listing = Listing{settled, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
-    std::vector<Entry> entries;
-    DIR* stream = ::fdopendir(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
-    // The names and kinds alone: an entry's size, date and permissions are
-    // looked at when it is used (entry_of).
-    while (const dirent* e = stream ? ::readdir(stream) : nullptr) {
-      const std::optional<std::string> name = dos_name(e->d_name);
-      if (!name) continue;
-      if (e->d_type == DT_DIR || e->d_type == DT_REG)
-        entries.push_back({*name, e->d_name, e->d_type == DT_DIR ? attr_directory : attr_archive, 0, 0});
-      else if (std::optional<Entry> entry = entry_of(d, dir.get(), host_dir, e->d_name, *name))
-        entries.push_back(std::move(*entry));
-    }
-    if (stream) ::closedir(stream);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
-    });
-    // Of host names that differ only in case DOS sees the byte-wise smallest.
-    for (Entry& entry : entries) {
-      if (!listing.entries.empty() && listing.entries.back().dos_name == entry.dos_name) {
-        const std::string line = "hidden " + dos_dir + "\\" + entry.dos_name + " " + entry.host_name;
-        if (note && !hidden_noted_[{d.letter, line}]) {
-          note(line);
-          hidden_noted_[{d.letter, line}] = true;
-        }
+void DosFiles::take_changes() {
+  if (!watch_) return;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = ::read(watch_.get(), events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->mask & IN_Q_OVERFLOW) {  // changes were lost: nothing kept is trusted
+        for (auto& [key, listing] : listings_) listing.kept = false;
         continue;
       }
-      listing.entries.push_back(std::move(entry));
+      const auto watched = watched_.find(e->wd);
+      if (watched == watched_.end()) continue;
+      if (own_change_ && (e->mask & IN_CREATE) && e->len && own_change_->second == e->name &&
+          watched->second.count(own_change_->first)) {
+        own_change_.reset();  // the entry DOS itself just made, already in its listing
+        continue;
+      }
+      for (const auto& key : watched->second)
+        if (const auto listing = listings_.find(key); listing != listings_.end()) listing->second.kept = false;
+      if (e->mask & IN_IGNORED) watched_.erase(watched);
     }
   }
-  if (opened) *opened = std::move(dir);
+}
+
+const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
+  if (!changes_taken_) {
+    take_changes();
+    changes_taken_ = in_call_;
+  }
+  const auto key = std::make_pair(d.letter, host_dir);
+  Listing& listing = listings_[key];
+  // A listing is kept while the kernel says nothing changed in its
+  // directory; it is read again, beneath the drive's directory, otherwise.
+  if (listing.kept) return listing.entries;
+  listing = Listing{};
+  const HostFd dir = open_beneath(d.root.get(), host_dir, O_RDONLY | O_DIRECTORY);
+  if (!dir) return listing.entries;
+  // Watched before it is read: a change while it is read is heard of.
+  if (watch_) {
+    const std::string self = "/proc/self/fd/" + std::to_string(dir.get());
+    const int wd = ::inotify_add_watch(watch_.get(), self.c_str(),
+                                       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                           IN_MOVE_SELF | IN_ONLYDIR);
+    if (wd >= 0) {
+      watched_[wd].insert(key);
+      take_changes();
+      listing.kept = true;
+    }
+  }
+  std::vector<Entry> entries;
+  DIR* stream = ::fdopendir(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
+  // The names and kinds alone: an entry's size, date and permissions are
+  // looked at when it is used (entry_of).
+  while (const dirent* e = stream ? ::readdir(stream) : nullptr) {
+    const std::optional<std::string> name = dos_name(e->d_name);
+    if (!name) continue;
+    if (e->d_type == DT_DIR || e->d_type == DT_REG)
+      entries.push_back({*name, e->d_name, e->d_type == DT_DIR ? attr_directory : attr_archive, 0, 0});
+    else if (std::optional<Entry> entry = entry_of(d, dir.get(), host_dir, e->d_name, *name))
+      entries.push_back(std::move(*entry));
+  }
+  if (stream) ::closedir(stream);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.dos_name != b.dos_name ? a.dos_name < b.dos_name : a.host_name < b.host_name;
+  });
+  // Of host names that differ only in case DOS sees the byte-wise smallest.
+  for (Entry& entry : entries) {
+    if (!listing.entries.empty() && listing.entries.back().dos_name == entry.dos_name) {
+      const std::string line = "hidden " + dos_dir + "\\" + entry.dos_name + " " + entry.host_name;
+      if (note && !hidden_noted_[{d.letter, line}]) {
+        note(line);
+        hidden_noted_[{d.letter, line}] = true;
+      }
+      continue;
+    }
+    listing.entries.push_back(std::move(entry));
+  }
   return listing.entries;
 }
 
 void DosFiles::forget(char letter, const std::string& host_dir) { listings_.erase(std::make_pair(letter, host_dir)); }
+
+void DosFiles::made(char letter, const std::string& host_dir, const std::string& host_name, std::uint8_t attrib) {
+  const auto key = std::make_pair(letter, host_dir);
+  const auto found = listings_.find(key);
+  const std::optional<std::string> name = dos_name(host_name);
+  if (found == listings_.end() || !found->second.kept || !name) return forget(letter, host_dir);
+  own_change_ = std::make_pair(key, host_name);
+  take_changes();
+  const bool heard = !own_change_;
+  own_change_.reset();
+  Listing& listing = found->second;
+  if (!heard || !listing.kept) return forget(letter, host_dir);  // the host changed it too
+  const Entry entry{*name, host_name, attrib, 0, 0};
+  const auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), entry,
+                                   [](const Entry& a, const Entry& b) { return a.dos_name < b.dos_name; });
+  if (at != listing.entries.end() && at->dos_name == entry.dos_name) return forget(letter, host_dir);
+  listing.entries.insert(at, entry);
+}
 
 DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, bool ask) {
   if (!path) return dos_invalid_memory_address;
@@ -373,11 +413,10 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
     out.device = device;
     return dos_ok;
   }
-  HostFd dir;
-  const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir, &dir);
+  const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir);
   const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.dos_name == out.name; });
   // The entry as it is now: a write does not change its directory.
-  if (found != entries.end()) out.entry = entry_of(*d, dir.get(), out.host_dir, found->host_name.c_str(), found->dos_name);
+  if (found != entries.end()) out.entry = entry_of(*d, -1, out.host_dir, found->host_name, found->dos_name);
   return dos_ok;
 }
 
@@ -430,6 +469,14 @@ bool DosFiles::serves(std::uint8_t ah) {
 
 void DosFiles::call(DosCall& c) {
   c.carry = false;
+  // What the host changed is heard of once a call that looks at names: a
+  // call sees the disk as it is now.
+  in_call_ = true;
+  changes_taken_ = false;
+  struct Leaving {
+    bool& in_call;
+    ~Leaving() { in_call = false; }
+  } leaving{in_call_};
   DosError e = dos_ok;
   switch (c.ah()) {
     case 0x0E: {  // select disk
@@ -508,8 +555,11 @@ DosError DosFiles::create(DosCall& c) {
     const int mode = (c.cx & attr_readonly) ? 0444 : 0666;
     const int how = r.entry ? O_TRUNC : O_CREAT | O_EXCL;
     file->fd = open_beneath(r.drive->root.get(), host_path(r), O_RDWR | O_NONBLOCK | how, mode);
-    forget(r.drive->letter, r.host_dir);
-    if (!file->fd) return errno == EEXIST ? dos_access_denied : from_errno(errno, dos_path_not_found);
+    if (!file->fd) {
+      forget(r.drive->letter, r.host_dir);
+      return errno == EEXIST ? dos_access_denied : from_errno(errno, dos_path_not_found);
+    }
+    if (!r.entry) made(r.drive->letter, r.host_dir, r.name, attr_archive);
     struct stat st{};
     if (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return dos_access_denied;
     changed(*r.drive, r.entry ? r.entry->size : 0, 0);
@@ -755,8 +805,11 @@ DosError DosFiles::make_directory(DosCall& c) {
   if (r.device || r.root() || r.entry) return dos_access_denied;
   if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
   const HostFd parent = open_beneath(r.drive->root.get(), r.host_dir, O_PATH | O_DIRECTORY);
-  forget(r.drive->letter, r.host_dir);
-  if (!parent || ::mkdirat(parent.get(), r.name.c_str(), 0777) != 0) return from_errno(errno, dos_path_not_found);
+  if (!parent || ::mkdirat(parent.get(), r.name.c_str(), 0777) != 0) {
+    forget(r.drive->letter, r.host_dir);
+    return from_errno(errno, dos_path_not_found);
+  }
+  made(r.drive->letter, r.host_dir, r.name, attr_directory);
   return dos_ok;
 }
 
@@ -834,10 +887,7 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     found.size = 0;
     struct stat st{};
     const HostFd volume = open_beneath(d->root.get(), ".volume", O_PATH);
-    std::uint16_t date = 0, time_of_day = 0;  // the entry is packed: its words may sit at odd addresses
-    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), date, time_of_day);
-    found.date = date;
-    found.time = time_of_day;
+    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), found.date, found.time);
     std::snprintf(found.name, sizeof found.name, "%s", shown.c_str());
     put32(found.reserved + 17, 1);
     return dos_ok;
@@ -852,22 +902,18 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
       dots.push_back({"..", "..", attr_directory, 0, st.st_mtime});
     }
   }
-  HostFd dir;
-  const std::vector<Entry>& listed = list(*d, search.host_dir, search.dos_dir, &dir);
+  const std::vector<Entry>& listed = list(*d, search.host_dir, search.dos_dir);
   for (; index < dot_count + listed.size(); ++index) {
     const bool dot = index < dot_count;
     if (dot && dots.empty()) continue;  // the directory is gone
     const Entry& named = dot ? dots[index] : listed[index - dot_count];
     const auto excluded = [&](const Entry& e) { return (e.attrib & (attr_hidden | attr_system | attr_directory) & ~wanted) != 0; };
     if (!pattern_matches(pattern, named.dos_name) || excluded(named)) continue;
-    std::optional<Entry> now = dot ? named : entry_of(*d, dir.get(), search.host_dir, named.host_name.c_str(), named.dos_name);
+    std::optional<Entry> now = dot ? named : entry_of(*d, -1, search.host_dir, named.host_name, named.dos_name);
     if (!now || excluded(*now)) continue;  // gone, or changed, since the directory was read
     found.attrib = now->attrib;
     found.size = static_cast<std::uint32_t>(now->size);
-    std::uint16_t date = 0, time_of_day = 0;  // the entry is packed: its words may sit at odd addresses
-    dos_date_time(now->mtime, date, time_of_day);
-    found.date = date;
-    found.time = time_of_day;
+    dos_date_time(now->mtime, found.date, found.time);
     std::snprintf(found.name, sizeof found.name, "%s", now->dos_name.c_str());
     put32(found.reserved + 17, index + 1);
     return dos_ok;
