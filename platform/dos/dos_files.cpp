@@ -887,7 +887,10 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     found.size = 0;
     struct stat st{};
     const HostFd volume = open_beneath(d->root.get(), ".volume", O_PATH);
-    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), found.date, found.time);
+    std::uint16_t date = 0, time_of_day = 0;  // the entry is packed: its words may sit at odd addresses
+    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), date, time_of_day);
+    found.date = date;
+    found.time = time_of_day;
     std::snprintf(found.name, sizeof found.name, "%s", shown.c_str());
     put32(found.reserved + 17, 1);
     return dos_ok;
@@ -913,7 +916,10 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (!now || excluded(*now)) continue;  // gone, or changed, since the directory was read
     found.attrib = now->attrib;
     found.size = static_cast<std::uint32_t>(now->size);
-    dos_date_time(now->mtime, found.date, found.time);
+    std::uint16_t date = 0, time_of_day = 0;  // the entry is packed: its words may sit at odd addresses
+    dos_date_time(now->mtime, date, time_of_day);
+    found.date = date;
+    found.time = time_of_day;
     std::snprintf(found.name, sizeof found.name, "%s", now->dos_name.c_str());
     put32(found.reserved + 17, index + 1);
     return dos_ok;
