@@ -93,6 +93,7 @@ class TerminalDisplay final : public Display {
     const std::int64_t now = clock_.now_us();
     if (now >= next_input_us_) take_input(now);
     if (now >= next_drive_look_us_) look_at_drives(now);
+    drives_looked_at_ = false;  // the operation after this may work on a drive
     if (now >= next_frame_us_ && changed()) draw();
   }
 
@@ -112,8 +113,10 @@ class TerminalDisplay final : public Display {
       if (now >= deadline_us) return;
       std::int64_t wake = deadline_us;
       if (dirty && next_frame_us_ > now && fits_before(next_frame_us_, deadline_us)) wake = next_frame_us_;
-      // Nothing changes a drive in a wait but a light going out.
-      if (light_shown() && fits_before(next_drive_look_us_, deadline_us)) wake = std::min(wake, next_drive_look_us_);
+      // A light lit by the operations before the wait, or one that goes out
+      // in it (nothing else changes a drive meanwhile), shows while it lasts.
+      if (drives_shown() && (!drives_looked_at_ || light_on()) && fits_before(next_drive_look_us_, deadline_us))
+        wake = std::min(wake, next_drive_look_us_);
       wake = std::min(wake, session_.key_deadline_us());
       if (wake < deadline_us) {
         session_.wait_for_input(wake - now);
@@ -144,16 +147,17 @@ class TerminalDisplay final : public Display {
   // The drives as the machine has them now; their pictures change when these do.
   void look_at_drives(std::int64_t now) {
     next_drive_look_us_ = now + drive_look_interval_us;
+    drives_looked_at_ = true;
     std::vector<DriveView> drives = frame().floppy_drives();
     if (drives == drives_) return;
     drives_ = std::move(drives);
     ++drives_generation_;
   }
 
-  // An activity light is on where the terminal shows it.
-  bool light_shown() const {
-    return (menu_open_ || session_.room_below()) &&
-           std::any_of(drives_.begin(), drives_.end(), [](const DriveView& d) { return d.busy; });
+  // The terminal shows the drives: on the row below the screen, or in the menu.
+  bool drives_shown() const { return !drives_.empty() && (menu_open_ || session_.room_below()); }
+  bool light_on() const {
+    return std::any_of(drives_.begin(), drives_.end(), [](const DriveView& d) { return d.busy; });
   }
 
   bool changed() const {
@@ -237,6 +241,7 @@ class TerminalDisplay final : public Display {
   std::vector<DriveView> drives_;  // as last looked at
   std::uint64_t drives_generation_ = 0, drawn_drives_generation_ = 0;
   std::int64_t next_drive_look_us_ = 0;
+  bool drives_looked_at_ = false;  // since the program's last operation
   std::array<std::int64_t, break_presses> break_times_ = {-1, -1, -1};
 };
 
