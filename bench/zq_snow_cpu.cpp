@@ -8,22 +8,18 @@
 // sleeps.
 //
 //   build/bench/zq_snow_cpu [SECONDS]
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/xvfb_server.h"
+#include "window_measure.h"
 #include "zq_exe.h"
 
 // Last: Xlib's macros would spoil the headers above.
@@ -32,17 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double cpu_seconds(pid_t pid) {
-  double total = 0;
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream in(task.path() / "schedstat");
-    double ns = 0;
-    if (in >> ns) total += ns / 1e9;
-  }
-  return total;
-}
 
 // The first window named `title` under `w`, searched depth first.
 Window find_window(Display* x, Window w, const std::string& title) {
@@ -83,51 +68,6 @@ struct Case {
   std::vector<const char*> keys;  // sent to the window "kit PROGRAM" after a second
 };
 
-struct Usage {
-  double wall = 0, cpu = 0;
-  bool ok = false, keys_sent = true;
-};
-
-Usage measure(const fs::path& kit, Display* x, const std::string& display, const Case& c, int seconds) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (c.args.empty()) {
-      const timespec t{seconds + 3, 0};
-      clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
-      _exit(0);
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    std::vector<std::string> all = {"kit"};
-    all.insert(all.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(kit.c_str(), argv.data());
-    _exit(127);
-  }
-  usleep(1000000);
-  bool keys_sent = true;
-  if (!c.keys.empty()) {
-    const Window w = find_window(x, DefaultRootWindow(x), "kit " + c.args.back());
-    keys_sent = w != 0;
-    for (const char* key : c.keys)
-      if (w) send_key(x, w, key);
-    usleep(500000);
-  }
-  const auto start = std::chrono::steady_clock::now();
-  const double cpu_before = cpu_seconds(child);
-  usleep(useconds_t(seconds) * 1000000);
-  Usage u;
-  u.cpu = cpu_seconds(child) - cpu_before;
-  u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  int status = 0;
-  u.ok = waitpid(child, &status, WNOHANG) == 0;
-  u.keys_sent = keys_sent;
-  kill(child, SIGTERM);
-  waitpid(child, &status, 0);
-  return u;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zq_snow_cpu: needs Xvfb (apt-get install xvfb)\n");
     return 2;
   }
-  const fs::path kit = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "kit";
+  const fs::path kit = windowbench::kit_executable();
   const kittest::XvfbServer xvfb;
   Display* x = xvfb.display().empty() ? nullptr : XOpenDisplay(xvfb.display().c_str());
   if (!x) {
@@ -160,10 +100,18 @@ int main(int argc, char** argv) {
       {"swmonitor polling the switches", {"--display", "window", "--board", board, "swmonitor"}, {}},
   };
   for (const Case& c : cases) {
-    const Usage u = measure(kit, x, xvfb.display(), c, seconds);
+    bool keys_sent = true;
+    const windowbench::Usage u = windowbench::measure(kit, xvfb.display(), c.args, seconds, [&] {
+      if (c.keys.empty()) return;
+      const Window w = find_window(x, DefaultRootWindow(x), "kit " + c.args.back());
+      keys_sent = w != 0;
+      for (const char* key : c.keys)
+        if (w) send_key(x, w, key);
+      usleep(500000);
+    });
     std::printf("%-52s %4.1f s: %.3f s of CPU, %5.2f%% of one core%s\n", c.what, u.wall, u.cpu, 100 * u.cpu / u.wall,
                 !u.ok          ? "  (ended early: not measured)"
-                : !u.keys_sent ? "  (no window for the keys: not measured)"
+                : !keys_sent   ? "  (no window for the keys: not measured)"
                                : "");
   }
   XCloseDisplay(x);

@@ -19,12 +19,20 @@
 #include <vector>
 
 #include "display/terminal/terminal_renderer.h"
+#include "machine/config.h"
 #include "ports/board_store.h"
 #include "support/kit_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A program of the virtual PC started without kit: its executable, and the
+// virtual PC's options as kit hands them over.
+struct Direct {
+  std::string executable;
+  kitpc::Config config;
+};
 
 // `kit ARGS` on a pseudo-terminal of the given size. The test keeps the
 // terminal's own side open to look at its modes.
@@ -34,12 +42,14 @@ class PtyKit {
   // of its own in the foreground, its parent in the same session, so that a
   // stop does stop it. The parent says "[kit stopped]" on the terminal when
   // it does, and ends as kit ended.
-  PtyKit(const std::vector<std::string>& args, int columns = 80, int rows = 25, bool job_control = false) {
+  PtyKit(const std::vector<std::string>& args, int columns = 80, int rows = 25, bool job_control = false,
+         const Direct& direct = {}) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);
     ws.ws_row = static_cast<unsigned short>(rows);
     if (openpty(&master_, &terminal_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
-    std::vector<std::string> all = {(kittest::bin_dir() / "kit").string()};
+    std::vector<std::string> all = {direct.executable.empty() ? (kittest::bin_dir() / "kit").string() : direct.executable};
+    const std::string options = kitpc::encode_options(direct.config);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -56,6 +66,7 @@ class PtyKit {
       close(terminal_);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
+      if (!direct.executable.empty()) setenv(kitpc::options_variable, options.c_str(), 1);
       if (!job_control) {
         pid_t self = getpid();
         (void)!::write(pid_pipe[1], &self, sizeof self);
@@ -231,6 +242,69 @@ TEST_F(TerminalPty, TheKitKeysMenuSwapsADiskAndEndsTheRunWithoutThePrograms) {
   const std::string text((std::istreambuf_iterator<char>(log)), {});
   EXPECT_NE(text.find(" disk A 2\n"), std::string::npos) << text;
   EXPECT_EQ(text.find(" exit "), std::string::npos) << text;
+}
+
+// The drive probe in the terminal display, with the two disks one and two
+// for A:, a file on the first.
+class DriveStrip : public TerminalPty {
+ protected:
+  Direct probe() {
+    fs::create_directories(dir_ / "one");
+    fs::create_directories(dir_ / "two");
+    std::ofstream(dir_ / "one" / "data.txt") << "data";
+    Direct d{DRIVE_PROBE, {}};
+    kitpc::apply_option(d.config, "display", "terminal");
+    kitpc::apply_option(d.config, "board", "sim:" + board_);
+    kitpc::apply_option(d.config, "drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string());
+    return d;
+  }
+  static void end(PtyKit& kit) {
+    kit.type("q");
+    const int status = kit.wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(cooked(kit.modes()));
+  }
+};
+
+constexpr const char* strip_row = "\x1b[26;1H";
+constexpr const char* light_cell = "\x1b[26;12H";  // after "A: 1/2 one "
+constexpr const char* square = "\u25A0";
+
+TEST_F(DriveStrip, TheRowBelowTheScreenShowsTheDriveAndItsLightWhileDosWorksOnIt) {
+  PtyKit kit({}, 80, 26, false, probe());
+  ASSERT_TRUE(kit.read_until([](const std::string& out) {
+    const std::size_t row = out.find(strip_row);
+    return row != std::string::npos && out.find("A: 1/2 one ", row) != std::string::npos;
+  })) << kit.output;
+  EXPECT_EQ(kit.output.find(square), std::string::npos) << "the light is out before DOS works on A:";
+
+  kit.output.clear();
+  kit.type("r");
+  ASSERT_TRUE(kit.read_until([](const std::string& out) {
+    const std::size_t cell = out.find(light_cell);
+    return cell != std::string::npos && out.find(square, cell) != std::string::npos;
+  })) << kit.output;
+  EXPECT_NE(kit.output.find("read=4"), std::string::npos) << kit.output;
+
+  // The program waits for a key meanwhile: the light goes out all the same.
+  kit.output.clear();
+  ASSERT_TRUE(kit.read_until(light_cell)) << kit.output;
+  EXPECT_EQ(kit.output.find(square), std::string::npos) << kit.output;
+  end(kit);
+  const std::size_t below_screen = kit.output.find("\x1b[25;1H");
+  ASSERT_NE(below_screen, std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("\x1b[J", below_screen), std::string::npos) << "the strip is cleared at the end";
+}
+
+TEST_F(DriveStrip, ATerminalOfTwentyFiveRowsShowsOnlyTheScreen) {
+  PtyKit kit({}, 80, 25, false, probe());
+  ASSERT_TRUE(kit.read_until("drive-probe")) << kit.output;
+  kit.type("r");
+  ASSERT_TRUE(kit.read_until("read=4")) << kit.output;
+  end(kit);
+  EXPECT_EQ(kit.output.find("\x1b[26;"), std::string::npos) << kit.output;
+  EXPECT_EQ(kit.output.find("A: 1/2"), std::string::npos) << kit.output;
 }
 
 TEST_F(TerminalPty, TooSmallTerminalIsRefusedBeforeDrawing) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -13,15 +14,15 @@ namespace {
 using kitpc::TerminalRenderer;
 using kitpc::TextScreen;
 
-// Enough of an ANSI terminal to replay what the renderer sends: cursor
-// moves, clearing, colours, cursor visibility and shape, UTF-8 text.
+// Enough of an ANSI terminal of 80x26 to replay what the renderer sends:
+// cursor moves, clearing, colours, cursor visibility and shape, UTF-8 text.
 struct Terminal {
   struct Cell {
     char32_t glyph = U' ';
     int fg = 39, bg = 49;
     bool blink = false;
   };
-  std::array<Cell, 80 * 25> cells{};
+  std::array<Cell, 80 * 26> cells{};
   int x = 0, y = 0;
   int fg = 39, bg = 49;
   bool blink = false, cursor_visible = true;
@@ -46,6 +47,7 @@ struct Terminal {
       i += length;
       ASSERT_GE(u, 0x20u) << "control character in the output";
       ASSERT_LT(x, 80) << "writing past the last column";
+      ASSERT_LT(y, 26) << "writing past the last row";
       cells[y * 80 + x] = {u, fg, bg, blink};
       ++x;
     }
@@ -67,6 +69,8 @@ struct Terminal {
       x = p.size() > 1 ? p[1] - 1 : 0;
     } else if (final == 'J') {
       cells.fill(Cell{});
+    } else if (final == 'K') {
+      std::fill(cells.begin() + y * 80 + x, cells.begin() + y * 80 + 80, Cell{U' ', fg, bg});
     } else if (final == 'm') {
       for (int n : p) {
         if (n == 0) fg = 39, bg = 49, blink = false;
@@ -193,6 +197,60 @@ TEST(TerminalRenderer, FortyColumnsDrawFortyWideAndMonochromeInItsLooks) {
   EXPECT_EQ(t.cells[0].bg, 47);
   EXPECT_EQ(t.cells[1].fg, 97);
   EXPECT_EQ(t.cells[1].bg, 40);
+}
+
+std::u32string row_text(const Terminal& t, int y) {
+  std::u32string text;
+  for (int x = 0; x < 80; ++x) text += t.cells[y * 80 + x].glyph;
+  return text.substr(0, text.find_last_not_of(U' ') + 1);
+}
+
+TEST(TerminalRenderer, TheLineBelowTheScreenSendsOnlyWhatChangedAndErasesWhatItLost) {
+  TextScreen screen;
+  screen.put(0, 24, 'z', 0x07);
+  screen.set_cursor(3, 4);
+  TerminalRenderer renderer;
+  Terminal t;
+  kitpc::TextLine line;
+  line.add("A: 1/2 one ", 0x07);
+  line.add("\xFE", 0x0C);  // a square, light red on black
+  line.add("  B: empty", 0x07);
+  t.play(renderer.frame(screen, line));
+  expect_shows(t, screen);
+  EXPECT_EQ(row_text(t, 25), U"A: 1/2 one \u25A0  B: empty");
+  EXPECT_EQ(t.cells[25 * 80 + 11].fg, 91);
+  EXPECT_EQ(t.cells[25 * 80 + 11].bg, 40);
+  EXPECT_EQ(renderer.frame(screen, line), "") << "nothing changed, nothing sent";
+
+  // The light goes out: one cell, and the cursor back where the screen has it.
+  line.text[11] = ' ';
+  std::string bytes = renderer.frame(screen, line);
+  t.play(bytes);
+  EXPECT_EQ(row_text(t, 25), U"A: 1/2 one    B: empty");
+  EXPECT_LT(bytes.size(), 40u) << bytes;
+  EXPECT_EQ(t.x, 3);
+  EXPECT_EQ(t.y, 4);
+  EXPECT_TRUE(t.cursor_visible);
+
+  // A shorter line, then none: what was further along is erased.
+  kitpc::TextLine shorter;
+  shorter.add("A: 2/2 two", 0x07);
+  t.play(renderer.frame(screen, shorter));
+  EXPECT_EQ(row_text(t, 25), U"A: 2/2 two");
+  t.play(renderer.frame(screen));
+  EXPECT_EQ(row_text(t, 25), U"");
+  expect_shows(t, screen);
+
+  // At most 80 cells, in the last column without a wrap.
+  kitpc::TextLine wide;
+  wide.add(std::string(79, '-') + "|overflow", 0x07);
+  t.play(renderer.frame(screen, wide));
+  EXPECT_EQ(row_text(t, 25), std::u32string(79, U'-') + U"|");
+  renderer.invalidate();
+  Terminal fresh;
+  fresh.play(renderer.frame(screen, wide));
+  EXPECT_EQ(row_text(fresh, 25), std::u32string(79, U'-') + U"|");
+  expect_shows(fresh, screen);
 }
 
 }  // namespace

@@ -39,41 +39,49 @@ constexpr std::int64_t break_window_us = 1000000;
 // drive, 3 and 4 for the second), X ends the run, Esc or F12 closes it.
 // While it is open the keys are the menu's.
 constexpr Key kit_key{0x00, 0x86};
-constexpr std::uint8_t menu_attribute = 0x70, light_attribute = 0x74;
+constexpr std::uint8_t menu_attribute = 0x70, menu_light_attribute = 0x74;
+// Where the terminal has a row below the PC's screen, the drive strip there
+// shows each floppy drive's disk and activity light, as the window's panel does.
+constexpr std::uint8_t strip_attribute = 0x07, strip_light_attribute = 0x0C;
 constexpr std::uint8_t light_on = 0xFE;  // a small square in code page 437
+// How often a busy program's operations look at the drives, and a wait with
+// an activity light on looks whether it went out.
+constexpr std::int64_t drive_look_interval_us = frame_interval_us;
 
-// The menu's line: its text, and the attribute of each character.
-struct MenuLine {
-  std::string text;
-  std::string attributes;
-  bool operator==(const MenuLine&) const = default;
-};
+// The disk in a drive, as the menu and the strip name it: "1/3 one ro", "empty".
+std::string disk_text(const DriveView& d) {
+  if (d.disk == 0) return "empty";
+  std::string name = d.name.substr(0, 8);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return std::to_string(d.disk) + "/" + std::to_string(d.disks) + " " + name + (d.write_protected ? " ro" : "");
+}
 
-MenuLine menu_line(const std::vector<DriveView>& drives) {
-  MenuLine line;
-  const auto add = [&](std::string_view text, std::uint8_t attribute = menu_attribute) {
-    line.text += text;
-    line.attributes.append(text.size(), static_cast<char>(attribute));
-  };
-  add(" Kit \xB3");
+std::string light(const DriveView& d) { return std::string(1, static_cast<char>(d.busy ? light_on : ' ')); }
+
+TextLine menu_line(const std::vector<DriveView>& drives) {
+  TextLine line;
+  line.add(" Kit \xB3", menu_attribute);
   char key = '1';
   for (const DriveView& d : drives) {
-    add(std::string(" ") + d.letter + ": ");
-    if (d.disk > 0) {
-      std::string name = d.name.substr(0, 8);
-      for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-      add(std::to_string(d.disk) + "/" + std::to_string(d.disks) + " " + name);
-      if (d.write_protected) add(" ro");
-    } else {
-      add("empty");
-    }
-    add(std::string(1, static_cast<char>(d.busy ? light_on : ' ')), light_attribute);
-    add(std::string(1, key++) + " swap ");
-    add(std::string(1, key++) + " eject \xB3");
+    line.add(std::string(" ") + d.letter + ": " + disk_text(d), menu_attribute);
+    line.add(light(d), menu_light_attribute);
+    line.add(std::string(1, key++) + " swap ", menu_attribute);
+    line.add(std::string(1, key++) + " eject \xB3", menu_attribute);
   }
-  if (drives.empty()) add(" no floppy drives \xB3");
-  add(" X end run \xB3 Esc");
+  if (drives.empty()) line.add(" no floppy drives \xB3", menu_attribute);
+  line.add(" X end run \xB3 Esc", menu_attribute);
+  return line;
+}
+
+// "A: 1/3 one ■  B: 1/3 work1  ", or nothing without floppy drives.
+TextLine drive_strip(const std::vector<DriveView>& drives) {
+  TextLine line;
+  for (const DriveView& d : drives) {
+    line.add(std::string(1, d.letter) + ": " + disk_text(d) + " ", strip_attribute);
+    line.add(light(d), strip_light_attribute);
+    line.add("  ", strip_attribute);
+  }
   return line;
 }
 
@@ -84,6 +92,8 @@ class TerminalDisplay final : public Display {
   void pump() override {
     const std::int64_t now = clock_.now_us();
     if (now >= next_input_us_) take_input(now);
+    if (now >= next_drive_look_us_) look_at_drives(now);
+    drives_looked_at_ = false;  // the operation after this may work on a drive
     if (now >= next_frame_us_ && changed()) draw();
   }
 
@@ -93,6 +103,7 @@ class TerminalDisplay final : public Display {
       std::int64_t now = clock_.now_us();
       take_input(now);
       if (wake_on_input && keys_taken_ != keys_before) return;
+      if (now >= next_drive_look_us_) look_at_drives(now);
       bool dirty = changed();
       if (dirty && now >= next_frame_us_ && fits_before(now, deadline_us)) {
         draw();
@@ -102,6 +113,10 @@ class TerminalDisplay final : public Display {
       if (now >= deadline_us) return;
       std::int64_t wake = deadline_us;
       if (dirty && next_frame_us_ > now && fits_before(next_frame_us_, deadline_us)) wake = next_frame_us_;
+      // A light lit by the operations before the wait, or one that goes out
+      // in it (nothing else changes a drive meanwhile), shows while it lasts.
+      if (drives_shown() && (!drives_looked_at_ || light_on()) && fits_before(next_drive_look_us_, deadline_us))
+        wake = std::min(wake, next_drive_look_us_);
       wake = std::min(wake, session_.key_deadline_us());
       if (wake < deadline_us) {
         session_.wait_for_input(wake - now);
@@ -129,30 +144,48 @@ class TerminalDisplay final : public Display {
     return start + draw_cost_us_ + draw_headroom_us <= deadline;
   }
 
+  // The drives as the machine has them now; their pictures change when these do.
+  void look_at_drives(std::int64_t now) {
+    next_drive_look_us_ = now + drive_look_interval_us;
+    drives_looked_at_ = true;
+    std::vector<DriveView> drives = frame().floppy_drives();
+    if (drives == drives_) return;
+    drives_ = std::move(drives);
+    ++drives_generation_;
+  }
+
+  // The terminal shows the drives: on the row below the screen, or in the menu.
+  bool drives_shown() const { return !drives_.empty() && (menu_open_ || session_.room_below()); }
+  bool light_on() const {
+    return std::any_of(drives_.begin(), drives_.end(), [](const DriveView& d) { return d.busy; });
+  }
+
   bool changed() const {
     const TextScreen& screen = frame().text();
-    if (menu_open_ != drawn_menu_open_ || (menu_open_ && menu_line(frame().floppy_drives()) != drawn_menu_)) return true;
     return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
-           screen.cursor_end() != drawn_cursor_end_ || session_.picture_lost();
+           screen.cursor_end() != drawn_cursor_end_ || menu_open_ != drawn_menu_open_ ||
+           drives_generation_ != drawn_drives_generation_ || session_.picture_lost();
   }
 
   void draw() {
     const std::int64_t start = clock_.now_us();
     const TextScreen& screen = frame().text();
     drawn_menu_open_ = menu_open_;
+    drawn_drives_generation_ = drives_generation_;
+    const TextLine strip = drive_strip(drives_);
     if (menu_open_) {
       // The menu lies over the bottom row of a copy of the screen.
       TextScreen shown = screen;
-      drawn_menu_ = menu_line(frame().floppy_drives());
+      const TextLine menu = menu_line(drives_);
       const int row = TextScreen::rows - 1;
       for (int x = 0; x < shown.columns(); ++x) {
-        const bool text = static_cast<std::size_t>(x) < drawn_menu_.text.size();
-        shown.put(x, row, text ? static_cast<std::uint8_t>(drawn_menu_.text[std::size_t(x)]) : ' ',
-                  text ? static_cast<std::uint8_t>(drawn_menu_.attributes[std::size_t(x)]) : menu_attribute);
+        const bool text = static_cast<std::size_t>(x) < menu.text.size();
+        shown.put(x, row, text ? static_cast<std::uint8_t>(menu.text[std::size_t(x)]) : ' ',
+                  text ? static_cast<std::uint8_t>(menu.attributes[std::size_t(x)]) : menu_attribute);
       }
-      session_.show(shown);
+      session_.show(shown, strip);
     } else {
-      session_.show(screen);
+      session_.show(screen, strip);
     }
     drawn_generation_ = screen.generation();
     drawn_cursor_start_ = screen.cursor_start();
@@ -168,6 +201,7 @@ class TerminalDisplay final : public Display {
     for (const Key& key : session_.read_keys(now)) {
       if (menu_open_) {
         menu_key(key);
+        next_drive_look_us_ = now;  // a disk swapped shows at once
       } else if (key == kit_key) {
         menu_open_ = true;
       } else {
@@ -204,7 +238,10 @@ class TerminalDisplay final : public Display {
   std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = first_draw_cost_us;
   std::uint64_t keys_taken_ = 0;
   bool menu_open_ = false, drawn_menu_open_ = false;
-  MenuLine drawn_menu_;
+  std::vector<DriveView> drives_;  // as last looked at
+  std::uint64_t drives_generation_ = 0, drawn_drives_generation_ = 0;
+  std::int64_t next_drive_look_us_ = 0;
+  bool drives_looked_at_ = false;  // since the program's last operation
   std::array<std::int64_t, break_presses> break_times_ = {-1, -1, -1};
 };
 

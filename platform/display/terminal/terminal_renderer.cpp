@@ -1,5 +1,6 @@
 #include "display/terminal/terminal_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "screen/cp437.h"
@@ -37,7 +38,7 @@ std::string attribute_sequence(std::uint8_t attribute) {
 }
 
 
-std::string TerminalRenderer::frame(const TextScreen& screen) {
+std::string TerminalRenderer::frame(const TextScreen& screen, const TextLine& below) {
   std::string out;
   // A 40-column mode is drawn 40 wide; the monochrome one in its own looks.
   const int columns = screen.columns();
@@ -47,33 +48,58 @@ std::string TerminalRenderer::frame(const TextScreen& screen) {
     out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
     terminal_attribute_ = -1;
     cursor_shape_ = -1;
+    drawn_below_ = {};
   }
   bool drew = !valid_;
   int at_x = -1, at_y = -1;  // where the terminal's cursor is after what we sent, -1 unknown
+  const auto go_to = [&](int x, int y) {
+    if (!drew) {
+      out += "\x1b[?25l";  // no cursor flying over the cells being drawn
+      drew = true;
+    }
+    if (x != at_x || y != at_y) move_to(out, x, y);
+  };
+  // `shown`: the attribute as the terminal shows it, 0x100 underlined.
+  const auto put = [&](int x, int y, int width, std::uint8_t ch, int shown) {
+    go_to(x, y);
+    if (shown != terminal_attribute_) {
+      out += attribute_sequence(static_cast<std::uint8_t>(shown));
+      if (shown & 0x100) out += "\x1b[4m";
+      terminal_attribute_ = shown;
+    }
+    append_cp437_utf8(out, ch);
+    // After the last column the terminal waits to wrap: move explicitly.
+    at_x = x + 1 < width ? x + 1 : -1;
+    at_y = y;
+  };
   const auto& memory = screen.memory();
   for (int i = 0; i < columns * TextScreen::rows; ++i) {
     const std::uint8_t ch = memory[i * 2], attribute = memory[i * 2 + 1];
     const auto cell = static_cast<std::uint16_t>(ch | attribute << 8);
     if (valid_ && drawn_[i] == cell) continue;
-    if (!drew) {
-      out += "\x1b[?25l";  // no cursor flying over the cells being drawn
-      drew = true;
-    }
-    const int x = i % columns, y = i / columns;
-    if (x != at_x || y != at_y) move_to(out, x, y);
     const CellLook look = screen.look(attribute);
-    const int shown = look.foreground | look.background << 4 | (look.blink ? 0x80 : 0) | (look.underline ? 0x100 : 0);
-    if (shown != terminal_attribute_) {
-      out += attribute_sequence(static_cast<std::uint8_t>(shown));
-      if (look.underline) out += "\x1b[4m";
-      terminal_attribute_ = shown;
-    }
-    append_cp437_utf8(out, ch);
+    put(i % columns, i / columns, columns, ch,
+        look.foreground | look.background << 4 | (look.blink ? 0x80 : 0) | (look.underline ? 0x100 : 0));
     drawn_[i] = cell;
-    // After the last column the terminal waits to wrap: move explicitly.
-    at_x = x + 1 < columns ? x + 1 : -1;
-    at_y = y;
   }
+
+  const std::size_t below_cells =
+      std::min({below.text.size(), below.attributes.size(), std::size_t{TextScreen::max_columns}});
+  for (std::size_t x = 0; x < below_cells; ++x) {
+    if (x < drawn_below_.text.size() && drawn_below_.text[x] == below.text[x] &&
+        drawn_below_.attributes[x] == below.attributes[x])
+      continue;
+    put(static_cast<int>(x), TextScreen::rows, TextScreen::max_columns, static_cast<std::uint8_t>(below.text[x]),
+        static_cast<std::uint8_t>(below.attributes[x]));
+  }
+  if (drawn_below_.text.size() > below_cells) {
+    // What the line had further along is erased to the terminal's own blank.
+    go_to(static_cast<int>(below_cells), TextScreen::rows);
+    out += "\x1b[0m\x1b[K";
+    terminal_attribute_ = -1;
+  }
+  drawn_below_.text = below.text.substr(0, below_cells);
+  drawn_below_.attributes = below.attributes.substr(0, below_cells);
   valid_ = true;
 
   const int shape = cursor_shape(screen);

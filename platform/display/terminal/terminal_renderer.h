@@ -1,5 +1,6 @@
 // Draws the PC's text screen in an ANSI terminal: code page 437 as UTF-8,
-// attributes as the terminal's 16 colours, the BIOS cursor as its cursor.
+// attributes as the terminal's 16 colours, the BIOS cursor as its cursor;
+// and, where the terminal has the room, a line of the kit's own below it.
 // It keeps what it drew last and sends only the cells that changed.
 #pragma once
 
@@ -12,12 +13,25 @@
 
 namespace kitpc {
 
+// A line of cells of the kit's own: code page 437 characters, each with the
+// PC attribute it is shown in.
+struct TextLine {
+  std::string text;
+  std::string attributes;
+  void add(std::string_view more, std::uint8_t attribute) {
+    text += more;
+    attributes.append(more.size(), static_cast<char>(attribute));
+  }
+  bool operator==(const TextLine&) const = default;
+};
+
 class TerminalRenderer {
  public:
   // The bytes that bring the terminal from the picture drawn last to
-  // `screen`; empty when nothing changed. The first frame clears the
-  // terminal and draws every cell.
-  std::string frame(const TextScreen& screen);
+  // `screen`, with `below` on the terminal's row under the screen's 25 (at
+  // most 80 cells of it; empty: nothing there); empty when nothing changed.
+  // The first frame clears the terminal and draws every cell.
+  std::string frame(const TextScreen& screen, const TextLine& below = {});
   // The terminal no longer shows what was drawn (resized, used by another
   // program): the next frame draws everything again.
   void invalidate() { valid_ = false; }
@@ -25,6 +39,7 @@ class TerminalRenderer {
  private:
   static constexpr int cells = TextScreen::max_columns * TextScreen::rows;
   std::array<std::uint16_t, cells> drawn_{};  // character | attribute << 8
+  TextLine drawn_below_;
   bool valid_ = false;
   int mode_ = 3;  // the text mode drawn last
   int terminal_attribute_ = -1;  // the colours the terminal is set to (0x100: underlined), -1 unknown

@@ -16,8 +16,9 @@ namespace kitpc {
 namespace {
 
 constexpr std::string_view enter_alternate = "\x1b[?1049h";
-// The reset, then a new line below the 25 rows the picture used.
-constexpr std::string_view main_restore = "\x18\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n";
+// The reset, then a new line below the 25 rows the picture used, cleared of
+// the kit's line there.
+constexpr std::string_view main_restore = "\x18\x1b[0m\x1b[0 q\x1b[?25h\x1b[25;1H\r\n\x1b[J";
 constexpr std::string_view alternate_restore = "\x18\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 static_assert(main_restore.substr(0, terminal_reset_sequence.size()) == terminal_reset_sequence);
 static_assert(alternate_restore.substr(0, terminal_reset_sequence.size()) == terminal_reset_sequence);
@@ -137,6 +138,7 @@ TerminalSession::TerminalSession(Screen screen) : screen_(screen) {
     throw EnvironmentError("the terminal display needs a terminal (standard input and output are not one)");
   int columns = 0, rows = 0;
   terminal_size(columns, rows);
+  rows_ = rows;
   if (columns < min_columns || rows < min_rows)
     throw EnvironmentError("the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
                      "; the terminal display needs at least 80x25");
@@ -172,6 +174,7 @@ void TerminalSession::write(std::string_view bytes) { write_all(bytes); }
 bool TerminalSession::size_ok() {
   int columns = 0, rows = 0;
   terminal_size(columns, rows);
+  rows_ = rows;
   if (columns >= min_columns && rows >= min_rows) {
     if (showing_notice_) renderer_.invalidate();
     showing_notice_ = false;
@@ -186,7 +189,7 @@ bool TerminalSession::size_ok() {
 
 bool TerminalSession::picture_lost() const { return SessionSignals::picture_lost != 0; }
 
-void TerminalSession::show(const TextScreen& screen) {
+void TerminalSession::show(const TextScreen& screen, const TextLine& below) {
   if (SessionSignals::picture_lost) {
     SessionSignals::picture_lost = 0;
     renderer_.invalidate();
@@ -195,7 +198,8 @@ void TerminalSession::show(const TextScreen& screen) {
   } else if (showing_notice_ && !size_ok()) {
     return;
   }
-  write(renderer_.frame(screen));
+  static const TextLine nothing;
+  write(renderer_.frame(screen, room_below() ? below : nothing));
 }
 
 std::vector<Key> TerminalSession::read_keys(std::int64_t now_us) {

@@ -38,8 +38,11 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Brings the terminal to `screen`, sending only what changed; after a
-  // resize or a stop everything again.
-  void show(const TextScreen& screen);
+  // resize or a stop everything again. `below` goes on the row under the
+  // screen where the terminal has one, and nowhere else.
+  void show(const TextScreen& screen, const TextLine& below = {});
+  // The terminal had a row below the screen when last looked at.
+  bool room_below() const { return rows_ > min_rows; }
   // The terminal lost the picture (resized, stopped and continued) and the
   // next show() draws it whole.
   bool picture_lost() const;
@@ -78,6 +81,7 @@ class TerminalSession {
   KeyDecoder decoder_;
   std::int64_t last_byte_us_ = 0;
   bool showing_notice_ = false;
+  int rows_ = 0;  // the terminal's, when last looked at
 };
 
 // For the kit's own full-screen views (the chooser, the board): a terminal
