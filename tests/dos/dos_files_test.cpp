@@ -304,6 +304,50 @@ TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
   EXPECT_EQ(size_of("MOVED/INNER.DAT"), 5);
 }
 
+// What DOS itself creates, renames and deletes is put into the directory's
+// kept listing, the host's changes in between are seen all the same, and a
+// deleted entry that hid a host name differing only in case shows that one.
+TEST_F(DosTree, DosOwnChangesKeepTheListingRight) {
+  auto files = make();
+  Dos dos(*files);
+  const std::vector<std::string> before = {"FOO.TXT:20", "NOEXT:20", "README.TXT:20", "SETUP.EXE:20"};
+  ASSERT_EQ(dos.find("*.*", 0), before);
+  const int h = dos.create("NEW.$$$");
+  ASSERT_GT(h, 0);
+  dos.write(h, "new");
+  dos.close(h);
+  EXPECT_EQ(dos.rename("NEW.$$$", "NEW.DAT"), 0);
+  EXPECT_EQ(dos.find("N*.*", 0), (std::vector<std::string>{"NEW.DAT:20", "NOEXT:20"}));
+  EXPECT_EQ(dos.rename("NEW.DAT", "SUB\\NEW.DAT"), 0);
+  EXPECT_EQ(dos.find("N*.*", 0), (std::vector<std::string>{"NOEXT:20"}));
+  EXPECT_EQ(dos.find("SUB\\*.*", 0), (std::vector<std::string>{"INNER.DAT:20", "NEW.DAT:20"}));
+  EXPECT_EQ(dos.unlink("SUB\\NEW.DAT"), 0);
+  EXPECT_EQ(dos.find("SUB\\*.*", 0), (std::vector<std::string>{"INNER.DAT:20"}));
+  // The host makes a file just before DOS's own change in the same directory.
+  write_host(disk / "host.txt", "host");
+  EXPECT_GE(dos.create("MINE.TXT"), 5);
+  write_host(disk / "late.txt", "late");
+  EXPECT_EQ(dos.unlink("NOEXT"), 0);
+  EXPECT_EQ(dos.find("*.*", 0), (std::vector<std::string>{"FOO.TXT:20", "HOST.TXT:20", "LATE.TXT:20", "MINE.TXT:20",
+                                                          "README.TXT:20", "SETUP.EXE:20"}));
+  EXPECT_EQ(dos.unlink("FOO.TXT"), 0);
+  EXPECT_EQ(dos.read_file("FOO.TXT"), "lower");
+  EXPECT_EQ(dos.unlink("FOO.TXT"), 0);
+  EXPECT_EQ(dos.read_file("FOO.TXT"), "error 2");
+  // A directory moved away leaves nothing of its tree to a new one of its name.
+  EXPECT_EQ(dos.mkdir("A"), 0);
+  EXPECT_EQ(dos.mkdir("A\\B"), 0);
+  EXPECT_GE(dos.create("A\\B\\OLD.TXT"), 5);
+  EXPECT_EQ(dos.find("A\\B\\*.*", 0), (std::vector<std::string>{"OLD.TXT:20"}));
+  EXPECT_EQ(dos.rename("A", "Z"), 0);
+  EXPECT_EQ(dos.mkdir("A"), 0);
+  EXPECT_EQ(dos.mkdir("A\\B"), 0);
+  EXPECT_EQ(dos.find("A\\B\\*.*", 0), (std::vector<std::string>{"error 18"}));
+  write_host(disk / "A" / "B" / "HOST.TXT", "host");
+  EXPECT_EQ(dos.find("A\\B\\*.*", 0), (std::vector<std::string>{"HOST.TXT:20"}));
+  EXPECT_EQ(dos.find("Z\\B\\*.*", 0), (std::vector<std::string>{"OLD.TXT:20"}));
+}
+
 TEST_F(DosTree, ReadOnlyFilesAreKept) {
   auto files = make();
   Dos dos(*files);
