@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -282,10 +283,12 @@ void DosFiles::take_changes() {
         if (const auto listing = listings_.find(key); listing != listings_.end() && key != told) listing->second.kept = false;
       if (e->mask & IN_IGNORED) watched_.erase(watched);
     }
+    // Room for another event left over: the kernel had no more to tell.
+    if (static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof events) break;
   }
 }
 
-const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
+const DosFiles::Entries& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
   if (!changes_taken_) {
     take_changes();
     changes_taken_ = in_call_;
@@ -328,7 +331,7 @@ const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& 
   });
   // Of host names that differ only in case DOS sees the byte-wise smallest.
   for (Entry& entry : entries) {
-    if (!listing.entries.empty() && listing.entries.back().dos_name == entry.dos_name) {
+    if (!listing.entries.empty() && listing.entries.back()->dos_name == entry.dos_name) {
       listing.twins.insert(entry.dos_name);
       const std::string line = "hidden " + dos_dir + "\\" + entry.dos_name + " " + entry.host_name;
       if (note && !hidden_noted_[{d.letter, line}]) {
@@ -337,7 +340,7 @@ const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& 
       }
       continue;
     }
-    listing.entries.push_back(std::move(entry));
+    listing.entries.push_back(std::make_unique<const Entry>(std::move(entry)));
   }
   return listing.entries;
 }
@@ -352,10 +355,20 @@ void DosFiles::forget_tree(char letter, const std::string& host_dir) {
     at = listings_.erase(at);
 }
 
-std::vector<DosFiles::Entry>::const_iterator DosFiles::find_entry(const std::vector<Entry>& entries, const std::string& name) {
-  const auto at = std::lower_bound(entries.begin(), entries.end(), name,
-                                   [](const Entry& e, const std::string& n) { return e.dos_name < n; });
-  return at != entries.end() && at->dos_name == name ? at : entries.end();
+namespace {
+
+// Where the DOS name `name` is or would go in sorted entries.
+template <class Entries>
+auto place_of(Entries& entries, const std::string& name) {
+  return std::lower_bound(entries.begin(), entries.end(), name,
+                          [](const auto& e, const std::string& n) { return e->dos_name < n; });
+}
+
+}  // namespace
+
+DosFiles::Entries::const_iterator DosFiles::find_entry(const Entries& entries, const std::string& name) {
+  const auto at = place_of(entries, name);
+  return at != entries.end() && (*at)->dos_name == name ? at : entries.end();
 }
 
 void DosFiles::own_changes(const std::vector<OwnChange>& changes) {
@@ -377,13 +390,12 @@ void DosFiles::own_changes(const std::vector<OwnChange>& changes) {
       listings_.erase(found);
       continue;
     }
-    auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), *name,
-                               [](const Entry& e, const std::string& n) { return e.dos_name < n; });
-    const bool listed = at != listing.entries.end() && at->dos_name == *name;
+    const auto at = place_of(listing.entries, *name);
+    const bool listed = at != listing.entries.end() && (*at)->dos_name == *name;
     if (c.event & (IN_CREATE | IN_MOVED_TO)) {
       if (listed) listings_.erase(found);
-      else listing.entries.insert(at, Entry{*name, c.host_name, c.attrib, 0, 0});
-    } else if (!listed || at->host_name != c.host_name || listing.twins.count(*name)) {
+      else listing.entries.insert(at, std::make_unique<const Entry>(Entry{*name, c.host_name, c.attrib, 0, 0}));
+    } else if (!listed || (*at)->host_name != c.host_name || listing.twins.count(*name)) {
       listings_.erase(found);  // a twin comes to light, or the listing was not right
     } else {
       listing.entries.erase(at);
@@ -433,11 +445,11 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
   out.dos_dir = std::string(1, d->letter) + ":";
   out.host_dir = ".";
   for (std::size_t i = 0; i + 1 < out.parts.size(); ++i) {
-    const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir);
+    const Entries& entries = list(*d, out.host_dir, out.dos_dir);
     const auto found = find_entry(entries, out.parts[i]);
-    if (found == entries.end() || !(found->attrib & attr_directory)) return dos_path_not_found;
-    out.host_dir = join(out.host_dir, found->host_name);
-    out.dos_dir += "\\" + found->dos_name;
+    if (found == entries.end() || !((*found)->attrib & attr_directory)) return dos_path_not_found;
+    out.host_dir = join(out.host_dir, (*found)->host_name);
+    out.dos_dir += "\\" + (*found)->dos_name;
   }
   if (out.root()) return dos_ok;
   out.name = out.parts.back();
@@ -446,10 +458,10 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
     out.device = device;
     return dos_ok;
   }
-  const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir);
+  const Entries& entries = list(*d, out.host_dir, out.dos_dir);
   const auto found = find_entry(entries, out.name);
   // The entry as it is now: a write does not change its directory.
-  if (found != entries.end()) out.entry = entry_of(*d, -1, out.host_dir, found->host_name, found->dos_name);
+  if (found != entries.end()) out.entry = entry_of(*d, -1, out.host_dir, (*found)->host_name, (*found)->dos_name);
   return dos_ok;
 }
 
@@ -593,8 +605,8 @@ DosError DosFiles::create(DosCall& c) {
       return errno == EEXIST ? dos_access_denied : from_errno(errno, dos_path_not_found);
     }
     if (!r.entry) own_changes({{r.drive->letter, r.host_dir, IN_CREATE, r.name, attr_archive}});
-    struct stat st{};
-    if (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return dos_access_denied;
+    struct stat st{};  // what O_EXCL made is a new file; what was emptied may have been replaced meanwhile
+    if (r.entry && (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) return dos_access_denied;
     changed(*r.drive, r.entry ? r.entry->size : 0, 0);
   }
   handles_[static_cast<std::size_t>(h)] = std::move(file);
@@ -774,7 +786,9 @@ DosError DosFiles::rename(DosCall& c) {
   if ((from.entry->attrib & attr_directory) && from.host_dir != to.host_dir) return dos_access_denied;
   if (const DosError e = need_disk(*from.drive, /*writing=*/true)) return e;
   const HostFd old_dir = open_beneath(from.drive->root.get(), from.host_dir, O_PATH | O_DIRECTORY);
-  const HostFd new_dir = open_beneath(to.drive->root.get(), to.host_dir, O_PATH | O_DIRECTORY);
+  const HostFd other_dir =
+      to.host_dir == from.host_dir ? HostFd() : open_beneath(to.drive->root.get(), to.host_dir, O_PATH | O_DIRECTORY);
+  const HostFd& new_dir = to.host_dir == from.host_dir ? old_dir : other_dir;
   if (!old_dir || !new_dir) return dos_path_not_found;
   if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), to.name.c_str(), RENAME_NOREPLACE) != 0) {
     const int error = errno;
@@ -950,11 +964,11 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
       dots.push_back({"..", "..", attr_directory, 0, st.st_mtime});
     }
   }
-  const std::vector<Entry>& listed = list(*d, search.host_dir, search.dos_dir);
+  const Entries& listed = list(*d, search.host_dir, search.dos_dir);
   for (; index < dot_count + listed.size(); ++index) {
     const bool dot = index < dot_count;
     if (dot && dots.empty()) continue;  // the directory is gone
-    const Entry& named = dot ? dots[index] : listed[index - dot_count];
+    const Entry& named = dot ? dots[index] : *listed[index - dot_count];
     const auto excluded = [&](const Entry& e) { return (e.attrib & (attr_hidden | attr_system | attr_directory) & ~wanted) != 0; };
     if (!pattern_matches(pattern, named.dos_name) || excluded(named)) continue;
     std::optional<Entry> now = dot ? named : entry_of(*d, -1, search.host_dir, named.host_name, named.dos_name);

@@ -212,6 +212,9 @@ class DosFiles {
     std::optional<std::string> device;
     bool root() const { return parts.empty(); }
   };
+  // A directory's entries, sorted by DOS name, one entry a name; each kept
+  // apart, so that what DOS makes and removes moves pointers only.
+  using Entries = std::vector<std::unique_ptr<const Entry>>;
   struct Search {
     char letter;
     std::string host_dir, dos_dir;
@@ -226,7 +229,7 @@ class DosFiles {
   // The entries DOS sees in a directory, sorted, read again only when the
   // directory changed. Their names and kinds are right; the rest is
   // entry_of's to tell.
-  const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
+  const Entries& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
   // One host entry as DOS sees it now (in the open directory `dir`, or with
   // -1 by its path beneath the drive's directory), or nothing when DOS does
   // not see it.
@@ -293,11 +296,11 @@ class DosFiles {
   std::vector<Search> searches_;
   struct Listing {
     bool kept = false;  // the kernel watches its directory: it may be used again until a change is heard of
-    std::vector<Entry> entries;   // sorted by DOS name, one entry a name
+    Entries entries;
     std::set<std::string> twins;  // the DOS names whose entry hides a host name differing only in case
   };
   // The entry of the DOS name `name` in a listing, or its end.
-  static std::vector<Entry>::const_iterator find_entry(const std::vector<Entry>& entries, const std::string& name);
+  static Entries::const_iterator find_entry(const Entries& entries, const std::string& name);
   std::map<std::pair<char, std::string>, Listing> listings_;
   HostFd watch_;  // inotify
   std::map<int, std::set<std::pair<char, std::string>>> watched_;  // the listings of each watched directory
