@@ -95,6 +95,22 @@ std::time_t host_time(std::uint16_t date, std::uint16_t time) {
   t.tm_min = (time >> 5) & 0x3F;
   t.tm_sec = (time & 0x1F) * 2;
   t.tm_isdst = -1;
+  // mktime reads the zone's rules again on every call. Where the clock's
+  // offset stays the same for a day either side, the local time has that
+  // one answer, found with the rules already read; near a change of the
+  // offset mktime decides.
+  std::tm as_utc = t;
+  const std::time_t fields = timegm(&as_utc);
+  const auto offset_at = [](std::time_t when) -> std::optional<long> {
+    std::tm local{};
+    return localtime_r(&when, &local) ? std::optional<long>(local.tm_gmtoff) : std::nullopt;
+  };
+  constexpr std::time_t day_and_more = 26 * 3600;  // beyond any zone's offset
+  if (const std::optional<long> offset = offset_at(fields)) {
+    const std::time_t guess = fields - *offset;
+    const std::optional<long> now = offset_at(guess);
+    if (now && now == offset_at(guess - day_and_more) && now == offset_at(guess + day_and_more)) return fields - *now;
+  }
   return std::mktime(&t);
 }
 
