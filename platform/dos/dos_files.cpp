@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -94,6 +95,22 @@ std::time_t host_time(std::uint16_t date, std::uint16_t time) {
   t.tm_min = (time >> 5) & 0x3F;
   t.tm_sec = (time & 0x1F) * 2;
   t.tm_isdst = -1;
+  // mktime reads the zone's rules again on every call. Where the clock's
+  // offset stays the same for a day either side, the local time has that
+  // one answer, found with the rules already read; near a change of the
+  // offset mktime decides.
+  std::tm as_utc = t;
+  const std::time_t fields = timegm(&as_utc);
+  const auto offset_at = [](std::time_t when) -> std::optional<long> {
+    std::tm local{};
+    return localtime_r(&when, &local) ? std::optional<long>(local.tm_gmtoff) : std::nullopt;
+  };
+  constexpr std::time_t day_and_more = 26 * 3600;  // beyond any zone's offset
+  if (const std::optional<long> offset = offset_at(fields)) {
+    const std::time_t guess = fields - *offset;
+    const std::optional<long> now = offset_at(guess);
+    if (now && now == offset_at(guess - day_and_more) && now == offset_at(guess + day_and_more)) return fields - *now;
+  }
   return std::mktime(&t);
 }
 
@@ -268,19 +285,26 @@ void DosFiles::take_changes() {
       }
       const auto watched = watched_.find(e->wd);
       if (watched == watched_.end()) continue;
-      if (own_change_ && (e->mask & IN_CREATE) && e->len && own_change_->second == e->name &&
-          watched->second.count(own_change_->first)) {
-        own_change_.reset();  // the entry DOS itself just made, already in its listing
-        continue;
+      // DOS's own change is no news to the listing it is made through; any
+      // other listing of the same directory is read again.
+      const auto own = std::find_if(own_changes_.begin(), own_changes_.end(), [&](const OwnChange& c) {
+        return (e->mask & c.event) && e->len && c.host_name == e->name && watched->second.count({c.letter, c.host_dir});
+      });
+      std::optional<std::pair<char, std::string>> told;
+      if (own != own_changes_.end()) {
+        told = std::make_pair(own->letter, own->host_dir);
+        own_changes_.erase(own);
       }
       for (const auto& key : watched->second)
-        if (const auto listing = listings_.find(key); listing != listings_.end()) listing->second.kept = false;
+        if (const auto listing = listings_.find(key); listing != listings_.end() && key != told) listing->second.kept = false;
       if (e->mask & IN_IGNORED) watched_.erase(watched);
     }
+    // Room for another event left over: the kernel had no more to tell.
+    if (static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof events) break;
   }
 }
 
-const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
+const DosFiles::Entries& DosFiles::list(Drive& d, const std::string& host_dir, const std::string& dos_dir) {
   if (!changes_taken_) {
     take_changes();
     changes_taken_ = in_call_;
@@ -323,7 +347,8 @@ const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& 
   });
   // Of host names that differ only in case DOS sees the byte-wise smallest.
   for (Entry& entry : entries) {
-    if (!listing.entries.empty() && listing.entries.back().dos_name == entry.dos_name) {
+    if (!listing.entries.empty() && listing.entries.back()->dos_name == entry.dos_name) {
+      listing.twins.insert(entry.dos_name);
       const std::string line = "hidden " + dos_dir + "\\" + entry.dos_name + " " + entry.host_name;
       if (note && !hidden_noted_[{d.letter, line}]) {
         note(line);
@@ -331,29 +356,67 @@ const std::vector<DosFiles::Entry>& DosFiles::list(Drive& d, const std::string& 
       }
       continue;
     }
-    listing.entries.push_back(std::move(entry));
+    listing.entries.push_back(std::make_unique<const Entry>(std::move(entry)));
   }
   return listing.entries;
 }
 
 void DosFiles::forget(char letter, const std::string& host_dir) { listings_.erase(std::make_pair(letter, host_dir)); }
 
-void DosFiles::made(char letter, const std::string& host_dir, const std::string& host_name, std::uint8_t attrib) {
-  const auto key = std::make_pair(letter, host_dir);
-  const auto found = listings_.find(key);
-  const std::optional<std::string> name = dos_name(host_name);
-  if (found == listings_.end() || !found->second.kept || !name) return forget(letter, host_dir);
-  own_change_ = std::make_pair(key, host_name);
+void DosFiles::forget_tree(char letter, const std::string& host_dir) {
+  forget(letter, host_dir);
+  const std::string beneath = host_dir + "/";
+  auto at = listings_.lower_bound({letter, beneath});
+  while (at != listings_.end() && at->first.first == letter && at->first.second.starts_with(beneath))
+    at = listings_.erase(at);
+}
+
+namespace {
+
+// Where the DOS name `name` is or would go in sorted entries.
+template <class Entries>
+auto place_of(Entries& entries, const std::string& name) {
+  return std::lower_bound(entries.begin(), entries.end(), name,
+                          [](const auto& e, const std::string& n) { return e->dos_name < n; });
+}
+
+}  // namespace
+
+DosFiles::Entries::const_iterator DosFiles::find_entry(const Entries& entries, const std::string& name) {
+  const auto at = place_of(entries, name);
+  return at != entries.end() && (*at)->dos_name == name ? at : entries.end();
+}
+
+void DosFiles::own_changes(const std::vector<OwnChange>& changes) {
+  own_changes_.clear();
+  for (const OwnChange& c : changes)
+    if (const auto found = listings_.find({c.letter, c.host_dir}); found != listings_.end() && found->second.kept)
+      own_changes_.push_back(c);
+  // The kernel has queued the changes by now, behind whatever the host did before.
   take_changes();
-  const bool heard = !own_change_;
-  own_change_.reset();
-  Listing& listing = found->second;
-  if (!heard || !listing.kept) return forget(letter, host_dir);  // the host changed it too
-  const Entry entry{*name, host_name, attrib, 0, 0};
-  const auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), entry,
-                                   [](const Entry& a, const Entry& b) { return a.dos_name < b.dos_name; });
-  if (at != listing.entries.end() && at->dos_name == entry.dos_name) return forget(letter, host_dir);
-  listing.entries.insert(at, entry);
+  std::set<std::pair<char, std::string>> unheard;
+  for (const OwnChange& c : own_changes_) unheard.insert({c.letter, c.host_dir});
+  own_changes_.clear();
+  for (const OwnChange& c : changes) {
+    const auto found = listings_.find({c.letter, c.host_dir});
+    if (found == listings_.end()) continue;
+    Listing& listing = found->second;
+    const std::optional<std::string> name = dos_name(c.host_name);
+    if (!listing.kept || unheard.count(found->first) || !name) {
+      listings_.erase(found);
+      continue;
+    }
+    const auto at = place_of(listing.entries, *name);
+    const bool listed = at != listing.entries.end() && (*at)->dos_name == *name;
+    if (c.event & (IN_CREATE | IN_MOVED_TO)) {
+      if (listed) listings_.erase(found);
+      else listing.entries.insert(at, std::make_unique<const Entry>(Entry{*name, c.host_name, c.attrib, 0, 0}));
+    } else if (!listed || (*at)->host_name != c.host_name || listing.twins.count(*name)) {
+      listings_.erase(found);  // a twin comes to light, or the listing was not right
+    } else {
+      listing.entries.erase(at);
+    }
+  }
 }
 
 DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, bool ask) {
@@ -398,13 +461,11 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
   out.dos_dir = std::string(1, d->letter) + ":";
   out.host_dir = ".";
   for (std::size_t i = 0; i + 1 < out.parts.size(); ++i) {
-    const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir);
-    const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
-      return e.dos_name == out.parts[i] && (e.attrib & attr_directory);
-    });
-    if (found == entries.end()) return dos_path_not_found;
-    out.host_dir = join(out.host_dir, found->host_name);
-    out.dos_dir += "\\" + found->dos_name;
+    const Entries& entries = list(*d, out.host_dir, out.dos_dir);
+    const auto found = find_entry(entries, out.parts[i]);
+    if (found == entries.end() || !((*found)->attrib & attr_directory)) return dos_path_not_found;
+    out.host_dir = join(out.host_dir, (*found)->host_name);
+    out.dos_dir += "\\" + (*found)->dos_name;
   }
   if (out.root()) return dos_ok;
   out.name = out.parts.back();
@@ -413,10 +474,10 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
     out.device = device;
     return dos_ok;
   }
-  const std::vector<Entry>& entries = list(*d, out.host_dir, out.dos_dir);
-  const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.dos_name == out.name; });
+  const Entries& entries = list(*d, out.host_dir, out.dos_dir);
+  const auto found = find_entry(entries, out.name);
   // The entry as it is now: a write does not change its directory.
-  if (found != entries.end()) out.entry = entry_of(*d, -1, out.host_dir, found->host_name, found->dos_name);
+  if (found != entries.end()) out.entry = entry_of(*d, -1, out.host_dir, (*found)->host_name, (*found)->dos_name);
   return dos_ok;
 }
 
@@ -559,9 +620,9 @@ DosError DosFiles::create(DosCall& c) {
       forget(r.drive->letter, r.host_dir);
       return errno == EEXIST ? dos_access_denied : from_errno(errno, dos_path_not_found);
     }
-    if (!r.entry) made(r.drive->letter, r.host_dir, r.name, attr_archive);
-    struct stat st{};
-    if (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return dos_access_denied;
+    if (!r.entry) own_changes({{r.drive->letter, r.host_dir, IN_CREATE, r.name, attr_archive}});
+    struct stat st{};  // what O_EXCL made is a new file; what was emptied may have been replaced meanwhile
+    if (r.entry && (::fstat(file->fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) return dos_access_denied;
     changed(*r.drive, r.entry ? r.entry->size : 0, 0);
   }
   handles_[static_cast<std::size_t>(h)] = std::move(file);
@@ -720,8 +781,12 @@ DosError DosFiles::remove(DosCall& c) {
   if (r.entry->attrib & (attr_directory | attr_readonly)) return dos_access_denied;
   if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
   const HostFd parent = open_beneath(r.drive->root.get(), r.host_dir, O_PATH | O_DIRECTORY);
-  forget(r.drive->letter, r.host_dir);
-  if (!parent || ::unlinkat(parent.get(), r.entry->host_name.c_str(), 0) != 0) return from_errno(errno, dos_file_not_found);
+  if (!parent || ::unlinkat(parent.get(), r.entry->host_name.c_str(), 0) != 0) {
+    const int error = errno;
+    forget(r.drive->letter, r.host_dir);
+    return from_errno(error, dos_file_not_found);
+  }
+  own_changes({{r.drive->letter, r.host_dir, IN_DELETE, r.entry->host_name}});
   changed(*r.drive, r.entry->size, 0);
   return dos_ok;
 }
@@ -737,12 +802,19 @@ DosError DosFiles::rename(DosCall& c) {
   if ((from.entry->attrib & attr_directory) && from.host_dir != to.host_dir) return dos_access_denied;
   if (const DosError e = need_disk(*from.drive, /*writing=*/true)) return e;
   const HostFd old_dir = open_beneath(from.drive->root.get(), from.host_dir, O_PATH | O_DIRECTORY);
-  const HostFd new_dir = open_beneath(to.drive->root.get(), to.host_dir, O_PATH | O_DIRECTORY);
+  const HostFd other_dir =
+      to.host_dir == from.host_dir ? HostFd() : open_beneath(to.drive->root.get(), to.host_dir, O_PATH | O_DIRECTORY);
+  const HostFd& new_dir = to.host_dir == from.host_dir ? old_dir : other_dir;
   if (!old_dir || !new_dir) return dos_path_not_found;
-  forget(from.drive->letter, from.host_dir);
-  forget(to.drive->letter, to.host_dir);
-  if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), to.name.c_str(), RENAME_NOREPLACE) != 0)
-    return from_errno(errno, dos_file_not_found);
+  if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), to.name.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    forget(from.drive->letter, from.host_dir);
+    forget(to.drive->letter, to.host_dir);
+    return from_errno(error, dos_file_not_found);
+  }
+  if (from.entry->attrib & attr_directory) forget_tree(from.drive->letter, host_path(from));
+  own_changes({{from.drive->letter, from.host_dir, IN_MOVED_FROM, from.entry->host_name},
+               {to.drive->letter, to.host_dir, IN_MOVED_TO, to.name, from.entry->attrib}});
   return dos_ok;
 }
 
@@ -809,7 +881,7 @@ DosError DosFiles::make_directory(DosCall& c) {
     forget(r.drive->letter, r.host_dir);
     return from_errno(errno, dos_path_not_found);
   }
-  made(r.drive->letter, r.host_dir, r.name, attr_directory);
+  own_changes({{r.drive->letter, r.host_dir, IN_CREATE, r.name, attr_directory}});
   return dos_ok;
 }
 
@@ -821,10 +893,13 @@ DosError DosFiles::remove_directory(DosCall& c) {
   if (r.parts == r.drive->cwd) return dos_remove_current_directory;
   if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
   const HostFd parent = open_beneath(r.drive->root.get(), r.host_dir, O_PATH | O_DIRECTORY);
-  forget(r.drive->letter, r.host_dir);
-  forget(r.drive->letter, host_path(r));
-  if (!parent || ::unlinkat(parent.get(), r.entry->host_name.c_str(), AT_REMOVEDIR) != 0)
-    return from_errno(errno, dos_path_not_found);
+  forget_tree(r.drive->letter, host_path(r));
+  if (!parent || ::unlinkat(parent.get(), r.entry->host_name.c_str(), AT_REMOVEDIR) != 0) {
+    const int error = errno;
+    forget(r.drive->letter, r.host_dir);
+    return from_errno(error, dos_path_not_found);
+  }
+  own_changes({{r.drive->letter, r.host_dir, IN_DELETE, r.entry->host_name}});
   return dos_ok;
 }
 
@@ -905,11 +980,11 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
       dots.push_back({"..", "..", attr_directory, 0, st.st_mtime});
     }
   }
-  const std::vector<Entry>& listed = list(*d, search.host_dir, search.dos_dir);
+  const Entries& listed = list(*d, search.host_dir, search.dos_dir);
   for (; index < dot_count + listed.size(); ++index) {
     const bool dot = index < dot_count;
     if (dot && dots.empty()) continue;  // the directory is gone
-    const Entry& named = dot ? dots[index] : listed[index - dot_count];
+    const Entry& named = dot ? dots[index] : *listed[index - dot_count];
     const auto excluded = [&](const Entry& e) { return (e.attrib & (attr_hidden | attr_system | attr_directory) & ~wanted) != 0; };
     if (!pattern_matches(pattern, named.dos_name) || excluded(named)) continue;
     std::optional<Entry> now = dot ? named : entry_of(*d, -1, search.host_dir, named.host_name, named.dos_name);

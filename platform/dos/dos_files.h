@@ -212,6 +212,9 @@ class DosFiles {
     std::optional<std::string> device;
     bool root() const { return parts.empty(); }
   };
+  // A directory's entries, sorted by DOS name, one entry a name; each kept
+  // apart, so that what DOS makes and removes moves pointers only.
+  using Entries = std::vector<std::unique_ptr<const Entry>>;
   struct Search {
     char letter;
     std::string host_dir, dos_dir;
@@ -226,7 +229,7 @@ class DosFiles {
   // The entries DOS sees in a directory, sorted, read again only when the
   // directory changed. Their names and kinds are right; the rest is
   // entry_of's to tell.
-  const std::vector<Entry>& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
+  const Entries& list(Drive& d, const std::string& host_dir, const std::string& dos_dir);
   // One host entry as DOS sees it now (in the open directory `dir`, or with
   // -1 by its path beneath the drive's directory), or nothing when DOS does
   // not see it.
@@ -237,9 +240,21 @@ class DosFiles {
   void take_changes();
   // A directory whose names DOS itself changed is read again.
   void forget(char letter, const std::string& host_dir);
-  // DOS made the entry `host_name` in the directory: it joins the kept
-  // listing, unless the host changed the directory too.
-  void made(char letter, const std::string& host_dir, const std::string& host_name, std::uint8_t attrib);
+  // A directory DOS moved or removed: its listing and those beneath it go.
+  void forget_tree(char letter, const std::string& host_dir);
+  // A change DOS itself has just made to a directory: `event` (IN_CREATE,
+  // IN_DELETE, IN_MOVED_FROM or IN_MOVED_TO) of the entry `host_name`.
+  struct OwnChange {
+    char letter;
+    std::string host_dir;
+    std::uint32_t event;
+    std::string host_name;
+    std::uint8_t attrib = 0;  // of an entry made
+  };
+  // The kept listings of DOS's own changes are updated in place when the
+  // kernel tells of those changes alone; a directory the host changed too,
+  // or an entry that hid a host name differing only in case, is read again.
+  void own_changes(const std::vector<OwnChange>& changes);
   std::string host_path(const Resolved& r) const;
   std::int64_t used_bytes(Drive& d);
   std::int64_t rounded(const Drive& d, std::int64_t size) const;
@@ -281,14 +296,17 @@ class DosFiles {
   std::vector<Search> searches_;
   struct Listing {
     bool kept = false;  // the kernel watches its directory: it may be used again until a change is heard of
-    std::vector<Entry> entries;
+    Entries entries;
+    std::set<std::string> twins;  // the DOS names whose entry hides a host name differing only in case
   };
+  // The entry of the DOS name `name` in a listing, or its end.
+  static Entries::const_iterator find_entry(const Entries& entries, const std::string& name);
   std::map<std::pair<char, std::string>, Listing> listings_;
   HostFd watch_;  // inotify
   std::map<int, std::set<std::pair<char, std::string>>> watched_;  // the listings of each watched directory
   bool in_call_ = false, changes_taken_ = false;  // the host's changes are taken once a call
-  // The change DOS itself is making, not to be taken for the host's.
-  std::optional<std::pair<std::pair<char, std::string>, std::string>> own_change_;
+  // The changes DOS itself is making, not to be taken for the host's.
+  std::vector<OwnChange> own_changes_;
   std::map<std::pair<char, std::string>, bool> hidden_noted_;
   std::vector<DosProgramSetup> programs_;
   std::uint16_t return_code_ = 0;     // of the last program executed, until function 4Dh takes it

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "base/errors.h"
@@ -304,6 +305,50 @@ TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
   EXPECT_EQ(size_of("MOVED/INNER.DAT"), 5);
 }
 
+// What DOS itself creates, renames and deletes is put into the directory's
+// kept listing, the host's changes in between are seen all the same, and a
+// deleted entry that hid a host name differing only in case shows that one.
+TEST_F(DosTree, DosOwnChangesKeepTheListingRight) {
+  auto files = make();
+  Dos dos(*files);
+  const std::vector<std::string> before = {"FOO.TXT:20", "NOEXT:20", "README.TXT:20", "SETUP.EXE:20"};
+  ASSERT_EQ(dos.find("*.*", 0), before);
+  const int h = dos.create("NEW.$$$");
+  ASSERT_GT(h, 0);
+  dos.write(h, "new");
+  dos.close(h);
+  EXPECT_EQ(dos.rename("NEW.$$$", "NEW.DAT"), 0);
+  EXPECT_EQ(dos.find("N*.*", 0), (std::vector<std::string>{"NEW.DAT:20", "NOEXT:20"}));
+  EXPECT_EQ(dos.rename("NEW.DAT", "SUB\\NEW.DAT"), 0);
+  EXPECT_EQ(dos.find("N*.*", 0), (std::vector<std::string>{"NOEXT:20"}));
+  EXPECT_EQ(dos.find("SUB\\*.*", 0), (std::vector<std::string>{"INNER.DAT:20", "NEW.DAT:20"}));
+  EXPECT_EQ(dos.unlink("SUB\\NEW.DAT"), 0);
+  EXPECT_EQ(dos.find("SUB\\*.*", 0), (std::vector<std::string>{"INNER.DAT:20"}));
+  // The host makes a file just before DOS's own change in the same directory.
+  write_host(disk / "host.txt", "host");
+  EXPECT_GE(dos.create("MINE.TXT"), 5);
+  write_host(disk / "late.txt", "late");
+  EXPECT_EQ(dos.unlink("NOEXT"), 0);
+  EXPECT_EQ(dos.find("*.*", 0), (std::vector<std::string>{"FOO.TXT:20", "HOST.TXT:20", "LATE.TXT:20", "MINE.TXT:20",
+                                                          "README.TXT:20", "SETUP.EXE:20"}));
+  EXPECT_EQ(dos.unlink("FOO.TXT"), 0);
+  EXPECT_EQ(dos.read_file("FOO.TXT"), "lower");
+  EXPECT_EQ(dos.unlink("FOO.TXT"), 0);
+  EXPECT_EQ(dos.read_file("FOO.TXT"), "error 2");
+  // A directory moved away leaves nothing of its tree to a new one of its name.
+  EXPECT_EQ(dos.mkdir("A"), 0);
+  EXPECT_EQ(dos.mkdir("A\\B"), 0);
+  EXPECT_GE(dos.create("A\\B\\OLD.TXT"), 5);
+  EXPECT_EQ(dos.find("A\\B\\*.*", 0), (std::vector<std::string>{"OLD.TXT:20"}));
+  EXPECT_EQ(dos.rename("A", "Z"), 0);
+  EXPECT_EQ(dos.mkdir("A"), 0);
+  EXPECT_EQ(dos.mkdir("A\\B"), 0);
+  EXPECT_EQ(dos.find("A\\B\\*.*", 0), (std::vector<std::string>{"error 18"}));
+  write_host(disk / "A" / "B" / "HOST.TXT", "host");
+  EXPECT_EQ(dos.find("A\\B\\*.*", 0), (std::vector<std::string>{"HOST.TXT:20"}));
+  EXPECT_EQ(dos.find("Z\\B\\*.*", 0), (std::vector<std::string>{"OLD.TXT:20"}));
+}
+
 TEST_F(DosTree, ReadOnlyFilesAreKept) {
   auto files = make();
   Dos dos(*files);
@@ -355,6 +400,40 @@ TEST_F(DosTree, DateAndTimeAreKeptThroughACopy) {
   ASSERT_EQ(stat((disk / "COPY.DAT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, when);
   EXPECT_EQ(read_host(disk / "COPY.DAT"), read_host(disk / "big.dat"));
+}
+
+// A DOS date and time is the host time mktime makes of it, in zones with
+// summer time north and south, with half hours, and without, on every day
+// DOS can name, at the hours the clock changes and at others.
+TEST(DosTime, HostTimeIsLocalTimeAsMktimeMakesIt) {
+  const char* const saved = std::getenv("TZ");
+  const std::string before = saved ? saved : "";
+  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "AEST-10AEDT,M10.1.0,M4.1.0/3", "NST3:30NDT,M3.2.0,M11.1.0"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    int differences = 0;
+    for (int days = 0; days < 128 * 512; ++days) {
+      const auto date = static_cast<std::uint16_t>(days);
+      const int month = (date >> 5) & 0x0F, day = date & 0x1F;
+      if (month < 1 || month > 12 || day < 1 || day > 31) continue;
+      for (const std::uint16_t time : {0, (1 << 11) | (59 << 5) | 29, 2 << 11, (2 << 11) | (30 << 5), 3 << 11, (13 << 11) | (37 << 5) | 21}) {
+        std::tm t{};
+        t.tm_year = 80 + (date >> 9);
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = time >> 11;
+        t.tm_min = (time >> 5) & 0x3F;
+        t.tm_sec = (time & 0x1F) * 2;
+        t.tm_isdst = -1;
+        if (kitpc::host_time(date, time) != std::mktime(&t) && ++differences < 5)
+          ADD_FAILURE() << zone << ": date " << date << " time " << time;
+      }
+    }
+    EXPECT_EQ(differences, 0) << zone;
+  }
+  if (saved) setenv("TZ", before.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
 }
 
 // A write that does not fit writes what does and says how much; the other
