@@ -64,14 +64,20 @@ while IFS= read -r file; do
 done < <(find platform -name '*.h' -o -name '*.cpp' | sort)
 
 # The programs see the public operations, the board's and the toolkit's
-# headers; the catalogue source beside them, the catalogue's.
+# headers, and the installer and the customiser their own folder's; the
+# catalogue source beside them, the catalogue's (and, for a demo machine,
+# the kit data directory and the fixture makers of tools/).
 while IFS= read -r file; do
+  program_dir=${file%%/*}
   while IFS= read -r header; do
     [ -e "platform/api/include/$header" ] || [ -e "board/$header" ] || [ -e "panels/$header" ] && continue
-    [ "$(basename "$file")" = catalogue.cpp ] && [ "$header" = catalogue/catalogue.h ] && continue
+    case $program_dir in install|zqinst) [ -e "$program_dir/$header" ] && continue ;; esac
+    if [ "$(basename "$file")" = catalogue.cpp ]; then
+      [ "$header" = catalogue/catalogue.h ] || [ "$header" = base/data_directory.h ] || [ -e "tools/$header" ] && continue
+    fi
     fault "$file: includes $header, which is not one of the programs' headers"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find board trainer panels lift -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+done < <(find board trainer panels lift install zqinst -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
 
 if [ "$faults" -gt 0 ]; then
   echo "check_layers: $faults include(s) against the layers" >&2
