@@ -5,7 +5,6 @@
 #include <cctype>
 #include <string>
 
-#include "dos.h"
 #include "getkey.h"
 #include "screen.h"
 #include "window/window.h"
@@ -23,19 +22,6 @@ constexpr std::array<std::string_view, 5> fatal_prefixes = {
 // Set while a fatal report is on the screen: a failure inside it ends the
 // run without a second report.
 bool reporting_fatal = false;
-
-// A key read straight from DOS (function 07h: no echo, no Ctrl-C check),
-// which pushes no recovery point: the fatal report must work with the
-// recovery stack full.
-int read_key_plainly() {
-  REGS r{};
-  r.h.ah = 0x07;
-  intdos(&r, &r);
-  if (r.h.al != 0) return r.h.al;
-  r.h.ah = 0x07;
-  intdos(&r, &r);
-  return 128 + r.h.al;
-}
 
 std::string substituted(std::string_view message, std::string_view substitution) {
   std::string text;
@@ -91,7 +77,7 @@ void fatal_report(FatalKind kind, const char* module, int line) {
   {
     const BoxShown box(message_box(text));
     flush_type_ahead();
-    while (read_key_plainly() != key_esc) {
+    while (read_dos_key() != key_esc) {
     }
   }
   throw FatalEnd{};

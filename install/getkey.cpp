@@ -28,6 +28,12 @@ int read_key() {
     pushed_key = -1;
     return key;
   }
+  return read_dos_key();
+}
+
+}  // namespace
+
+int read_dos_key() {
   const auto dos_read = [] {
     REGS r{};
     r.h.ah = 0x07;
@@ -37,8 +43,6 @@ int read_key() {
   const int key = dos_read();
   return key == 0 ? 128 + dos_read() : key;
 }
-
-}  // namespace
 
 int get_key() {
   const Nesting counted;

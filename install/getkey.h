@@ -20,3 +20,7 @@ void push_back_key(int key);
 void flush_type_ahead();
 // How many get_key calls are under way now (0 outside any).
 int key_nesting();
+// A key read straight from DOS (function 07h: no echo, no Ctrl-C check),
+// past the pushed-back key and without a recovery point, so that the fatal
+// report can read keys with the recovery stack full.
+int read_dos_key();
