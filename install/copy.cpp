@@ -598,17 +598,6 @@ void execute_step(const Step& step) {
 
 void run_steps(const Step* steps);
 
-// The help box of a message step, as the menus show it when ESC opened it:
-// any key goes on, ESC unwinds.
-void message_step(const Step& step) {
-  show_status({{"Any Key", "Continue"}, {"ESC", "Previous"}});
-  const std::vector<std::string> lines = wrap_paragraph(expand(step.arguments.text), 50);
-  Window* box = text_box(lines, 0, 0, 0, role_help);
-  const int key = get_key();
-  close_box(box);
-  if (key == key_esc) unwind();
-}
-
 // One step under its own recovery point; a failure of a skippable step
 // asks its question (S goes on with the next step).
 void run_step(const Step& step) {
@@ -618,7 +607,9 @@ void run_step(const Step& step) {
     case Opcode::conditional:
       if (condition_holds(step.operand.condition)) run_steps(step.arguments.steps);
       return;
-    case Opcode::message: message_step(step); return;
+    // The help box as the menus show it when ESC opened it: any key goes
+    // on, ESC unwinds.
+    case Opcode::message: show_help(step.arguments.text, true); return;
     case Opcode::copy: {
       prepare_destination();
       std::string source, destination;

@@ -180,6 +180,16 @@ void show_description(std::string_view help) {
 
 void close_description() { close_box(description_window); }
 
+void show_help(const SymNode* help, bool escape_goes_back) {
+  show_status({{"Any Key", "Continue"}});
+  if (escape_goes_back) add_status({"ESC", "Previous"});
+  const int answer = [&] {
+    const BoxShown box{text_box(wrap_paragraph(expand(help), 50), 0, 0, 0, role_help)};
+    return get_key();
+  }();
+  if (answer == key_esc && escape_goes_back) unwind();
+}
+
 // ---------------------------------------------------------------------------
 // The menu engine.
 
@@ -276,13 +286,7 @@ int sub_menu_action(int, ActionArgument argument) {
 }
 
 int help_action(int key, ActionArgument argument) {
-  show_status({{"Any Key", "Continue"}});
-  if (key == key_esc) add_status({"ESC", "Previous"});
-  const int answer = [&] {
-    const BoxShown box{text_box(wrap_paragraph(expand(argument.text), 50), 0, 0, 0, role_help)};
-    return get_key();
-  }();
-  if (answer == key_esc && key == key_esc) unwind();
+  show_help(argument.text, key == key_esc);
   return 0;
 }
 

@@ -17,6 +17,7 @@
 
 struct InstallMenu;
 struct Symbol;
+struct SymNode;
 
 // Colour roles; attribute() gives the role's attribute in the colour set.
 enum ColourRole : int {
@@ -96,6 +97,12 @@ void add_status(StatusEntry entry);
 // columns, at row 18, titled " Description ".
 void show_description(std::string_view help);
 void close_description();
+
+// The help box: `help` expanded and wrapped to 50 columns, centred, in the
+// help role, with "Any Key-Continue" on the status line until a key is
+// pressed. With `escape_goes_back` the status line has "ESC-Previous" too,
+// and ESC unwinds once the box is closed.
+void show_help(const SymNode* help, bool escape_goes_back);
 
 // Runs one menu of the description until it is closed (returns 0) or an
 // installation ran to its end (returns menu_finished).
