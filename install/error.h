@@ -90,7 +90,6 @@ class RecoveryPoint {
 
  private:
   int depth_;
-  bool on_stack_;
 };
 
 // Unwinds to the nearest recovery point. With the stack empty this is the
