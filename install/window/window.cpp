@@ -70,10 +70,13 @@ REGS video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::ui
 
 std::size_t cell_offset(int x, int y) { return static_cast<std::size_t>((y - 1) * screen_columns + (x - 1)); }
 
-bool open(const Window* window) {
-  return window && std::any_of(layer.windows.begin(), layer.windows.end(),
-                               [window](const std::unique_ptr<Window>& w) { return w.get() == window; });
+// The window's place in the stack of open windows, or the end.
+auto place_of(const Window* window) {
+  return std::find_if(layer.windows.begin(), layer.windows.end(),
+                      [window](const std::unique_ptr<Window>& w) { return w.get() == window; });
 }
+
+bool open(const Window* window) { return window && place_of(window) != layer.windows.end(); }
 
 // The window must be open on a ready layer; otherwise the error is set.
 bool usable(const Window* window) {
@@ -236,7 +239,7 @@ void win_close(Window* window) {
   const Window area = *window;
   layer.saved_bytes -= area.cells.size() * 2;
   if (layer.selected == window) layer.selected = nullptr;
-  std::erase_if(layer.windows, [window](const std::unique_ptr<Window>& w) { return w.get() == window; });
+  layer.windows.erase(place_of(window));
   redraw(area);
 }
 
@@ -255,8 +258,7 @@ void win_clear(Window* window) {
 
 void win_show(Window* window) {
   if (!usable(window)) return;
-  const auto found = std::find_if(layer.windows.begin(), layer.windows.end(),
-                                  [window](const std::unique_ptr<Window>& w) { return w.get() == window; });
+  const auto found = place_of(window);
   std::rotate(found, found + 1, layer.windows.end());
   redraw(*window);
 }
