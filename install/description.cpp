@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "getkey.h"
+
 namespace {
 
 // One piece of a symbolic text before it is linked.
@@ -78,8 +80,6 @@ constexpr MenuItem default_drive(char letter) {
           nullptr};
 }
 constexpr ActionArgument no_argument{.text = nullptr};
-
-constexpr std::uint16_t key_enter = 13, key_esc = 27, key_f1 = 187, key_f9 = 195;
 
 // ---- Option lists of the cycle and pick-list symbols.
 
