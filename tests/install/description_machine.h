@@ -13,6 +13,7 @@
 #include "api/the_machine.h"
 #include "error.h"
 #include "io.h"
+#include "machine/config.h"
 
 namespace desctest {
 
@@ -22,19 +23,18 @@ inline fs::path drive_dir(char letter) {
   return fs::temp_directory_path() / "install-desc" / std::string(1, static_cast<char>(letter - 'A' + 'a'));
 }
 
-inline std::string option(const std::string& name, const std::string& value) {
-  return name + "=" + std::to_string(value.size()) + ":" + value;
-}
-
 // The machine, made once per process; every drive emptied, C:\ current.
 inline void fresh_drives() {
   static const bool made = [] {
-    std::string options = option("display", "headless") + option("floppies", "2") + option("cd", "C:\\");
+    kitpc::Config config;
+    kitpc::apply_option(config, "display", "headless");
+    kitpc::apply_option(config, "floppies", "2");
+    kitpc::apply_option(config, "cd", "C:\\");
     for (const char letter : {'A', 'B', 'C', 'D'}) {
       fs::create_directories(drive_dir(letter));
-      options += option("drive", std::string(1, letter) + "=" + drive_dir(letter).string());
+      kitpc::apply_option(config, "drive", std::string(1, letter) + "=" + drive_dir(letter).string());
     }
-    setenv(kitpc::options_variable, options.c_str(), 1);
+    setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
     kitpc::the_machine();
     return true;
   }();

@@ -18,6 +18,7 @@
 #include "description.h"
 #include "errct.h"
 #include "io.h"
+#include "machine/config.h"
 #include "symstr.h"
 #include "window/window.h"
 
@@ -67,10 +68,6 @@ inline std::vector<std::string> names(const std::map<std::string, Listed>& files
   return all;
 }
 
-inline std::string record(const std::string& name, const std::string& value) {
-  return name + "=" + std::to_string(value.size()) + ":" + value;
-}
-
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 // The machine with these options, the script's keys and the installer as
@@ -80,9 +77,11 @@ using Options = std::vector<std::pair<std::string, std::string>>;
 inline kitpc::Machine& start(const fs::path& dir, const Options& options, const std::string& script, char source,
                              char destination) {
   write_host(dir / "script", script);
-  std::string encoded = record("display", "headless") + record("script", (dir / "script").string());
-  for (const auto& [name, value] : options) encoded += record(name, value);
-  setenv(kitpc::options_variable, encoded.c_str(), 1);
+  kitpc::Config config;
+  kitpc::apply_option(config, "display", "headless");
+  kitpc::apply_option(config, "script", (dir / "script").string());
+  for (const auto& [name, value] : options) kitpc::apply_option(config, name, value);
+  setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
   kitpc::Machine& m = kitpc::the_machine();
   EXPECT_EQ(win_init(), 0);
   source_drive = source;
