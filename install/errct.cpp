@@ -37,12 +37,6 @@ constexpr std::uint8_t answer_retry = 1, answer_abort = 2;
 
 interrupt_handler replaced_vector = nullptr;
 bool installed = false;
-
-std::string with_drive(std::string_view message, char drive) {
-  std::string text;
-  for (const char c : message) text += c == '@' ? drive : c;
-  return text;
-}
 }  // namespace
 
 CriticalMessage critical_error_message(unsigned error_number, unsigned device_word,
@@ -56,7 +50,8 @@ CriticalMessage critical_error_message(unsigned error_number, unsigned device_wo
     return {std::string(messages[message_device]), name};
   }
   const std::size_t index = (error_number & 0xFF) <= 12 ? (error_number & 0xFF) : message_other_disk_error;
-  return {with_drive(messages[index], static_cast<char>('A' + (device_word & 0xFF))), {}};
+  const char drive = static_cast<char>('A' + (device_word & 0xFF));
+  return {substituted(messages[index], '@', std::string_view(&drive, 1)), {}};
 }
 
 void critical_error_handler(REGS* regs) {

@@ -23,17 +23,17 @@ constexpr std::array<std::string_view, 5> fatal_prefixes = {
 // run without a second report.
 bool reporting_fatal = false;
 
-std::string substituted(std::string_view message, std::string_view substitution) {
+bool in_set(std::string_view keys, int key) { return key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos; }
+}  // namespace
+
+std::string substituted(std::string_view message, char mark, std::string_view substitution) {
   std::string text;
   for (const char c : message) {
-    if (c == '$') text += substitution;
+    if (c == mark) text += substitution;
     else text += c;
   }
   return text;
 }
-
-bool in_set(std::string_view keys, int key) { return key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos; }
-}  // namespace
 
 int recovery_depth() { return depth; }
 
@@ -88,7 +88,7 @@ int question(std::string_view message, std::string_view substitution, std::strin
   if (abort_flag) unwind();
   int key = 0;
   {
-    const BoxShown box(message_box(substituted(message, substitution)));
+    const BoxShown box(message_box(substituted(message, '$', substitution)));
     flush_type_ahead();
     do {
       key = get_key();

@@ -27,6 +27,7 @@
 // or, where only "did it get through" matters, attempt(module, line, body).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The modules' names, as fatal reports show them.
@@ -122,6 +123,9 @@ extern bool restart_requested;
 // Set while a program started by an EXECUTE step runs: a critical error
 // then ends the child instead of unwinding the installer (module ERRCT).
 extern bool child_running;
+
+// The message with every `mark` in it replaced by `substitution`.
+std::string substituted(std::string_view message, char mark, std::string_view substitution);
 
 // A question in the message box: every `$` of `message` becomes
 // `substitution`; keys are read (upper-cased) until one is in a set. A key
