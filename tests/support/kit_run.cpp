@@ -52,10 +52,13 @@ std::vector<std::string> characters(const std::string& line) {
 
 fs::path bin_dir() { return KIT_BIN_DIR; }
 
-Command kit_command(const std::vector<std::string>& args,
-                    const std::vector<std::pair<std::string, std::string>>& environment) {
+Command kit_command(const std::vector<std::string>& args, const Environment& environment) {
+  return kit_command_at(bin_dir() / "kit", args, environment);
+}
+
+Command kit_command_at(const fs::path& kit, const std::vector<std::string>& args, const Environment& environment) {
   const fs::path dir = fresh_dir();
-  std::vector<std::string> all = {(bin_dir() / "kit").string()};
+  std::vector<std::string> all = {kit.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());

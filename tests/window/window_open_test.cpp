@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/kit_run.h"
@@ -24,7 +23,7 @@ kittest::Command kit_on_display(const char* display, const std::vector<std::stri
   const fs::path board = fs::temp_directory_path() / ("kit-window-open-" + std::to_string(getpid()) + ".board");
   std::vector<std::string> all = {"--board", "sim:" + board.string()};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<std::pair<std::string, std::string>> environment = {
+  kittest::Environment environment = {
       // Even where SDL is told to use an invisible driver.
       {"SDL_VIDEODRIVER", "offscreen"},
       // SDL's D-Bus connection is never freed by the libraries beneath it;
