@@ -1,10 +1,8 @@
 // SDL2 comes with the window module only: a run that is not in a window never
 // maps it, and a kit whose module is missing or not its own says so in one
 // line where a window is asked for and goes on without it where it is not.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +15,6 @@
 
 #include "support/kit_run.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,54 +25,11 @@ constexpr std::string_view no_window = "kit: the window display is unavailable: 
 constexpr std::string_view no_window = "kit: this kit was built without the window display";
 #endif
 
-struct Result {
-  int exit_code = -1;
-  std::string err;
-};
-
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// Runs `kit` at `kit` with `args`, input from /dev/null, and the environment
-// changed by `env` ("NAME=VALUE" set, "NAME" removed).
-Result run(const fs::path& kit, const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  const fs::path err = fs::path(testing::TempDir()) / ("window-module-err-" + std::to_string(getpid()));
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e, name = entry.substr(0, entry.find('='));
-    bool changed = false;
-    for (const std::string& change : env) changed |= change.substr(0, change.find('=')) == name;
-    if (!changed) environment.push_back(entry);
-  }
-  for (const std::string& change : env)
-    if (change.find('=') != std::string::npos) environment.push_back(change);
-  std::vector<std::string> all = {kit.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& a : all) argv.push_back(a.data());
-  for (std::string& e : environment) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t child = -1;
-  Result r;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.err = read_file(err);
-  fs::remove(err);
-  return r;
 }
 
 // A fresh folder for the dynamic linker's reports, LD_DEBUG_OUTPUT's prefix in it.
@@ -87,9 +40,7 @@ struct LdReports {
     fs::create_directories(dir);
   }
   ~LdReports() { fs::remove_all(dir); }
-  std::vector<std::string> env() const {
-    return {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + (dir / "ld").string(), "DISPLAY", "WAYLAND_DISPLAY"};
-  }
+  kittest::Environment env() const { return {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", (dir / "ld").string()}}; }
   // What the dynamic linker opened, every process of the run (kit and the
   // program it becomes) together.
   std::string opened() const {
@@ -101,7 +52,7 @@ struct LdReports {
 
 std::string opened_headless(const std::string& program) {
   const LdReports reports;
-  const Result r = run(kittest::bin_dir() / "kit", {"--display", "headless", "--until", "0", program}, reports.env());
+  const kittest::Command r = kittest::kit_command({"--display", "headless", "--until", "0", program}, reports.env());
   EXPECT_EQ(r.exit_code, 124) << r.err;
   return reports.opened();
 }
@@ -115,13 +66,9 @@ std::string opened_in_terminal(const std::string& program) {
   size.ws_col = 80;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child == 0) {
-    for (const std::string& e : reports.env()) {
-      const std::size_t eq = e.find('=');
-      if (eq == std::string::npos)
-        unsetenv(e.c_str());
-      else
-        setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const auto& [name, value] : reports.env()) setenv(name.c_str(), value.c_str(), 1);
     const std::string kit = (kittest::bin_dir() / "kit").string();
     execl(kit.c_str(), kit.c_str(), "--display", "terminal", "--until", "0", program.c_str(),
           static_cast<char*>(nullptr));
@@ -171,13 +118,13 @@ TEST(WindowModule, WithoutItTheWindowIsRefusedInOneLineAndTheAutomaticChoiceGoes
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--display", "window", "studenttab"}, {"--display", "window", "board"},
           {"--display", "window"}}) {
-      const Result r = run(copy.kit(), args, {"DISPLAY=:0"});
+      const kittest::Command r = kittest::kit_command_at(copy.kit(), args, {{"DISPLAY", ":0"}});
       EXPECT_EQ(r.exit_code, 2) << module << " " << args.back();
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       EXPECT_EQ(r.err.rfind(no_window, 0), 0u) << r.err;
     }
     // On a desktop without the module, as without a desktop: headless here.
-    const Result r = run(copy.kit(), {"--until", "0", "studenttab"}, {"DISPLAY=:0"});
+    const kittest::Command r = kittest::kit_command_at(copy.kit(), {"--until", "0", "studenttab"}, {{"DISPLAY", ":0"}});
     EXPECT_EQ(r.exit_code, 124) << module << ": " << r.err;
     EXPECT_EQ(r.err, "") << module;
   }

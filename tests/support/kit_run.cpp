@@ -52,9 +52,13 @@ std::vector<std::string> characters(const std::string& line) {
 
 fs::path bin_dir() { return KIT_BIN_DIR; }
 
-Command kit_command(const std::vector<std::string>& args) {
+Command kit_command(const std::vector<std::string>& args, const Environment& environment) {
+  return kit_command_at(bin_dir() / "kit", args, environment);
+}
+
+Command kit_command_at(const fs::path& kit, const std::vector<std::string>& args, const Environment& environment) {
   const fs::path dir = fresh_dir();
-  std::vector<std::string> all = {(bin_dir() / "kit").string()};
+  std::vector<std::string> all = {kit.string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -67,6 +71,7 @@ Command kit_command(const std::vector<std::string>& args) {
     std::freopen(err.c_str(), "w", stderr);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }

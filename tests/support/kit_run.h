@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kittest {
@@ -34,12 +35,19 @@ struct Run {
 
 // `kit --display headless --script S --log L --screen F --attrs A [extra] PROGRAM`.
 Run run_kit(const std::string& program, const std::string& script, const std::vector<std::string>& extra = {});
-// `kit ARGS...` with standard output and error captured.
+// (name, value) pairs set in the environment of a process started.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+// `kit ARGS...` with standard output and error captured, on no desktop
+// (DISPLAY and WAYLAND_DISPLAY unset), then with `environment` set in its
+// process.
 struct Command {
   int exit_code = -1;
   std::string out, err;
 };
-Command kit_command(const std::vector<std::string>& args);
+Command kit_command(const std::vector<std::string>& args, const Environment& environment = {});
+// The same with the kit at `kit` (a copy of the build's, say).
+Command kit_command_at(const std::filesystem::path& kit, const std::vector<std::string>& args,
+                       const Environment& environment = {});
 
 std::filesystem::path bin_dir();
 

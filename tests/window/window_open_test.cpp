@@ -3,17 +3,12 @@
 // falls back with one line when the window was only the default, and fails
 // with exit code 2 when the window was asked for.
 #ifdef KIT_HAVE_WINDOW
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,40 +20,19 @@ namespace {
 
 // kit with `args` and DISPLAY as given (nullptr: unset), not on a terminal.
 kittest::Command kit_on_display(const char* display, const std::vector<std::string>& args) {
-  const fs::path err = fs::temp_directory_path() / ("kit-window-open-" + std::to_string(getpid()));
-  std::vector<std::string> all = {(kittest::bin_dir() / "kit").string(), "--board", "sim:" + err.string() + ".board"};
+  const fs::path board = fs::temp_directory_path() / ("kit-window-open-" + std::to_string(getpid()) + ".board");
+  std::vector<std::string> all = {"--board", "sim:" + board.string()};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    std::freopen("/dev/null", "r", stdin);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen(err.c_str(), "w", stderr);
-    if (display)
-      setenv("DISPLAY", display, 1);
-    else
-      unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    // Even where SDL is told to use an invisible driver.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // SDL's D-Bus connection is never freed by the libraries beneath it;
-    // under the sanitizers the kit would report that as its own.
-    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  kittest::Command c;
-  c.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream in(err);
-  std::stringstream text;
-  text << in.rdbuf();
-  c.err = text.str();
-  fs::remove(err);
-  fs::remove(err.string() + ".board");
+  kittest::Environment environment = {
+      // Even where SDL is told to use an invisible driver.
+      {"SDL_VIDEODRIVER", "offscreen"},
+      // SDL's D-Bus connection is never freed by the libraries beneath it;
+      // under the sanitizers the kit would report that as its own.
+      {"LSAN_OPTIONS", "detect_leaks=0"},
+  };
+  if (display) environment.emplace_back("DISPLAY", display);
+  kittest::Command c = kittest::kit_command(all, environment);
+  fs::remove(board);
   return c;
 }
 
