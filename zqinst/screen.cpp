@@ -187,13 +187,15 @@ CursorState save_cursor() {
 }
 
 void restore_cursor(const CursorState& cursor) {
-  video_call(0x0100, 0, cursor.shape);
+  set_cursor_shape(cursor.shape);
   place_cursor(cursor.column, cursor.row);
 }
 
-void hide_cursor() { video_call(0x0100, 0, 0x2000); }
+void set_cursor_shape(std::uint16_t shape) { video_call(0x0100, 0, shape); }
 
-void show_edit_cursor() { video_call(0x0100, 0, the_interface_mode == 7 ? 0x0B0C : 0x0607); }
+void hide_cursor() { set_cursor_shape(0x2000); }
+
+void show_edit_cursor() { set_cursor_shape(the_interface_mode == 7 ? 0x0B0C : 0x0607); }
 
 
 // ---- Keyboard -----------------------------------------------------------

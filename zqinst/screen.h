@@ -87,14 +87,16 @@ void restore_cells(const SavedCells& saved);
 // side) centred in the top border. The interior is left as it is.
 void draw_frame(int left, int top, int width, int height, std::string_view title);
 
-// The BIOS cursor: shape and place saved and put back, hidden (start line
-// 32), or shown as the editing cursor (lines 6 to 7, on monochrome 11 to 12).
+// The BIOS cursor: shape and place saved and put back, a shape set, hidden
+// (start line 32), or shown as the editing cursor (lines 6 to 7, on
+// monochrome 11 to 12).
 struct CursorState {
   std::uint16_t shape = 0;
   int column = 1, row = 1;
 };
 CursorState save_cursor();
 void restore_cursor(const CursorState& cursor);
+void set_cursor_shape(std::uint16_t shape);
 void hide_cursor();
 void show_edit_cursor();
 
