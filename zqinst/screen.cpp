@@ -324,27 +324,29 @@ void erase_menu(int number) {
   fill_row(status_row, 1, screen_columns, ' ', normal_attribute);
 }
 
+KeptBar::KeptBar(int menu, int item) {
+  const Menu& open = menus[static_cast<std::size_t>(menu)];
+  left_ = open.left, row_ = open.top + item, width_ = open.width;
+  for (int i = 0; i < width_; ++i) {
+    under_[static_cast<std::size_t>(i)] = cell_attribute(left_ + i, row_);
+    set_cell_attribute(left_ + i, row_, palette.bar);
+  }
+}
+
+KeptBar::~KeptBar() {
+  for (int i = 0; i < width_; ++i) set_cell_attribute(left_ + i, row_, under_[static_cast<std::size_t>(i)]);
+}
+
 int use_menu(int number) {
   Menu& menu = legal_menu(number, "UseMenu");
   const CursorState cursor = save_cursor();
   hide_cursor();
-  std::array<std::uint8_t, screen_columns> under_bar{};
-  const auto draw_bar = [&] {
-    const int row = menu.top + menu.current;
-    for (int i = 0; i < menu.width; ++i) {
-      under_bar[static_cast<std::size_t>(i)] = cell_attribute(menu.left + i, row);
-      set_cell_attribute(menu.left + i, row, palette.bar);
-    }
-  };
-  const auto remove_bar = [&] {
-    const int row = menu.top + menu.current;
-    for (int i = 0; i < menu.width; ++i) set_cell_attribute(menu.left + i, row, under_bar[static_cast<std::size_t>(i)]);
-  };
   int chosen = 0;
   while (chosen == 0) {
-    draw_bar();
-    const KeyPress key = read_key();
-    remove_bar();
+    const KeyPress key = [&] {
+      const KeptBar bar(number, menu.current);
+      return read_key();
+    }();
     bool enter = false;
     if (key.extended()) {
       if (key.scan == scan_code::up && menu.count > 0) menu.current = menu.current > 1 ? menu.current - 1 : menu.count;
@@ -377,9 +379,8 @@ int use_menu(int number) {
     if (menu.item_enabled(menu.current)) {
       chosen = menu.current;
     } else {
-      draw_bar();
+      const KeptBar bar(number, menu.current);
       status_message("Wrong installation version: menu not available", true);
-      remove_bar();
     }
   }
   restore_cursor(cursor);

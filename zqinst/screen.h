@@ -8,6 +8,7 @@
 // NUL-terminated in fixed slots, and slot_text / store_slot_text convert.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -127,6 +128,20 @@ void erase_menu(int menu);
 int use_menu(int menu);
 // Row 25 as a menu shows it: its help line, and "ESC-exit" but in menu 1.
 void show_help_line(int menu);
+// The bar over an item of an open menu: while a menu waits for a key, and
+// kept while a dialogue that belongs to the item runs (the snow test, the
+// colour tour); the row's colours come back when it goes.
+class KeptBar {
+ public:
+  KeptBar(int menu, int item);
+  ~KeptBar();
+  KeptBar(const KeptBar&) = delete;
+  KeptBar& operator=(const KeptBar&) = delete;
+
+ private:
+  int left_, row_, width_;
+  std::array<std::uint8_t, screen_columns> under_{};
+};
 
 // Row 25: a message, or with `wait` one that ends in ".  Press <ESC>" and
 // stays until Esc or Ctrl-C, then row 25 is as it was. An empty text clears
