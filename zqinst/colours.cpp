@@ -116,10 +116,14 @@ ColourSet load_colours(const ColourBlocks& blocks, DisplayKind kind) {
   return editing_order(stored);
 }
 
-void store_colours(const ColourBlocks& blocks, DisplayKind kind, ColourSet working) {
+void mirror_group_3(ColourSet& working) {
   for (int mirror : mirror_groups)
     std::copy_n(working.begin() + static_cast<std::ptrdiff_t>(editing_position(mirrored_group, 0)), colour_group_size,
                 working.begin() + static_cast<std::ptrdiff_t>(editing_position(mirror, 0)));
+}
+
+void store_colours(const ColourBlocks& blocks, DisplayKind kind, ColourSet working) {
+  mirror_group_3(working);
   const ColourSet stored = stored_order(working);
   const KindTables tables = tables_of(blocks, kind);
   std::copy_n(stored.begin(), menu_table_size, tables.menus.begin());

@@ -32,6 +32,8 @@ using FullColourSet = std::array<std::uint8_t, full_colour_set_size>;
 
 ColourSet editing_order(const ColourSet& stored);
 ColourSet stored_order(const ColourSet& working);  // the exact inverse
+// Groups 13 and 14 of a working set made copies of group 3.
+void mirror_group_3(ColourSet& working);
 
 // One kind's 105 bytes of a full set, in stored order, and back.
 ColourSet kind_colours(const FullColourSet& full, DisplayKind kind);
