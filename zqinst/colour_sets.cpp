@@ -126,10 +126,7 @@ FullColourSet full_set(const SetPalette& colour) {
 
 // Drawing the previews: text with the code of one element, boxes.
 constexpr char normal_code = ' ';
-constexpr char code_of(int area, int item) {
-  const int index = area == 4 && item > 7 ? 98 + item - 8 : (area - 1) * colour_group_size + item - 1;
-  return static_cast<char>(first_element_code + index);
-}
+constexpr char code_of(int area, int item) { return static_cast<char>(first_element_code + element_index(area, item)); }
 enum Area { A = 1, B, C, D, E, F, G, H, I, J, K, L };
 
 struct Frame {
