@@ -162,18 +162,22 @@ void restore_cells(const SavedCells& saved) {
 }
 
 void draw_frame(int left, int top, int width, int height, std::string_view title) {
+  draw_frame(left, top, width, height, title, palette.frame);
+}
+
+void draw_frame(int left, int top, int width, int height, std::string_view title, std::uint8_t attribute) {
   using namespace frame_char;
   const int right = left + width, bottom = top + height;
-  put_cell(left - 1, top - 1, top_left, palette.frame);
-  fill_row(top - 1, left, right - 1, horizontal, palette.frame);
-  put_cell(right, top - 1, top_right, palette.frame);
+  put_cell(left - 1, top - 1, top_left, attribute);
+  fill_row(top - 1, left, right - 1, horizontal, attribute);
+  put_cell(right, top - 1, top_right, attribute);
   for (int row = top; row < bottom; ++row) {
-    put_cell(left - 1, row, vertical, palette.frame);
-    put_cell(right, row, vertical, palette.frame);
+    put_cell(left - 1, row, vertical, attribute);
+    put_cell(right, row, vertical, attribute);
   }
-  put_cell(left - 1, bottom, bottom_left, palette.frame);
-  fill_row(bottom, left, right - 1, horizontal, palette.frame);
-  put_cell(right, bottom, bottom_right, palette.frame);
+  put_cell(left - 1, bottom, bottom_left, attribute);
+  fill_row(bottom, left, right - 1, horizontal, attribute);
+  put_cell(right, bottom, bottom_right, attribute);
   if (title.empty()) return;
   const std::string shown = " " + std::string(title.substr(0, static_cast<std::size_t>(std::max(width - 2, 0)))) + " ";
   write_text(left + (width - static_cast<int>(shown.size())) / 2, top - 1, shown, palette.title);

@@ -84,9 +84,11 @@ SavedCells save_cells(int left, int top, int right, int bottom);
 void restore_cells(const SavedCells& saved);
 
 // A frame of single lines round an interior of `width` x `height` cells
-// whose top-left cell is `left`, `top`; the title (with a blank either
-// side) centred in the top border. The interior is left as it is.
+// whose top-left cell is `left`, `top`, in the palette's frame colour or
+// in `attribute`; the title (with a blank either side) centred in the top
+// border. The interior is left as it is.
 void draw_frame(int left, int top, int width, int height, std::string_view title);
+void draw_frame(int left, int top, int width, int height, std::string_view title, std::uint8_t attribute);
 
 // The BIOS cursor: shape and place saved and put back, a shape set, hidden
 // (start line 32), or shown as the editing cursor (lines 6 to 7, on
