@@ -15,6 +15,9 @@
 #include <string_view>
 #include <utility>
 
+#include "area.h"
+#include "command_keys.h"
+
 namespace zqexe {
 
 namespace {
@@ -23,107 +26,8 @@ constexpr std::uint16_t header_paragraphs = 32;  // H: a 512-byte header
 constexpr std::uint16_t relocation_table = 0x1C;  // R
 constexpr std::uint16_t data_paragraph = 64;      // D: 1 KB of code before the data
 constexpr std::uint32_t config_values_offset = 0x100;
-constexpr std::string_view signature{"Vexel C Configuration File \x1A\0", 29};
 
-// --- The IDE's own command-key block ---------------------------------------
-
-enum Mode : std::uint8_t { verbatim = 0x00, ignore_case = 0x40, wordstar = 0xC0 };
-struct Binding {
-  int command;
-  Mode mode;
-  std::vector<std::uint8_t> keys;
-};
-constexpr std::uint8_t ctrl(char c) { return static_cast<std::uint8_t>(c - 64); }
 constexpr std::uint8_t ext = 0;  // an extended key: 0, then its scan code
-
-const std::vector<Binding>& secondary_bindings() {
-  static const std::vector<Binding> list = {
-      {0, verbatim, {ctrl('M')}},   {1, verbatim, {ext, 75}},   {2, verbatim, {ext, 77}},  {3, verbatim, {ext, 115}},
-      {4, verbatim, {ext, 116}},    {5, verbatim, {ext, 72}},   {6, verbatim, {ext, 80}},  {9, verbatim, {ext, 73}},
-      {10, verbatim, {ext, 81}},    {11, verbatim, {ext, 71}},  {12, verbatim, {ext, 79}}, {13, verbatim, {ext, 119}},
-      {14, verbatim, {ext, 117}},   {15, verbatim, {ext, 132}}, {16, verbatim, {ext, 118}}, {28, verbatim, {ext, 82}},
-      {33, verbatim, {ext, 83}},    {34, verbatim, {ctrl('H')}},
-      {50, wordstar, {ctrl('K'), ctrl('Q')}}, {52, wordstar, {ctrl('Q'), ctrl('I')}},
-      {53, wordstar, {ctrl('Q'), ctrl('T')}},
-  };
-  return list;
-}
-
-const std::vector<Binding>& primary_bindings() {
-  static const std::vector<Binding> list = [] {
-    std::vector<Binding> b;
-    auto one = [&](int command, std::vector<std::uint8_t> keys) { b.push_back({command, wordstar, std::move(keys)}); };
-    const char singles[] = "MSDAFEXWZRC";
-    for (int i = 0; i < 11; ++i) one(i, {ctrl(singles[i])});
-    const char quick_moves[] = "SDEXRC";
-    for (int i = 0; i < 6; ++i) one(11 + i, {ctrl('Q'), ctrl(quick_moves[i])});
-    one(21, {ctrl('Q'), ctrl('B')});
-    one(22, {ctrl('Q'), ctrl('K')});
-    one(23, {ctrl('Q'), ctrl('P')});
-    for (int i = 0; i < 4; ++i) one(24 + i, {ctrl('Q'), static_cast<std::uint8_t>('0' + i)});
-    one(28, {ctrl('V')});
-    one(29, {ctrl('N')});
-    one(30, {ctrl('Y')});
-    one(31, {ctrl('Q'), ctrl('Y')});
-    one(32, {ctrl('T')});
-    one(33, {ctrl('G')});
-    one(34, {127});
-    const char block_keys[] = "BKTH";
-    for (int i = 0; i < 4; ++i) one(35 + i, {ctrl('K'), ctrl(block_keys[i])});
-    for (int i = 0; i < 4; ++i) one(39 + i, {ctrl('K'), static_cast<std::uint8_t>('0' + i)});
-    const char block_ops[] = "CVYRW";
-    for (int i = 0; i < 5; ++i) one(43 + i, {ctrl('K'), ctrl(block_ops[i])});
-    one(49, {ctrl('K'), ctrl('P')});
-    one(50, {ctrl('K'), ctrl('D')});
-    one(51, {ctrl('I')});
-    one(52, {ctrl('O'), ctrl('I')});
-    one(53, {ctrl('O'), ctrl('T')});
-    one(58, {ctrl('Q'), ctrl('L')});
-    one(59, {ctrl('Q'), ctrl('F')});
-    one(60, {ctrl('Q'), ctrl('A')});
-    one(61, {ctrl('L')});
-    one(62, {ctrl('P')});
-    one(63, {ctrl('K'), ctrl('S')});
-    one(64, {ctrl('Q'), 27});
-    one(65, {ctrl('Q'), 29});
-    one(66, {ext, 94});
-    one(67, {ctrl('O'), ctrl('F')});
-    one(68, {ctrl('O'), ctrl('U')});
-    one(69, {ctrl('K'), ctrl('I')});
-    one(70, {ctrl('K'), ctrl('U')});
-    return b;
-  }();
-  return list;
-}
-
-constexpr int command_count = 71;
-constexpr std::size_t list_capacity = 300;
-
-// One list: a capacity word, then 300 bytes of packed sequences (header
-// byte with count and mode, then the keys; an empty one as 0x01 0xFF).
-void pack_list(std::vector<std::uint8_t>& block, const std::vector<Binding>& bindings) {
-  block.push_back(list_capacity & 0xFF);
-  block.push_back(list_capacity >> 8);
-  const std::size_t start = block.size();
-  for (int command = 0; command < command_count; ++command) {
-    const auto found = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& b) { return b.command == command; });
-    if (found == bindings.end()) {
-      block.push_back(0x01);
-      block.push_back(0xFF);
-      continue;
-    }
-    block.push_back(static_cast<std::uint8_t>(found->mode | found->keys.size()));
-    block.insert(block.end(), found->keys.begin(), found->keys.end());
-  }
-  block.resize(start + list_capacity, 0);
-}
-
-std::vector<std::uint8_t> command_key_block() {
-  std::vector<std::uint8_t> block;
-  pack_list(block, secondary_bindings());
-  pack_list(block, primary_bindings());
-  return block;
-}
 
 // The IDE's built-in hot keys: length-prefixed keys, an empty one last.
 std::vector<std::uint8_t> hot_key_block() {
@@ -134,7 +38,7 @@ std::vector<std::uint8_t> hot_key_block() {
     block.push_back(scan);
   }
   block.push_back(0);
-  block.resize(100, 0);
+  block.resize(zq::hot_key_block_size, 0);
   return block;
 }
 
@@ -165,9 +69,13 @@ std::vector<std::uint8_t> text(std::string_view s) { return {s.begin(), s.end()}
 const std::vector<ConfigDefault>& config_defaults() {
   static const std::vector<ConfigDefault> table = [] {
     std::vector<ConfigDefault> t;
-    auto w = [&](int code, std::uint16_t v) { t.push_back({code, 2, word(v)}); };
-    auto b = [&](int code, std::uint8_t v) { t.push_back({code, 1, {v}}); };
-    auto s = [&](int code, int capacity, std::string_view v) { t.push_back({code, capacity, text(v)}); };
+    // Each value in the slot the customiser gives its code.
+    auto add = [&](int code, std::vector<std::uint8_t> v) {
+      t.push_back({code, zq::config_slot_kind(code).capacity, std::move(v)});
+    };
+    auto w = [&](int code, std::uint16_t v) { add(code, word(v)); };
+    auto b = [&](int code, std::uint8_t v) { add(code, {v}); };
+    auto s = [&](int code, std::string_view v) { add(code, text(v)); };
     // 16-bit numbers: auto save, backups, message tracking, zoom, break
     // make on, keep messages, config auto save, screen size, auto
     // dependencies, display swapping, source debugging, OBJ debug
@@ -175,11 +83,11 @@ const std::vector<ConfigDefault>& config_defaults() {
     for (auto [code, v] : std::initializer_list<std::pair<int, std::uint16_t>>{
              {1, 0}, {2, 1}, {3, 1}, {9, 0}, {13, 1}, {14, 0}, {18, 0}, {19, 25}, {20, 1}, {21, 1}, {22, 0}, {23, 1}, {24, 1}})
       w(code, v);
-    t.push_back({8, 2, {1, 0}});  // the small memory model, a byte in a 2-byte slot
-    b(4, 0);                      // map file off
-    b(5, 0);                      // initialise segments
-    b(6, 1);                      // default libraries
-    b(17, 8);                     // tab size
+    add(8, {1, 0});  // the small memory model, a byte in a 2-byte slot
+    b(4, 0);         // map file off
+    b(5, 0);         // initialise segments
+    b(6, 1);         // default libraries
+    b(17, 8);        // tab size
     for (int code = 100; code <= 128; ++code) b(code, code % 5 == 0 ? 0 : 1);  // the warnings, most on
     for (int code : {130, 132, 133}) b(code, 1);
     // Code generation, optimisation and source options.
@@ -188,23 +96,23 @@ const std::vector<ConfigDefault>& config_defaults() {
              {210, 32}, {211, 0}, {212, 0}, {213, 0}, {215, 0}, {216, 1}, {217, 1}, {218, 1}, {219, 0}, {220, 0},
              {221, 1}, {222, 0}, {223, 0}, {224, 0}, {225, 0}, {226, 1}})
       b(code, v);
-    s(300, 129, "");
-    s(301, 129, "C:\\VEXELC\\INCLUDE");
-    s(302, 129, "C:\\VEXELC\\LIB");
-    s(303, 129, "");
-    s(304, 11, "32");
-    s(305, 11, "25");
-    s(306, 11, "100");
-    s(307, 129, "");
+    s(300, "");
+    s(301, "C:\\VEXELC\\INCLUDE");
+    s(302, "C:\\VEXELC\\LIB");
+    s(303, "");
+    s(304, "32");
+    s(305, "25");
+    s(306, "100");
+    s(307, "");
     for (auto [code, v] : std::initializer_list<std::pair<int, std::string_view>>{
              {308, "_TEXT"}, {309, ""}, {310, "CODE"}, {311, "_DATA"}, {312, "DGROUP"}, {313, "DATA"},
              {314, "_BSS"}, {315, "DGROUP"}, {316, "BSS"}})
-      s(code, 31, v);
-    s(317, 129, "");
-    s(318, 11, "8");
-    s(319, 129, "ZQPICK.PCK");
-    s(320, 129, "C:\\VEXELC");
-    s(321, 129, "");
+      s(code, v);
+    s(317, "");
+    s(318, "8");
+    s(319, "ZQPICK.PCK");
+    s(320, "C:\\VEXELC");
+    s(321, "");
     std::sort(t.begin(), t.end(), [](const ConfigDefault& x, const ConfigDefault& y) { return x.code < y.code; });
     return t;
   }();
@@ -247,7 +155,11 @@ int config_capacity(int code) {
 }
 
 const std::vector<int>& known_iface_codes() {
-  static const std::vector<int> codes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  static const std::vector<int> codes = [] {
+    std::vector<int> c;
+    for (int code = 1; code <= zq::iface_code_count; ++code) c.push_back(code);
+    return c;
+  }();
   return codes;
 }
 
@@ -262,7 +174,10 @@ const std::vector<int>& known_config_codes() {
 
 std::vector<std::uint8_t> factory_iface_block(int code) {
   switch (code) {
-    case 1: return command_key_block();
+    case 1: {
+      const zq::CommandBlock& block = zq::factory_command_block();
+      return {block.begin(), block.end()};
+    }
     case 2: return word(0x0001 | 0x0002 | 0x0008 | 0x0400 | 0x0800);
     case 3: return attribute_table(35, {0x70, 0x74, 0x20, 0x78, 0x7F, 0x70, 0x2F});
     case 4: return attribute_table(70, {0x17, 0x1F, 0x1E, 0x71, 0x1A, 0x3F, 0x4F});
@@ -342,7 +257,7 @@ Image make_image(const Options& options) {
   if (signature_offset < values_end)
     throw std::invalid_argument("the signature would lie inside the configuration values (they end at offset " +
                                 std::to_string(values_end) + ")");
-  const std::uint32_t area_offset = signature_offset + 29 + 2;
+  const std::uint32_t area_offset = signature_offset + static_cast<std::uint32_t>(zq::signature.size()) + 2;
   const std::uint32_t list_offset = area_offset + 4;
   const std::uint32_t table_offset = list_offset + 6 * static_cast<std::uint32_t>(iface_codes.size() + 1);
   std::uint32_t block_offset = table_offset + 6 * static_cast<std::uint32_t>(config_records.size() + 1);
@@ -410,8 +325,8 @@ Image make_image(const Options& options) {
   std::copy(data_note.begin(), data_note.end(), bytes.begin() + layout.data_start);
   for (const auto& [offset, value] : config_values)
     std::copy(value.begin(), value.end(), bytes.begin() + layout.data_start + offset);
-  std::copy(signature.begin(), signature.end(), bytes.begin() + layout.signature_pos);
-  put_word(bytes, layout.signature_pos + 29, options.version);
+  std::copy(zq::signature.begin(), zq::signature.end(), bytes.begin() + layout.signature_pos);
+  put_word(bytes, layout.signature_pos + zq::signature.size(), options.version);
   const auto [area_off, area_seg] = far_address(area_offset);
   put_word(bytes, layout.area_pos, area_off);
   put_word(bytes, layout.area_pos + 2, area_seg);
@@ -430,7 +345,7 @@ Image make_image(const Options& options) {
     put_word(bytes, at + 4, r.offset);
     at += 6;
   }
-  put_word(bytes, at, 0xFFFF);
+  put_word(bytes, at, zq::config_table_end);
   for (const auto& [offset, block] : blocks)
     std::copy(block.begin(), block.end(), bytes.begin() + layout.data_start + offset);
   return image;

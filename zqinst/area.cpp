@@ -15,37 +15,6 @@ namespace zq {
 
 Settings settings;
 
-namespace {
-
-// The configuration codes and their slots.
-constexpr ConfigSlotKind unknown_slot{ValueKind::unknown, 0};
-constexpr ConfigSlotKind word_slot{ValueKind::word, 2};
-constexpr ConfigSlotKind byte_slot{ValueKind::byte, 1};
-
-constexpr bool in(int code, int low, int high) { return code >= low && code <= high; }
-
-}  // namespace
-
-ConfigSlotKind config_slot_kind(int code) {
-  switch (code) {
-    case 1: case 2: case 3: case 9: case 13: case 14: case 18: case 19: case 20: case 21: case 22: case 23: case 24:
-      return word_slot;
-    case 8:
-      return {ValueKind::byte, 2};
-    case 4: case 5: case 6: case 17: case 130: case 132: case 133:
-      return byte_slot;
-    case 300: case 301: case 302: case 303: case 307: case 317: case 319: case 320: case 321:
-      return {ValueKind::text, 129};
-    case 304: case 305: case 306: case 318:
-      return {ValueKind::text, 11};
-    default:
-      break;
-  }
-  if (in(code, 308, 316)) return {ValueKind::text, 31};
-  if (in(code, 100, 128) || (in(code, 200, 226) && code != 214)) return byte_slot;
-  return unknown_slot;
-}
-
 std::span<std::uint8_t> iface_block(int code) {
   if (code < 1 || code > iface_code_count) return {};
   return std::span(settings.iface[static_cast<std::size_t>(code)]).first(iface_block_size[static_cast<std::size_t>(code)]);

@@ -44,7 +44,27 @@ inline constexpr int max_config_code = 321;
 inline constexpr std::size_t largest_config_slot = 129;
 // The slot of configuration code `code`; {unknown, 0} for a code the
 // customiser does not know (7, 10, 11, 12, 15, 16, 129, 131, 214, ...).
-ConfigSlotKind config_slot_kind(int code);
+constexpr ConfigSlotKind config_slot_kind(int code) {
+  constexpr ConfigSlotKind word_slot{ValueKind::word, 2}, byte_slot{ValueKind::byte, 1};
+  const auto in = [code](int low, int high) { return code >= low && code <= high; };
+  switch (code) {
+    case 1: case 2: case 3: case 9: case 13: case 14: case 18: case 19: case 20: case 21: case 22: case 23: case 24:
+      return word_slot;
+    case 8:
+      return {ValueKind::byte, 2};
+    case 4: case 5: case 6: case 17: case 130: case 132: case 133:
+      return byte_slot;
+    case 300: case 301: case 302: case 303: case 307: case 317: case 319: case 320: case 321:
+      return {ValueKind::text, 129};
+    case 304: case 305: case 306: case 318:
+      return {ValueKind::text, 11};
+    default:
+      break;
+  }
+  if (in(308, 316)) return {ValueKind::text, 31};
+  if (in(100, 128) || (in(200, 226) && code != 214)) return byte_slot;
+  return {ValueKind::unknown, 0};
+}
 
 // --- The installation area as found in the file ----------------------------
 

@@ -70,16 +70,7 @@ void draw_picker(std::string_view name, int foreground, int background) {
       write_text(picker_left + 1 + cell_width * bg, picker_top + 1 + fg, " x ",
                  static_cast<std::uint8_t>(bg << 4 | fg));
   // The marker: a frame of 5 x 3 round the chosen cell.
-  const int left = picker_left + cell_width * background, top = picker_top + foreground;
-  const std::uint8_t attribute = palette.bar;
-  put_cell(left, top, frame_char::top_left, attribute);
-  fill_row(top, left + 1, left + 3, frame_char::horizontal, attribute);
-  put_cell(left + 4, top, frame_char::top_right, attribute);
-  put_cell(left, top + 1, frame_char::vertical, attribute);
-  put_cell(left + 4, top + 1, frame_char::vertical, attribute);
-  put_cell(left, top + 2, frame_char::bottom_left, attribute);
-  fill_row(top + 2, left + 1, left + 3, frame_char::horizontal, attribute);
-  put_cell(left + 4, top + 2, frame_char::bottom_right, attribute);
+  draw_frame(picker_left + 1 + cell_width * background, picker_top + 1 + foreground, cell_width, 1, "", palette.bar);
 }
 
 // Picks element `element` of `area`; true when Enter stored another colour.

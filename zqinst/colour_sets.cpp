@@ -106,10 +106,7 @@ ColourSet working_set(const SetPalette& palette) {
     for (int item = 1; item <= element_count(area); ++item)
       working[static_cast<std::size_t>(element_index(area, item))] = colours[static_cast<std::size_t>(item - 1)];
   }
-  for (int group : {13, 14})
-    for (int byte = 0; byte < colour_group_size; ++byte)
-      working[static_cast<std::size_t>((group - 1) * colour_group_size + byte)] =
-          working[static_cast<std::size_t>(2 * colour_group_size + byte)];
+  mirror_group_3(working);
   for (int byte = 2; byte < colour_group_size; ++byte)
     working[static_cast<std::size_t>(14 * colour_group_size + byte)] = palette[3][3];
   return working;
@@ -129,10 +126,7 @@ FullColourSet full_set(const SetPalette& colour) {
 
 // Drawing the previews: text with the code of one element, boxes.
 constexpr char normal_code = ' ';
-constexpr char code_of(int area, int item) {
-  const int index = area == 4 && item > 7 ? 98 + item - 8 : (area - 1) * colour_group_size + item - 1;
-  return static_cast<char>(first_element_code + index);
-}
+constexpr char code_of(int area, int item) { return static_cast<char>(first_element_code + element_index(area, item)); }
 enum Area { A = 1, B, C, D, E, F, G, H, I, J, K, L };
 
 struct Frame {

@@ -20,9 +20,6 @@ constexpr std::array<std::string_view, colour_group_count> byte_pattern = {
 
 constexpr std::array<int, colour_area_count> element_counts = {3, 5, 6, 9, 7, 4, 4, 4, 4, 4, 5, 3};
 
-// The Edit area's items 8 and 9 live in group 15.
-constexpr int edit_area = 4;
-constexpr int edit_extra_group = 15;
 constexpr int mirrored_group = 3;
 constexpr int mirror_groups[] = {13, 14};
 
@@ -77,12 +74,6 @@ ColourSet kind_colours(const FullColourSet& full, DisplayKind kind) {
   return stored;
 }
 
-int element_index(int area, int item) {
-  if (area == edit_area && item > colour_group_size)
-    return static_cast<int>(editing_position(edit_extra_group, item - colour_group_size - 1));
-  return static_cast<int>(editing_position(area, item - 1));
-}
-
 int element_count(int area) { return element_counts[static_cast<std::size_t>(area - 1)]; }
 
 int preview_of_area(int area) {
@@ -116,10 +107,14 @@ ColourSet load_colours(const ColourBlocks& blocks, DisplayKind kind) {
   return editing_order(stored);
 }
 
-void store_colours(const ColourBlocks& blocks, DisplayKind kind, ColourSet working) {
+void mirror_group_3(ColourSet& working) {
   for (int mirror : mirror_groups)
     std::copy_n(working.begin() + static_cast<std::ptrdiff_t>(editing_position(mirrored_group, 0)), colour_group_size,
                 working.begin() + static_cast<std::ptrdiff_t>(editing_position(mirror, 0)));
+}
+
+void store_colours(const ColourBlocks& blocks, DisplayKind kind, ColourSet working) {
+  mirror_group_3(working);
   const ColourSet stored = stored_order(working);
   const KindTables tables = tables_of(blocks, kind);
   std::copy_n(stored.begin(), menu_table_size, tables.menus.begin());

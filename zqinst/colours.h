@@ -32,12 +32,20 @@ using FullColourSet = std::array<std::uint8_t, full_colour_set_size>;
 
 ColourSet editing_order(const ColourSet& stored);
 ColourSet stored_order(const ColourSet& working);  // the exact inverse
+// Groups 13 and 14 of a working set made copies of group 3.
+void mirror_group_3(ColourSet& working);
 
 // One kind's 105 bytes of a full set, in stored order, and back.
 ColourSet kind_colours(const FullColourSet& full, DisplayKind kind);
 
-// The working-set byte of element `item` (from 1) of area `area` (1 to 12).
-int element_index(int area, int item);
+// The working-set byte of element `item` (from 1) of area `area` (1 to 12);
+// the Edit area's items 8 and 9 live in group 15.
+constexpr int element_index(int area, int item) {
+  constexpr int edit_area = 4, edit_extra_group = 15;
+  if (area == edit_area && item > colour_group_size)
+    return (edit_extra_group - 1) * colour_group_size + item - colour_group_size - 1;
+  return (area - 1) * colour_group_size + item - 1;
+}
 // How many elements each area has (menus 31 to 42).
 int element_count(int area);
 

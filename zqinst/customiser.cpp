@@ -26,13 +26,6 @@ int bios_video_mode() {
   return r.h.al;
 }
 
-std::uint16_t bios_cursor_shape() {
-  REGS r{};
-  r.h.ah = 0x03;
-  int86(0x10, &r, &r);
-  return r.x.cx;
-}
-
 void set_video_mode(int mode) {
   REGS r{};
   r.h.ah = 0x00;
@@ -118,7 +111,7 @@ int normalised_mode(int mode) {
 int run_customiser(const std::vector<std::string>& parameters) {
   settings.modified = false;
   settings.start_mode = bios_video_mode();
-  settings.start_cursor_shape = bios_cursor_shape();
+  settings.start_cursor_shape = save_cursor().shape;
   int working_mode = settings.start_mode;
   const MachineTest machine = test_machine();
   settings.compaq = machine.compaq;

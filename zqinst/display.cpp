@@ -2,7 +2,6 @@
 #include "display.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -70,19 +69,6 @@ void draw_frame_side(int row) {
 }
 
 }  // namespace
-
-KeptBar::KeptBar(int menu, int item) {
-  const Menu& open = menus[static_cast<std::size_t>(menu)];
-  left_ = open.left, row_ = open.top + item, width_ = open.width;
-  for (int i = 0; i < width_; ++i) {
-    under_[static_cast<std::size_t>(i)] = cell_attribute(left_ + i, row_);
-    set_cell_attribute(left_ + i, row_, palette.bar);
-  }
-}
-
-KeptBar::~KeptBar() {
-  for (int i = 0; i < width_; ++i) set_cell_attribute(left_ + i, row_, under_[static_cast<std::size_t>(i)]);
-}
 
 void snow_test_loop() {
   for (;;) {

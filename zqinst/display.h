@@ -3,7 +3,6 @@
 // screen is split between the edit and message windows (code 5).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -16,21 +15,6 @@ namespace hint_glyph {
 constexpr std::string_view up_down = "\x18\x19", all_arrows = "\x18\x19\x1B\x1A";
 constexpr std::string_view enter = "\x11\xD9", backspace = "\x11\xC4";
 }  // namespace hint_glyph
-
-// The bar kept over an item of an open menu while a dialogue that belongs
-// to it runs (the snow test, the colour tour); the row's colours come back
-// when it goes.
-class KeptBar {
- public:
-  KeptBar(int menu, int item);
-  ~KeptBar();
-  KeptBar(const KeptBar&) = delete;
-  KeptBar& operator=(const KeptBar&) = delete;
-
- private:
-  int left_, row_, width_;
-  std::array<std::uint8_t, screen_columns> under_{};
-};
 
 // Menu 27's items and the display mode each stores; menu 28's items and
 // the snow-checking value each stores.

@@ -162,18 +162,22 @@ void restore_cells(const SavedCells& saved) {
 }
 
 void draw_frame(int left, int top, int width, int height, std::string_view title) {
+  draw_frame(left, top, width, height, title, palette.frame);
+}
+
+void draw_frame(int left, int top, int width, int height, std::string_view title, std::uint8_t attribute) {
   using namespace frame_char;
   const int right = left + width, bottom = top + height;
-  put_cell(left - 1, top - 1, top_left, palette.frame);
-  fill_row(top - 1, left, right - 1, horizontal, palette.frame);
-  put_cell(right, top - 1, top_right, palette.frame);
+  put_cell(left - 1, top - 1, top_left, attribute);
+  fill_row(top - 1, left, right - 1, horizontal, attribute);
+  put_cell(right, top - 1, top_right, attribute);
   for (int row = top; row < bottom; ++row) {
-    put_cell(left - 1, row, vertical, palette.frame);
-    put_cell(right, row, vertical, palette.frame);
+    put_cell(left - 1, row, vertical, attribute);
+    put_cell(right, row, vertical, attribute);
   }
-  put_cell(left - 1, bottom, bottom_left, palette.frame);
-  fill_row(bottom, left, right - 1, horizontal, palette.frame);
-  put_cell(right, bottom, bottom_right, palette.frame);
+  put_cell(left - 1, bottom, bottom_left, attribute);
+  fill_row(bottom, left, right - 1, horizontal, attribute);
+  put_cell(right, bottom, bottom_right, attribute);
   if (title.empty()) return;
   const std::string shown = " " + std::string(title.substr(0, static_cast<std::size_t>(std::max(width - 2, 0)))) + " ";
   write_text(left + (width - static_cast<int>(shown.size())) / 2, top - 1, shown, palette.title);
@@ -187,13 +191,15 @@ CursorState save_cursor() {
 }
 
 void restore_cursor(const CursorState& cursor) {
-  video_call(0x0100, 0, cursor.shape);
+  set_cursor_shape(cursor.shape);
   place_cursor(cursor.column, cursor.row);
 }
 
-void hide_cursor() { video_call(0x0100, 0, 0x2000); }
+void set_cursor_shape(std::uint16_t shape) { video_call(0x0100, 0, shape); }
 
-void show_edit_cursor() { video_call(0x0100, 0, the_interface_mode == 7 ? 0x0B0C : 0x0607); }
+void hide_cursor() { set_cursor_shape(0x2000); }
+
+void show_edit_cursor() { set_cursor_shape(the_interface_mode == 7 ? 0x0B0C : 0x0607); }
 
 
 // ---- Keyboard -----------------------------------------------------------
@@ -322,27 +328,29 @@ void erase_menu(int number) {
   fill_row(status_row, 1, screen_columns, ' ', normal_attribute);
 }
 
+KeptBar::KeptBar(int menu, int item) {
+  const Menu& open = menus[static_cast<std::size_t>(menu)];
+  left_ = open.left, row_ = open.top + item, width_ = open.width;
+  for (int i = 0; i < width_; ++i) {
+    under_[static_cast<std::size_t>(i)] = cell_attribute(left_ + i, row_);
+    set_cell_attribute(left_ + i, row_, palette.bar);
+  }
+}
+
+KeptBar::~KeptBar() {
+  for (int i = 0; i < width_; ++i) set_cell_attribute(left_ + i, row_, under_[static_cast<std::size_t>(i)]);
+}
+
 int use_menu(int number) {
   Menu& menu = legal_menu(number, "UseMenu");
   const CursorState cursor = save_cursor();
   hide_cursor();
-  std::array<std::uint8_t, screen_columns> under_bar{};
-  const auto draw_bar = [&] {
-    const int row = menu.top + menu.current;
-    for (int i = 0; i < menu.width; ++i) {
-      under_bar[static_cast<std::size_t>(i)] = cell_attribute(menu.left + i, row);
-      set_cell_attribute(menu.left + i, row, palette.bar);
-    }
-  };
-  const auto remove_bar = [&] {
-    const int row = menu.top + menu.current;
-    for (int i = 0; i < menu.width; ++i) set_cell_attribute(menu.left + i, row, under_bar[static_cast<std::size_t>(i)]);
-  };
   int chosen = 0;
   while (chosen == 0) {
-    draw_bar();
-    const KeyPress key = read_key();
-    remove_bar();
+    const KeyPress key = [&] {
+      const KeptBar bar(number, menu.current);
+      return read_key();
+    }();
     bool enter = false;
     if (key.extended()) {
       if (key.scan == scan_code::up && menu.count > 0) menu.current = menu.current > 1 ? menu.current - 1 : menu.count;
@@ -375,9 +383,8 @@ int use_menu(int number) {
     if (menu.item_enabled(menu.current)) {
       chosen = menu.current;
     } else {
-      draw_bar();
+      const KeptBar bar(number, menu.current);
       status_message("Wrong installation version: menu not available", true);
-      remove_bar();
     }
   }
   restore_cursor(cursor);

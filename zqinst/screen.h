@@ -8,6 +8,7 @@
 // NUL-terminated in fixed slots, and slot_text / store_slot_text convert.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -83,18 +84,22 @@ SavedCells save_cells(int left, int top, int right, int bottom);
 void restore_cells(const SavedCells& saved);
 
 // A frame of single lines round an interior of `width` x `height` cells
-// whose top-left cell is `left`, `top`; the title (with a blank either
-// side) centred in the top border. The interior is left as it is.
+// whose top-left cell is `left`, `top`, in the palette's frame colour or
+// in `attribute`; the title (with a blank either side) centred in the top
+// border. The interior is left as it is.
 void draw_frame(int left, int top, int width, int height, std::string_view title);
+void draw_frame(int left, int top, int width, int height, std::string_view title, std::uint8_t attribute);
 
-// The BIOS cursor: shape and place saved and put back, hidden (start line
-// 32), or shown as the editing cursor (lines 6 to 7, on monochrome 11 to 12).
+// The BIOS cursor: shape and place saved and put back, a shape set, hidden
+// (start line 32), or shown as the editing cursor (lines 6 to 7, on
+// monochrome 11 to 12).
 struct CursorState {
   std::uint16_t shape = 0;
   int column = 1, row = 1;
 };
 CursorState save_cursor();
 void restore_cursor(const CursorState& cursor);
+void set_cursor_shape(std::uint16_t shape);
 void hide_cursor();
 void show_edit_cursor();
 
@@ -125,6 +130,20 @@ void erase_menu(int menu);
 int use_menu(int menu);
 // Row 25 as a menu shows it: its help line, and "ESC-exit" but in menu 1.
 void show_help_line(int menu);
+// The bar over an item of an open menu: while a menu waits for a key, and
+// kept while a dialogue that belongs to the item runs (the snow test, the
+// colour tour); the row's colours come back when it goes.
+class KeptBar {
+ public:
+  KeptBar(int menu, int item);
+  ~KeptBar();
+  KeptBar(const KeptBar&) = delete;
+  KeptBar& operator=(const KeptBar&) = delete;
+
+ private:
+  int left_, row_, width_;
+  std::array<std::uint8_t, screen_columns> under_{};
+};
 
 // Row 25: a message, or with `wait` one that ends in ".  Press <ESC>" and
 // stays until Esc or Ctrl-C, then row 25 is as it was. An empty text clears
