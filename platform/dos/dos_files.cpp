@@ -68,6 +68,19 @@ std::int64_t tree_bytes(int dir, std::int64_t cluster, int depth) {
   return total;
 }
 
+// Writes as much of [data, data + count) as the host's disk takes; how much
+// that was.
+std::size_t write_what_fits(int fd, const char* data, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, data + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the host's disk is full: what fitted is written
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 void put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 std::uint32_t get32(const std::uint8_t* p) {
   std::uint32_t v;
@@ -710,15 +723,8 @@ DosError DosFiles::write(DosCall& c) {
   if (const DosError e = need_disk(d, /*writing=*/true)) return e;
   const int fd = f->fd.get();
   if (c.cx && !d.capacity_bytes) {  // no disk size to keep to: the host's disk alone can be full
-    std::size_t done = 0;
-    while (done < c.cx) {
-      const ssize_t n = ::write(fd, buffer + done, c.cx - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    c.ax = static_cast<std::uint16_t>(write_what_fits(fd, buffer, c.cx));
     f->written = true;
-    c.ax = static_cast<std::uint16_t>(done);
     return dos_ok;
   }
   struct stat st{};
@@ -744,13 +750,7 @@ DosError DosFiles::write(DosCall& c) {
       count = std::max<std::int64_t>(0, std::min(count, largest - position));
     }
   }
-  std::int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd, buffer + done, static_cast<std::size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the host's disk is full: what fitted is written
-    done += n;
-  }
+  const std::size_t done = write_what_fits(fd, buffer, static_cast<std::size_t>(count));
   struct stat after{};
   if (::fstat(fd, &after) == 0) changed(d, st.st_size, after.st_size);
   f->written = true;
