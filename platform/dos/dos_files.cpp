@@ -42,6 +42,9 @@ DosError from_errno(int error, DosError missing) {
   }
 }
 
+// `size` rounded up to whole clusters of `cluster` bytes.
+std::int64_t whole_clusters(std::int64_t size, std::int64_t cluster) { return (size + cluster - 1) / cluster * cluster; }
+
 // The bytes of the regular files beneath `dir`, each rounded up to whole
 // clusters; symbolic links are not followed.
 std::int64_t tree_bytes(int dir, std::int64_t cluster, int depth) {
@@ -58,7 +61,7 @@ std::int64_t tree_bytes(int dir, std::int64_t cluster, int depth) {
     struct stat st{};
     if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {
-      total += (st.st_size + cluster - 1) / cluster * cluster;
+      total += whole_clusters(st.st_size, cluster);
     } else if (S_ISDIR(st.st_mode) && depth < max_tree_depth) {
       HostFd sub(::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (sub) total += tree_bytes(sub.get(), cluster, depth + 1);
@@ -499,7 +502,7 @@ std::string DosFiles::host_path(const Resolved& r) const {
 }
 
 std::int64_t DosFiles::rounded(const Drive& d, std::int64_t size) const {
-  return (size + d.cluster_bytes - 1) / d.cluster_bytes * d.cluster_bytes;
+  return whole_clusters(size, d.cluster_bytes);
 }
 
 std::int64_t DosFiles::used_bytes(Drive& d) {
