@@ -924,6 +924,22 @@ DosError DosFiles::current_directory(DosCall& c) {
   return dos_ok;
 }
 
+namespace {
+// One entry found by a directory search, in the program's transfer area;
+// the search goes on after entry `next`.
+void put_found(DosFoundEntry& found, std::uint8_t attrib, std::int64_t size, std::time_t mtime, const std::string& name,
+               std::uint32_t next) {
+  found.attrib = attrib;
+  found.size = static_cast<std::uint32_t>(size);
+  std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
+  dos_date_time(mtime, date, time);
+  found.date = date;
+  found.time = time;
+  std::snprintf(found.name, sizeof found.name, "%s", name.c_str());
+  put32(found.reserved + 17, next);
+}
+}  // namespace
+
 DosError DosFiles::find_first(DosCall& c) {
   Resolved r;
   if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r, /*wildcard_last=*/true)) return e;
@@ -961,16 +977,10 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (index > 0 || search.host_dir != "." || name.empty()) return dos_no_more_files;
     const std::string shown = name.size() > 8 ? name.substr(0, 8) + "." + name.substr(8) : name;
     if (!pattern_matches(pattern, shown)) return dos_no_more_files;
-    found.attrib = attr_label;
-    found.size = 0;
     struct stat st{};
     const HostFd volume = open_beneath(d->root.get(), ".volume", O_PATH);
-    std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
-    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), date, time);
-    found.date = date;
-    found.time = time;
-    std::snprintf(found.name, sizeof found.name, "%s", shown.c_str());
-    put32(found.reserved + 17, 1);
+    const std::time_t mtime = volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr);
+    put_found(found, attr_label, 0, mtime, shown, 1);
     return dos_ok;
   }
   std::vector<Entry> dots;
@@ -992,14 +1002,7 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (!pattern_matches(pattern, named.dos_name) || excluded(named)) continue;
     std::optional<Entry> now = dot ? named : entry_of(*d, -1, search.host_dir, named.host_name, named.dos_name);
     if (!now || excluded(*now)) continue;  // gone, or changed, since the directory was read
-    found.attrib = now->attrib;
-    found.size = static_cast<std::uint32_t>(now->size);
-    std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
-    dos_date_time(now->mtime, date, time);
-    found.date = date;
-    found.time = time;
-    std::snprintf(found.name, sizeof found.name, "%s", now->dos_name.c_str());
-    put32(found.reserved + 17, index + 1);
+    put_found(found, now->attrib, now->size, now->mtime, now->dos_name, index + 1);
     return dos_ok;
   }
   put32(found.reserved + 17, index);
