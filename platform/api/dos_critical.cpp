@@ -7,7 +7,6 @@
 #include "api/bios_state.h"
 #include "api/critical_error.h"
 #include "api/the_machine.h"
-#include "graphics/graphics_text.h"
 
 namespace kitpc {
 
@@ -25,11 +24,8 @@ constexpr std::array<std::string_view, 13> error_texts = {
 
 // DOS says these on the console itself, wherever standard output goes.
 void say(std::string_view text) {
-  Machine& m = the_machine();
-  m.tick();
-  const std::string line(text);
-  const int bells = m.graphics_mode() ? teletype_write(m.graphics(), line) : m.screen().tty_write(line);
-  for (int i = 0; i < bells; ++i) m.bell();
+  the_machine().tick();
+  teletype_out(std::string(text));
 }
 
 [[noreturn]] void end_program() { std::exit(exit_aborted); }

@@ -62,6 +62,18 @@ unsigned handle_result(DosCall& c, int* handle) {
   return error;
 }
 
+// Function 3Fh (read) or 40h (write) of up to 64 KB less one at `buffer`;
+// `done` is the bytes moved, none on an error.
+unsigned transfer_call(std::uint8_t ah, int handle, void* buffer, unsigned count, unsigned* done) {
+  DosCall c = function(ah);
+  c.bx = static_cast<std::uint16_t>(handle);
+  c.cx = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
+  c.ds_dx = buffer;
+  const unsigned error = dos_call(c);
+  if (done) *done = error ? 0 : c.ax;
+  return error;
+}
+
 // Function 4Eh or 4Fh into `found`, the program's own transfer area kept.
 unsigned search(DosCall& c, find_t* found) {
   DosCall get = function(0x2F), set = function(0x1A);
@@ -90,23 +102,11 @@ unsigned _dos_creat(const char* path, unsigned attrib, int* handle) {
 }
 
 unsigned _dos_read(int handle, void* buffer, unsigned count, unsigned* done) {
-  DosCall c = function(0x3F);
-  c.bx = static_cast<std::uint16_t>(handle);
-  c.cx = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
-  c.ds_dx = buffer;
-  const unsigned error = dos_call(c);
-  if (done) *done = error ? 0 : c.ax;
-  return error;
+  return transfer_call(0x3F, handle, buffer, count, done);
 }
 
 unsigned _dos_write(int handle, const void* buffer, unsigned count, unsigned* done) {
-  DosCall c = function(0x40);
-  c.bx = static_cast<std::uint16_t>(handle);
-  c.cx = static_cast<std::uint16_t>(count > 0xFFFF ? 0xFFFF : count);
-  c.ds_dx = const_cast<void*>(buffer);
-  const unsigned error = dos_call(c);
-  if (done) *done = error ? 0 : c.ax;
-  return error;
+  return transfer_call(0x40, handle, const_cast<void*>(buffer), count, done);
 }
 
 unsigned _dos_close(int handle) {

@@ -20,7 +20,9 @@ void console_out(const std::string& text) {
   for (int i = 0; i < bells; ++i) m.bell();
 }
 
-void standard_out(const std::string& text) {
+}  // namespace
+
+void kitpc::teletype_out(const std::string& text) {
   Machine& m = pc();
   int bells = 0;
   if (m.graphics_mode()) {
@@ -31,7 +33,6 @@ void standard_out(const std::string& text) {
   }
   for (int i = 0; i < bells; ++i) m.bell();
 }
-}  // namespace
 
 void outport(int port, int value) {
   Machine& m = pc();
@@ -148,19 +149,19 @@ int pc_printf(const char* format, ...) {
   va_start(args, format);
   const std::string text = kitpc::format16(format, args);
   va_end(args);
-  standard_out(text);
+  kitpc::teletype_out(text);
   return static_cast<int>(text.size());
 }
 
 int pc_puts(const char* text) {
   pc().tick();
-  standard_out(std::string(text) + "\n");
+  kitpc::teletype_out(std::string(text) + "\n");
   return 0;
 }
 
 int pc_putchar(int c) {
   pc().tick();
-  standard_out(std::string(1, static_cast<char>(c)));
+  kitpc::teletype_out(std::string(1, static_cast<char>(c)));
   return c & 0xFF;
 }
 
@@ -175,15 +176,15 @@ char* pc_gets(char* buffer, std::size_t size) {
     if (key.ch == '\b') {
       if (!line.empty()) {
         line.pop_back();
-        standard_out("\b \b");
+        kitpc::teletype_out("\b \b");
       }
       continue;
     }
     if (key.ch == 0) continue;  // extended keys type nothing
     line += static_cast<char>(key.ch);
-    standard_out(std::string(1, static_cast<char>(key.ch)));
+    kitpc::teletype_out(std::string(1, static_cast<char>(key.ch)));
   }
-  standard_out("\n");
+  kitpc::teletype_out("\n");
   m.acted();
   if (size == 0) return buffer;
   const std::size_t kept = std::min(line.size(), size - 1);

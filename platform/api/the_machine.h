@@ -2,6 +2,8 @@
 // and dos.h.
 #pragma once
 
+#include <string>
+
 #include "machine/machine.h"
 
 namespace kitpc {
@@ -11,5 +13,9 @@ namespace kitpc {
 // options, and an environment that cannot give what they ask, end the
 // process with a one-line error and code 2.
 Machine& the_machine();
+
+// `text` through the BIOS teletype, as DOS's standard output and DOS's own
+// messages reach the screen: drawn in a graphics mode, a bell for each BEL.
+void teletype_out(const std::string& text);
 
 }  // namespace kitpc

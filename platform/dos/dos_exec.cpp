@@ -50,7 +50,7 @@ DosError exec_error(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR: return dos_file_not_found;
-    case ENOMEM: return static_cast<DosError>(8);  // insufficient memory
+    case ENOMEM: return dos_insufficient_memory;
     default: return dos_access_denied;
   }
 }

@@ -42,6 +42,9 @@ DosError from_errno(int error, DosError missing) {
   }
 }
 
+// `size` rounded up to whole clusters of `cluster` bytes.
+std::int64_t whole_clusters(std::int64_t size, std::int64_t cluster) { return (size + cluster - 1) / cluster * cluster; }
+
 // The bytes of the regular files beneath `dir`, each rounded up to whole
 // clusters; symbolic links are not followed.
 std::int64_t tree_bytes(int dir, std::int64_t cluster, int depth) {
@@ -58,7 +61,7 @@ std::int64_t tree_bytes(int dir, std::int64_t cluster, int depth) {
     struct stat st{};
     if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {
-      total += (st.st_size + cluster - 1) / cluster * cluster;
+      total += whole_clusters(st.st_size, cluster);
     } else if (S_ISDIR(st.st_mode) && depth < max_tree_depth) {
       HostFd sub(::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (sub) total += tree_bytes(sub.get(), cluster, depth + 1);
@@ -66,6 +69,19 @@ std::int64_t tree_bytes(int dir, std::int64_t cluster, int depth) {
   }
   ::closedir(stream);
   return total;
+}
+
+// Writes as much of [data, data + count) as the host's disk takes; how much
+// that was.
+std::size_t write_what_fits(int fd, const char* data, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, data + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the host's disk is full: what fitted is written
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
 }
 
 void put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
@@ -486,7 +502,7 @@ std::string DosFiles::host_path(const Resolved& r) const {
 }
 
 std::int64_t DosFiles::rounded(const Drive& d, std::int64_t size) const {
-  return (size + d.cluster_bytes - 1) / d.cluster_bytes * d.cluster_bytes;
+  return whole_clusters(size, d.cluster_bytes);
 }
 
 std::int64_t DosFiles::used_bytes(Drive& d) {
@@ -710,15 +726,8 @@ DosError DosFiles::write(DosCall& c) {
   if (const DosError e = need_disk(d, /*writing=*/true)) return e;
   const int fd = f->fd.get();
   if (c.cx && !d.capacity_bytes) {  // no disk size to keep to: the host's disk alone can be full
-    std::size_t done = 0;
-    while (done < c.cx) {
-      const ssize_t n = ::write(fd, buffer + done, c.cx - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    c.ax = static_cast<std::uint16_t>(write_what_fits(fd, buffer, c.cx));
     f->written = true;
-    c.ax = static_cast<std::uint16_t>(done);
     return dos_ok;
   }
   struct stat st{};
@@ -744,13 +753,7 @@ DosError DosFiles::write(DosCall& c) {
       count = std::max<std::int64_t>(0, std::min(count, largest - position));
     }
   }
-  std::int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd, buffer + done, static_cast<std::size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the host's disk is full: what fitted is written
-    done += n;
-  }
+  const std::size_t done = write_what_fits(fd, buffer, static_cast<std::size_t>(count));
   struct stat after{};
   if (::fstat(fd, &after) == 0) changed(d, st.st_size, after.st_size);
   f->written = true;
@@ -921,6 +924,22 @@ DosError DosFiles::current_directory(DosCall& c) {
   return dos_ok;
 }
 
+namespace {
+// One entry found by a directory search, in the program's transfer area;
+// the search goes on after entry `next`.
+void put_found(DosFoundEntry& found, std::uint8_t attrib, std::int64_t size, std::time_t mtime, const std::string& name,
+               std::uint32_t next) {
+  found.attrib = attrib;
+  found.size = static_cast<std::uint32_t>(size);
+  std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
+  dos_date_time(mtime, date, time);
+  found.date = date;
+  found.time = time;
+  std::snprintf(found.name, sizeof found.name, "%s", name.c_str());
+  put32(found.reserved + 17, next);
+}
+}  // namespace
+
 DosError DosFiles::find_first(DosCall& c) {
   Resolved r;
   if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r, /*wildcard_last=*/true)) return e;
@@ -958,16 +977,10 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (index > 0 || search.host_dir != "." || name.empty()) return dos_no_more_files;
     const std::string shown = name.size() > 8 ? name.substr(0, 8) + "." + name.substr(8) : name;
     if (!pattern_matches(pattern, shown)) return dos_no_more_files;
-    found.attrib = attr_label;
-    found.size = 0;
     struct stat st{};
     const HostFd volume = open_beneath(d->root.get(), ".volume", O_PATH);
-    std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
-    dos_date_time(volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr), date, time);
-    found.date = date;
-    found.time = time;
-    std::snprintf(found.name, sizeof found.name, "%s", shown.c_str());
-    put32(found.reserved + 17, 1);
+    const std::time_t mtime = volume && ::fstat(volume.get(), &st) == 0 ? st.st_mtime : std::time(nullptr);
+    put_found(found, attr_label, 0, mtime, shown, 1);
     return dos_ok;
   }
   std::vector<Entry> dots;
@@ -989,14 +1002,7 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
     if (!pattern_matches(pattern, named.dos_name) || excluded(named)) continue;
     std::optional<Entry> now = dot ? named : entry_of(*d, -1, search.host_dir, named.host_name, named.dos_name);
     if (!now || excluded(*now)) continue;  // gone, or changed, since the directory was read
-    found.attrib = now->attrib;
-    found.size = static_cast<std::uint32_t>(now->size);
-    std::uint16_t date = 0, time = 0;  // the entry is packed: its fields take no references
-    dos_date_time(now->mtime, date, time);
-    found.date = date;
-    found.time = time;
-    std::snprintf(found.name, sizeof found.name, "%s", now->dos_name.c_str());
-    put32(found.reserved + 17, index + 1);
+    put_found(found, now->attrib, now->size, now->mtime, now->dos_name, index + 1);
     return dos_ok;
   }
   put32(found.reserved + 17, index);

@@ -54,6 +54,7 @@ enum DosError : std::uint16_t {
   dos_too_many_open_files = 4,
   dos_access_denied = 5,
   dos_invalid_handle = 6,
+  dos_insufficient_memory = 8,
   dos_invalid_memory_address = 9,  // a pointer argument that names no memory
   dos_invalid_access_code = 12,
   dos_invalid_drive = 15,

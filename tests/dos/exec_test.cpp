@@ -206,7 +206,7 @@ TEST(ExecProgram, SpawnlAndInterrupt21LogRunAndReturnTheCode) {
   EXPECT_NE(screen.find("ran in " + fs::canonical(disk).string() + ": /F" + zq + "/ZQHELP.ZQH /W"), std::string::npos)
       << run.screen;
   EXPECT_EQ(run.screen.find("quiet"), std::string::npos) << run.screen;
-  const std::string log = probe::read_file(base / "log");
+  const std::string log = dostest::read_host(base / "log");
   EXPECT_NE(log.find(" exec C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" exec C:\\ZQ\\WHELP.COM quiet\n"), std::string::npos) << log;
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "dos_fixture.h"
 #include "machine/config.h"
 
 namespace probe {
@@ -24,13 +25,6 @@ struct Result {
   std::string screen;  // the text screen at the end, without the blanks that end its lines
   std::string error;   // standard error
 };
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // `options` are the virtual PC's, as pairs of name and value; `script` the
 // timed input events.
@@ -66,9 +60,9 @@ inline Result run(const std::vector<std::string>& args, const std::vector<std::p
   waitpid(child, &status, 0);
   Result result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = read_file(out_path);
-  result.error = read_file(err_path);
-  std::istringstream lines(read_file(dir / "screen.txt"));
+  result.out = dostest::read_host(out_path);
+  result.error = dostest::read_host(err_path);
+  std::istringstream lines(dostest::read_host(dir / "screen.txt"));
   for (std::string l; std::getline(lines, l);) result.screen += l.substr(0, l.find_last_not_of(' ') + 1) + "\n";
   std::filesystem::remove_all(dir);
   return result;
