@@ -10,8 +10,8 @@
 //                                    closing "s" (save), "e" (exit), "Done."
 //   cfgmover OLD.EXE NEW.EXE         an update: every setting of the old
 //                                    executable that the new one has too
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,28 +21,27 @@
 #include "api/the_machine.h"
 #include "area.h"
 #include "io.h"
+#include "machine/config.h"
+#include "screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string record(const std::string& name, const std::string& value) {
-  return name + "=" + std::to_string(value.size()) + ":" + value;
-}
-
 // A headless machine whose drives C: and D: are the two executables'
 // directories; gives the DOS names of `files` on it.
 std::vector<std::string> machine_for(const std::vector<fs::path>& files) {
-  std::string options = record("display", "headless");
+  kitpc::Config config;
+  config.display = kitpc::DisplayKind::headless;
   std::vector<std::string> names;
   char letter = 'C';
   for (const fs::path& file : files) {
     const fs::path absolute = fs::absolute(file);
-    options += record("drive", std::string(1, letter) + "=" + absolute.parent_path().string());
+    config.drives.push_back({letter, {absolute.parent_path().string()}});
     names.push_back(std::string(1, letter) + ":\\" + absolute.filename().string());
     ++letter;
   }
-  setenv(kitpc::options_variable, options.c_str(), 1);
+  setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
   kitpc::the_machine();
   return names;
 }
@@ -54,10 +53,7 @@ void load(const std::string& name) {
 }
 
 void set_text(int code, const std::string& text) {
-  const std::span<std::uint8_t> slot = zq::config_slot(code);
-  if (slot.empty() || !zq::config_present(code)) return;
-  std::fill(slot.begin(), slot.end(), 0);
-  std::memcpy(slot.data(), text.data(), std::min(text.size(), slot.size() - 1));
+  if (zq::config_present(code)) zq::store_slot_text(zq::config_slot(code), text);
 }
 
 void set_number(int code, int value) {

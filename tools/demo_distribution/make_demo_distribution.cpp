@@ -129,7 +129,10 @@ std::string zq_exe(ZqRelease release) {
 
 void write_label(const fs::path& disk, const std::string& label) {
   fs::create_directories(disk);
-  std::ofstream(disk / ".volume") << label << "\n";
+  std::ofstream out(disk / ".volume");
+  out << label << "\n";
+  out.close();
+  if (!out) throw Failure("cannot write the label of " + disk.string());
 }
 
 const char* const models[] = {"T", "S", "C", "M", "L", "H"};
