@@ -1,9 +1,11 @@
 // The customiser's load and save of a 4 MB stand-in IDE executable whose
 // signature lies near its end (goal: locate, load and save each under
 // 10 ms), on the headless machine's DOS, beside the host's own reading of
-// the same file in the same 2048-byte blocks with memchr over each.
+// the same file in the same 2048-byte blocks with memchr over each, and its
+// own writing back of the area's block with the date set back.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -96,6 +98,30 @@ void BM_HostReadAndScan(benchmark::State& state) {
   state.SetLabel("host floor: read(2) and memchr of the 4 MB");
 }
 BENCHMARK(BM_HostReadAndScan)->Unit(benchmark::kMillisecond);
+
+// The host's own floor of a save: the file opened, the area's 2048-byte
+// block written back in place, the date and time set back, closed.
+void BM_HostWriteBack(benchmark::State& state) {
+  const fs::path& path = executable();
+  char block[2048];
+  const off_t at = four_mb - 64 * 1024;
+  {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0 || pread(fd, block, sizeof block, at) != static_cast<ssize_t>(sizeof block)) state.SkipWithError("cannot read");
+    if (fd >= 0) close(fd);
+  }
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_RDWR);
+    struct stat st{};
+    fstat(fd, &st);
+    benchmark::DoNotOptimize(pwrite(fd, block, sizeof block, at));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(fd, times);
+    close(fd);
+  }
+  state.SetLabel("host floor: open, one block written back, date set back, close");
+}
+BENCHMARK(BM_HostWriteBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
