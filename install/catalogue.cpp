@@ -37,16 +37,20 @@ std::string disk_set(const fs::path& folder, std::span<const char* const> names)
 
 // The build's demo distribution (disk1 to disk3, old15: a hard disk with
 // release 1.5 in \ZQ) is copied into an empty or missing disk directory,
-// file dates kept.
+// file dates kept. The copy is made beside it and renamed into place once
+// whole, so that a first start cut short never leaves a half-filled disk
+// that later starts would keep.
 void fill_from_demo(const fs::path& disk, const char* demo_name) {
   if (fs::exists(disk) && !fs::is_empty(disk)) return;
-  fs::create_directories(disk);
-  fs::copy(fs::path(KIT_INSTALL_DEMO_DIR) / demo_name, disk,
-           fs::copy_options::recursive | fs::copy_options::skip_existing);
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(disk)) {
-    const fs::path from = fs::path(KIT_INSTALL_DEMO_DIR) / demo_name / fs::relative(e.path(), disk);
-    if (e.is_regular_file()) fs::last_write_time(e.path(), fs::last_write_time(from));
-  }
+  const fs::path demo = fs::path(KIT_INSTALL_DEMO_DIR) / demo_name;
+  fs::path part = disk;
+  part += ".part";
+  fs::remove_all(part);
+  fs::create_directories(part);
+  fs::copy(demo, part, fs::copy_options::recursive);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(part))
+    if (e.is_regular_file()) fs::last_write_time(e.path(), fs::last_write_time(demo / fs::relative(e.path(), part)));
+  fs::rename(part, disk);  // replaces a missing or empty directory in one step
 }
 
 std::vector<std::pair<std::string, std::string>> installer_demo() {

@@ -338,6 +338,15 @@ TEST(InstallerDemoMachine, WithoutDrivesTheKitDataDirectoryHoldsItsDisksAndKeeps
   EXPECT_NE(row_with(run, " Path not Found. Press ESC "), 0);  // a file, not a directory: but there
   EXPECT_TRUE(fs::exists(folder / "hd" / "KEEP.TXT"));
 
+  // A copy cut short by an earlier first start is made again, never kept.
+  fs::remove_all(folder / "dist2");
+  fs::create_directories(folder / "dist2.part");
+  std::ofstream(folder / "dist2.part" / "HALF.TXT") << "cut short\n";
+  EXPECT_EQ(kittest::run_kit("install", "1s stop\n").exit_code, 124);
+  EXPECT_FALSE(fs::exists(folder / "dist2.part"));
+  EXPECT_FALSE(fs::exists(folder / "dist2" / "HALF.TXT"));
+  EXPECT_FALSE(fs::is_empty(folder / "dist2"));
+
   const kittest::Command help = kittest::kit_command({"install", "--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("three disks, install/dist1 to dist3"), std::string::npos) << help.out;
