@@ -128,11 +128,17 @@ unsigned _dos_seek(int handle, long offset, int origin, long* position) {
 
 unsigned _dos_unlink(const char* path) { return path_call(0x41, path); }
 
-unsigned _dos_rename(const char* old_path, const char* new_path) {
-  DosCall c = function(0x56);
+static unsigned rename_call(const char* old_path, const char* new_path, std::uint8_t al) {
+  DosCall c = function(0x56, al);
   c.ds_dx = const_cast<char*>(old_path);
   c.es_di = const_cast<char*>(new_path);
   return dos_call(c);
+}
+
+unsigned _dos_rename(const char* old_path, const char* new_path) { return rename_call(old_path, new_path, 0); }
+
+unsigned _dos_replace(const char* old_path, const char* new_path) {
+  return rename_call(old_path, new_path, kitpc::rename_replacing);
 }
 
 unsigned _dos_getftime(int handle, unsigned* date, unsigned* time) {

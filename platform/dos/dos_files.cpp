@@ -801,7 +801,13 @@ DosError DosFiles::rename(DosCall& c) {
   if (from.drive != to.drive) return dos_not_same_device;
   if (from.device || to.device || from.root() || to.root()) return dos_access_denied;
   if (!from.entry) return dos_file_not_found;
-  if (to.entry) return dos_access_denied;
+  // AL=FFh is the kit's replacing rename: a file of the new name, neither a
+  // directory nor read-only, is replaced in the same step, so that a program
+  // that writes a new file beside an old one never leaves neither behind.
+  const bool replace = c.al() == rename_replacing;
+  if (to.entry && !(replace && !(from.entry->attrib & attr_directory) &&
+                    !(to.entry->attrib & (attr_directory | attr_readonly))))
+    return dos_access_denied;
   if ((from.entry->attrib & attr_directory) && from.host_dir != to.host_dir) return dos_access_denied;
   if (const DosError e = need_disk(*from.drive, /*writing=*/true)) return e;
   const HostFd old_dir = open_beneath(from.drive->root.get(), from.host_dir, O_PATH | O_DIRECTORY);
@@ -809,7 +815,9 @@ DosError DosFiles::rename(DosCall& c) {
       to.host_dir == from.host_dir ? HostFd() : open_beneath(to.drive->root.get(), to.host_dir, O_PATH | O_DIRECTORY);
   const HostFd& new_dir = to.host_dir == from.host_dir ? old_dir : other_dir;
   if (!old_dir || !new_dir) return dos_path_not_found;
-  if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), to.name.c_str(), RENAME_NOREPLACE) != 0) {
+  const std::string& new_name = to.entry ? to.entry->host_name : to.name;
+  if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), new_name.c_str(),
+                  to.entry ? 0 : RENAME_NOREPLACE) != 0) {
     const int error = errno;
     forget(from.drive->letter, from.host_dir);
     forget(to.drive->letter, to.host_dir);
@@ -817,7 +825,7 @@ DosError DosFiles::rename(DosCall& c) {
   }
   if (from.entry->attrib & attr_directory) forget_tree(from.drive->letter, host_path(from));
   own_changes({{from.drive->letter, from.host_dir, IN_MOVED_FROM, from.entry->host_name},
-               {to.drive->letter, to.host_dir, IN_MOVED_TO, to.name, from.entry->attrib}});
+               {to.drive->letter, to.host_dir, IN_MOVED_TO, new_name, from.entry->attrib}});
   return dos_ok;
 }
 

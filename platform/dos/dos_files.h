@@ -66,6 +66,9 @@ enum DosError : std::uint16_t {
   dos_sector_not_found = 27,
 };
 
+// Function 56h with this in AL replaces a file of the new name (the kit's own form).
+constexpr std::uint8_t rename_replacing = 0xFF;
+
 // File attributes.
 enum : std::uint8_t {
   attr_readonly = 0x01,

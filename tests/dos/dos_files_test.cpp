@@ -305,6 +305,34 @@ TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
   EXPECT_EQ(size_of("MOVED/INNER.DAT"), 5);
 }
 
+// The replacing rename puts a new file over an old one in one step, keeping
+// the old one's host name, and refuses to replace what is not a plain file.
+TEST_F(DosTree, ReplacingRenameSwapsAFileWholeAndRefusesDirectoriesAndReadOnlyFiles) {
+  auto files = make();
+  Dos dos(*files);
+  const auto make_file = [&](const std::string& name, const std::string& text) {
+    const int h = dos.create(name);
+    ASSERT_GT(h, 0);
+    dos.write(h, text);
+    dos.close(h);
+  };
+  make_file("NEW.$$$", "new");
+  EXPECT_EQ(dos.rename("NEW.$$$", "README.TXT", kitpc::rename_replacing), 0);
+  EXPECT_EQ(read_host(disk / "readme.txt"), "new");
+  EXPECT_FALSE(fs::exists(disk / "README.TXT"));
+  EXPECT_EQ(dos.find("*.*", 0), (std::vector<std::string>{"FOO.TXT:20", "NOEXT:20", "README.TXT:20", "SETUP.EXE:20"}));
+  make_file("LONE.$$$", "lone");
+  EXPECT_EQ(dos.rename("LONE.$$$", "LONE.DAT", kitpc::rename_replacing), 0);
+  EXPECT_EQ(dos.read_file("LONE.DAT"), "lone");
+  make_file("NEW.$$$", "again");
+  EXPECT_EQ(dos.rename("NEW.$$$", "SUB", kitpc::rename_replacing), 5);
+  fs::permissions(disk / "Setup.EXE", fs::perms::owner_read);
+  EXPECT_EQ(dos.rename("NEW.$$$", "SETUP.EXE", kitpc::rename_replacing), 5);
+  EXPECT_EQ(dos.rename("SUB", "LONE.DAT", kitpc::rename_replacing), 5);
+  EXPECT_EQ(dos.read_file("NEW.$$$"), "again");
+  EXPECT_EQ(dos.read_file("SETUP.EXE"), "MZ");
+}
+
 // What DOS itself creates, renames and deletes is put into the directory's
 // kept listing, the host's changes in between are seen all the same, and a
 // deleted entry that hid a host name differing only in case shows that one.

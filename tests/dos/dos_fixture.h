@@ -101,9 +101,9 @@ struct Dos {
   int rmdir(const std::string& name) { return path_call(0x3A00, name); }
   int chdir(const std::string& name) { return path_call(0x3B00, name); }
   int unlink(const std::string& name) { return path_call(0x4100, name); }
-  int rename(const std::string& from, const std::string& to) {
+  int rename(const std::string& from, const std::string& to, std::uint8_t al = 0) {
     kitpc::DosCall c;
-    c.ax = 0x5600;
+    c.ax = static_cast<std::uint16_t>(0x5600 | al);
     c.ds_dx = const_cast<char*>(from.c_str());
     c.es_di = const_cast<char*>(to.c_str());
     files.call(c);

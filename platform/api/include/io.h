@@ -56,6 +56,10 @@ unsigned _dos_seek(int handle, long offset, int origin, long* position);
 // 41h, 56h (on one drive; a directory keeps its parent)
 unsigned _dos_unlink(const char* path);
 unsigned _dos_rename(const char* old_path, const char* new_path);
+// 56h with AL=FFh, the kit's own: renames a file over a file of the new
+// name (not a directory, not read-only) in one step, so that the old file
+// is replaced whole or not at all; with no such file, a rename.
+unsigned _dos_replace(const char* old_path, const char* new_path);
 // 57h: the date and time of an open file, in DOS's packed form.
 unsigned _dos_getftime(int handle, unsigned* date, unsigned* time);
 unsigned _dos_setftime(int handle, unsigned date, unsigned time);
