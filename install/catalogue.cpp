@@ -85,7 +85,7 @@ const std::array programs = {
         "and the demo's own UNPACK.COM, WHELP.COM and CFGMOVER.EXE.\n"
         "Naming drives chooses others, e.g.\n"
         "  kit --drive A=DISK1,DISK2,DISK3 --drive B=WORK1,WORK2,WORK3 --drive C=HD install",
-        false, std::nullopt, {}, installer_demo},
+        false, std::nullopt, {}, installer_demo, true},
 };
 }  // namespace
 

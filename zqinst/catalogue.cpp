@@ -47,7 +47,7 @@ constexpr std::string_view help =
 
 const std::array programs = {
     ProgramInfo{"zqinst", "compiler package", "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
-                std::nullopt, false, help, false, std::nullopt, {}, demo_machine},
+                std::nullopt, false, help, false, std::nullopt, {}, demo_machine, true},
 };
 }  // namespace
 

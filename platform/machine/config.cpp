@@ -170,6 +170,8 @@ bool is_pc_option(std::string_view name) {
   return false;
 }
 
+std::span<const std::string_view> pc_option_names() { return option_names; }
+
 void apply_option(Config& config, std::string_view name, std::string_view value) {
   apply(config, name, value, /*from_kit=*/false);
 }

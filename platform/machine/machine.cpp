@@ -303,7 +303,8 @@ void Machine::enter_graphics() {
   if (!display_->shows_graphics()) {
     display_->close();
     display_closed_ = true;
-    std::fprintf(stderr, "%s needs the window display\n", program_name().c_str());
+    std::fprintf(stderr, "kit: %s draws graphics and needs the window display: run it on a graphical desktop\n",
+                 program_name().c_str());
     std::fflush(stderr);
     std::exit(2);
   }
