@@ -176,3 +176,30 @@ TEST(KitCommand, AProgramFallingBackToHeadlessWithNoScriptSaysSo) {
   EXPECT_EQ(c.err, "kit: no desktop and no terminal: running headless with no script, so ledswitch ends at once "
                    "(--script FILE plays one)\n");
 }
+
+TEST(KitCommand, ResetDemoPutsTheDemoMachineBackAsNew) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "kit" / "zqinst";
+  fs::remove_all(folder);
+  auto c = kit_command({"zqinst", "--reset-demo"});
+  EXPECT_EQ(c.exit_code, 0) << c.err;
+  EXPECT_EQ(c.out, "kit: zqinst's demo machine is made afresh in " + folder.string() + " (there was none)\n");
+  ASSERT_TRUE(fs::exists(folder / "ZQ.EXE"));
+  const auto first_start = fs::file_size(folder / "ZQ.EXE");
+  std::ofstream(folder / "ZQ.EXE", std::ios::app) << "changed by a customisation";
+  std::ofstream(folder / "NOTES.TXT") << "mine\n";
+
+  // Off a terminal it asks for --yes and leaves everything as it was.
+  c = kit_command({"zqinst", "--reset-demo"});
+  EXPECT_EQ(c.exit_code, 2);
+  EXPECT_EQ(c.err, "kit: --reset-demo replaces " + folder.string() + ": add --yes to do it without asking\n");
+  EXPECT_TRUE(fs::exists(folder / "NOTES.TXT"));
+
+  c = kit_command({"zqinst", "--reset-demo", "--yes"});
+  EXPECT_EQ(c.exit_code, 0) << c.err;
+  EXPECT_EQ(c.out, "kit: zqinst's demo machine is as on first start: replaced " + folder.string() +
+                       " (NOTES.TXT, ZQ.EXE)\n");
+  EXPECT_FALSE(fs::exists(folder / "NOTES.TXT"));
+  EXPECT_EQ(fs::file_size(folder / "ZQ.EXE"), first_start);
+  EXPECT_FALSE(fs::exists(folder.string() + ".old"));
+}
