@@ -52,8 +52,24 @@ bool write_text_png(const std::string& path, const TextScreen& screen) {
   return write_png(path, *picture);
 }
 
+// A drive option names a drive that is there: a mistyped letter would
+// leave the drive meant without what it asked for.
+void check_drive_letter(std::string_view option, char letter, const Config& config) {
+  std::string mapped;
+  for (const DriveOption& d : config.drives) mapped += d.letter;
+  if (mapped.empty()) mapped = "C";  // the current directory
+  if (mapped.find(letter) != std::string::npos) return;
+  std::string list;
+  for (const char l : mapped) list += (list.empty() ? "" : ", ") + std::string(1, l) + ":";
+  throw UsageError(std::string(option) + ": no drive " + letter + ": (the drives are " + list + "; --drive " + letter +
+                   "=DIR maps one)");
+}
+
 // The drives as the options give them.
 DosSetup dos_setup(const Config& config) {
+  for (const char letter : config.readonly) check_drive_letter("--readonly", letter, config);
+  for (const CapacityOption& capacity : config.capacity) check_drive_letter("--capacity", capacity.letter, config);
+  for (const std::string& bad : config.bad) check_drive_letter("--bad", bad[0], config);
   DosSetup setup;
   for (const DriveOption& option : config.drives) {
     DosDriveSetup drive{option.letter, option.disks, config.readonly.find(option.letter) != std::string::npos, std::nullopt};
