@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <unistd.h>
 
+#include "base/output_file.h"
 #include "bios/bios.h"
 #include "display/console_window.h"
 #include "dos/host_command.h"
@@ -28,11 +29,17 @@ constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
 constexpr std::int64_t activity_light_us = 300000;
 
 bool write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (out) return true;
-  std::fprintf(stderr, "kit: cannot write %s\n", printable(path).c_str());
+  const int fd = open_output(path);
+  int error = fd < 0 ? errno : 0;
+  for (std::size_t done = 0; fd >= 0 && error == 0 && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) return true;
+  std::fprintf(stderr, "kit: cannot write %s: %s\n", printable(path).c_str(), output_error(error).c_str());
   return false;
 }
 
