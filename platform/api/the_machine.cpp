@@ -56,9 +56,12 @@ DisplayKind choose_display(DisplayKind asked, bool scripted) {
   return terminal ? DisplayKind::terminal : DisplayKind::headless;
 }
 
-// A headless run without a board file has a board of its own; a run that is
-// seen shares the board file with `kit board`.
+// A headless run without a board file has a board of its own, and so has a
+// program written for no board module (the installer beside a trainer
+// program must not hold the board); a run that is seen shares the board
+// file with `kit board`.
 void open_board(const Config& config, bool headless, MachineParts& parts) {
+  const bool uses_board = config.module || config.profile.module;
   const std::optional<BoardChoice> choice = parse_board_choice(config.board);
   if (!choice) throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + config.board);
   const std::string& where = choice->where;
@@ -66,7 +69,7 @@ void open_board(const Config& config, bool headless, MachineParts& parts) {
     case BoardChoice::Kind::sim:
       if (!where.empty())
         parts.board_store = std::make_shared<BoardStore>(where);
-      else if (headless)
+      else if (headless || !uses_board)
         parts.board_store = std::make_shared<BoardStore>();
       else
         parts.board_store = std::make_shared<BoardStore>(BoardStore::default_path());

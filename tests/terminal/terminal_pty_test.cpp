@@ -219,6 +219,20 @@ TEST_F(TerminalPty, ThreeCtrlCEndAProgramThatTakesNoKeysWith130) {
   EXPECT_TRUE(cooked(kit.modes()));
 }
 
+TEST_F(TerminalPty, AProgramWrittenForNoBoardLeavesTheSharedBoardToOthers) {
+  // A trainer program holds the shared board file; mousepos, which drives no
+  // board, starts beside it and gets as far as its own refusal of the terminal.
+  kitpc::BoardStore trainer(kitpc::BoardStore::default_path());
+  trainer.claim_for_program();
+  PtyKit kit({"--display", "terminal", "mousepos"});
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(kit.output.find("kit: mousepos draws graphics and needs the window display"), std::string::npos)
+      << kit.output;
+  EXPECT_EQ(kit.output.find("busy"), std::string::npos) << kit.output;
+}
+
 TEST_F(TerminalPty, TheKitKeysMenuSwapsADiskAndEndsTheRunWithoutThePrograms) {
   // ledswitch ends on any key: the menu's keys must not reach it.
   fs::create_directories(dir_ / "one");
