@@ -75,17 +75,27 @@ std::string bar(double f, int width) {
   return std::string(static_cast<std::size_t>(filled), '\xDB') + std::string(static_cast<std::size_t>(width - filled), '\xB0');
 }
 
+// A lit LED is solid, an unlit one an outline: the shapes tell them apart
+// without colour (a monochrome terminal, NO_COLOR), the colours with it.
 void draw_leds(Painter& p, const BoardState& s) {
   for (int b = 7; b >= 0; --b) {
     const int x = 4 + (7 - b) * 6;
     const bool on = (s.data >> b) & 1;
-    p.text(x, 7, on ? lit : dim, "\xDB\xDB\xDB");
-    p.text(x, 8, on ? lit : dim, "\xDB\xDB\xDB");
+    p.text(x, 7, on ? lit : dim, on ? "\xDB\xDB\xDB" : "\xDA\xC4\xBF");
+    p.text(x, 8, on ? lit : dim, on ? "\xDB\xDB\xDB" : "\xC0\xC4\xD9");
     p.text(x, 9, background, format("D%d", b));
   }
 }
 
-void draw_motor(Painter& p, const ModelState& m, int y) {
+// The stepper's coils D0 to D3 that the latch switches on, "off" for none.
+std::string coils_on(std::uint8_t data) {
+  std::string on;
+  for (int b = 0; b < 4; ++b)
+    if ((data >> b) & 1) on += (on.empty() ? "D" : " D") + std::to_string(b);
+  return on.empty() ? "off" : on;
+}
+
+void draw_motor(Painter& p, const ModelState& m, std::uint8_t data, int y) {
   // The rotor as a pointer going round eight positions, one per half step.
   static constexpr std::array<std::array<int, 2>, 8> spot = {
       {{1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}}};
@@ -99,7 +109,8 @@ void draw_motor(Painter& p, const ModelState& m, int y) {
   p.text(10, y + 2, background, format("steps      %d", m.steps));
   // The second column starts clear of the longest direction text.
   constexpr int second_column = 46;
-  p.text(second_column, y + 1, background, m.last_phase < 0 ? "coils   off" : format("phase   %d of 8", m.last_phase + 1));
+  p.text(second_column, y, background, "coils   " + coils_on(data));
+  if (m.last_phase >= 0) p.text(second_column, y + 1, background, format("phase   %d of 8", m.last_phase + 1));
   p.text(second_column, y + 2, m.stalls ? lit : background, format("stalls  %d", m.stalls));
 }
 
@@ -141,14 +152,14 @@ void draw_clock(Painter& p, const BoardState& s) {
       for (int col = 0; col < 4; ++col) {
         const std::uint8_t mask = cell[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
         if (!mask) continue;
-        p.text(4 + d * 7 + col, 6 + row, on & mask ? lit : dim, "\xDB");
+        p.text(4 + d * 7 + col, 6 + row, on & mask ? lit : dim, on & mask ? "\xDB" : "\xFA");
       }
   }
   p.text(22, 8, background, format("packed BCD %02X: tens D7-D4, units D3-D0", s.data));
 }
 
 void draw_gate(Painter& p, const BoardState& s) {
-  draw_motor(p, s.model, 6);
+  draw_motor(p, s.model, s.data, 6);
   const double closed = fraction(s.model.gate_lowered, gate_travel);
   const char* state = closed <= 0 ? "open" : closed >= 1 ? "closed" : "between";
   p.text(4, 11, background, "gate  open ");
@@ -296,7 +307,7 @@ class BoardView {
     p.text(10, 5, background, std::string(module_name(s.module)));
     switch (s.module) {
       case Module::leds: draw_leds(p, s); break;
-      case Module::stepper: draw_motor(p, s.model, 7); break;
+      case Module::stepper: draw_motor(p, s.model, s.data, 7); break;
       case Module::dc: draw_dc(p, s); break;
       case Module::clock: draw_clock(p, s); break;
       case Module::gate: draw_gate(p, s); break;

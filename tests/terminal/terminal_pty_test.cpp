@@ -361,6 +361,40 @@ TEST_F(TerminalPty, BoardViewLetsGoOfItsSwitchesWhenLeft) {
   EXPECT_TRUE(cooked(kit.modes()));
 }
 
+// With NO_COLOR the board view sends no colour, and its shapes carry what
+// the colours did: a lit LED solid, an unlit one an outline; the stepper
+// names the coils that are on.
+TEST_F(TerminalPty, BoardViewReadsWithoutColour) {
+  kitpc::BoardStore store(board_);
+  store.update([](kitpc::BoardState& s) {
+    kitpc::select_module(s, kitpc::Module::leds);
+    s.data = 0x01;
+  });
+  setenv("NO_COLOR", "1", 1);
+  PtyKit kit({"--board", "sim:" + board_, "board"});
+  unsetenv("NO_COLOR");
+  ASSERT_TRUE(kit.read_until("SW4")) << kit.output;
+  // D7 (unlit) comes first, D0 (lit) last on the row.
+  const std::size_t unlit = kit.output.find("\u250C\u2500\u2510"), lit = kit.output.find("\u2588\u2588\u2588");
+  EXPECT_NE(unlit, std::string::npos) << kit.output;
+  EXPECT_NE(lit, std::string::npos) << kit.output;
+  EXPECT_LT(unlit, lit);
+  store.update([](kitpc::BoardState& s) {
+    kitpc::select_module(s, kitpc::Module::stepper);
+    s.data = 0x02;
+  });
+  kit.output.clear();
+  ASSERT_TRUE(kit.read_until([](const std::string& out) {
+    const std::size_t coils = out.find("coils");
+    return coils != std::string::npos && out.find("D1", coils) != std::string::npos;
+  })) << kit.output;
+  EXPECT_EQ(kit.output.find("off"), std::string::npos) << kit.output;
+  kit.type("q");
+  kit.wait();
+  EXPECT_EQ(kit.output.find("\x1b[0;3"), std::string::npos) << "a colour was sent";
+  EXPECT_EQ(kit.output.find("\x1b[0;9"), std::string::npos) << "a colour was sent";
+}
+
 TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {
   PtyKit kit({"--board", "sim:" + board_});
   ASSERT_TRUE(kit.read_until("ledswitch")) << kit.output;
