@@ -14,6 +14,7 @@ layers=(
   "graphics catalogue"
   "mouse"
   "display"
+  "display/pixels"
   "display/headless display/terminal display/window machine"
   "window_module"
   "api kit"
