@@ -85,8 +85,8 @@ std::string opened_in_terminal(const std::string& program) {
   return reports.opened();
 }
 
-// A kit of its own: `kit` in bin/, studenttab in lib/kit/ and the window
-// module there as `module` makes it.
+// A kit of its own: `kit` in bin/, the programs' library in lib/,
+// studenttab in lib/kit/ and the window module there as `module` makes it.
 struct KitCopy {
   fs::path top = fs::path(testing::TempDir()) / ("window-module-kit-" + std::to_string(getpid()));
   explicit KitCopy(const std::string& module) {
@@ -95,6 +95,9 @@ struct KitCopy {
     fs::create_directories(top / "lib" / "kit");
     fs::copy_file(kittest::bin_dir() / "kit", top / "bin" / "kit");
     fs::copy_file(kittest::programs_dir() / "studenttab", top / "lib" / "kit" / "studenttab");
+    for (const fs::directory_entry& library : fs::directory_iterator(kittest::programs_dir().parent_path()))
+      if (library.path().filename().string().starts_with("libkitpc.so"))
+        fs::copy(library.path(), top / "lib" / library.path().filename(), fs::copy_options::copy_symlinks);
     if (module == "empty") std::ofstream(top / "lib" / "kit" / "kit_window.so");
     if (module == "foreign") fs::copy_file("/lib/x86_64-linux-gnu/libz.so.1", top / "lib" / "kit" / "kit_window.so");
   }
