@@ -29,8 +29,12 @@ constexpr std::string_view help =
     "Alt-X or Q in the main menu is Quit/save.";
 
 const std::array programs = {
-    ProgramInfo{"zqinst", "compiler package", "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
-                std::nullopt, false, help, false, std::nullopt, {}, customiser_demo_machine},
+    ProgramInfo{
+        .name = "zqinst",
+        .family = "compiler package",
+        .summary = "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
+        .help = help,
+        .demo_options = customiser_demo_machine},
 };
 }  // namespace
 
