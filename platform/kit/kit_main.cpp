@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/data_directory.h"
 #include "display/headless/script.h"
 #include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
@@ -77,12 +78,13 @@ bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path bin_dir = fs::read_symlink("/proc/self/exe").parent_path();
+  fs::path programs_dir;
   Config config;
   int at = 1;
   std::vector<std::string> snap_files;
   std::string script_text;
   try {
+    programs_dir = kit_programs_directory();
     while (at < argc && (std::strncmp(argv[at], "--", 2) == 0 || is_help(argv[at]))) {
       if (is_help(argv[at])) {
         std::fputs(usage_text, stdout);
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
     fail("--script plays only in headless runs of one program (--display headless PROGRAM)");
   if (command == "list") {
     if (at + 1 < argc) fail("kit list takes no arguments, not " + printable(argv[at + 1]));
-    return list_programs(bin_dir);
+    return list_programs(programs_dir);
   }
   if (command == "board") {
     if (config.display == DisplayKind::headless) fail("the board view needs the window or a terminal, not headless");
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
   fs::path program;
   if (!command.empty()) {
     const ProgramInfo* info = find_program(command);
-    program = bin_dir / command;
+    program = programs_dir / command;
     if (!info || !fs::exists(program)) fail("no program named " + printable(command) + " (kit list shows them)");
     if (at + 1 < argc && is_help(argv[at + 1])) {
       print_program_help(*info);
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
   }
   if (command.empty()) {
     try {
-      return run_chooser(bin_dir, config);
+      return run_chooser(programs_dir, config);
     } catch (const std::exception& e) {
       fail(e.what());  // a window that cannot open
     }
