@@ -326,6 +326,9 @@ kittest::Run run_install(const std::string& script, std::vector<std::string> dri
   return kittest::run_kit("install", script, options);
 }
 
+// The screen a script's `snap` wrote, as one text.
+std::string snapped(const fs::path& file) { return read_host(file); }
+
 // Welcome, source drive A, then the main menu's line `line` (from 0) and F9.
 std::string start_plan(int line) {
   std::string keys = "1s key Enter\n2s key Enter\n";
@@ -444,6 +447,57 @@ TEST(KitInstall, RestartAtTheInsertBoxGoesBackToTheSourceQuestion) {
       << read_host(dir / "question");
   EXPECT_TRUE(fs::exists(dir / "c" / "VC" / "ZQ.EXE"));
   EXPECT_FALSE(fs::exists(dir / "c" / "ZQ"));
+}
+
+// A program that ends with a code other than 0 is asked about as one that
+// cannot start; after S the run goes on, but takes none of the end steps
+// that need it, says that it is not complete and ends with code 1. The
+// update then keeps the user's own ZQ.EXE.
+TEST(KitInstall, AFailedProgramIsAskedAboutAndTheRunEndsIncomplete) {
+  const struct {
+    const char* name;
+    int line;               // of the main menu: the plan
+    const char* program;    // the one that fails
+    int questions;          // how often it is asked about
+    const char* extra;      // more options, or ""
+    const char* answers;    // to the questions before the program's ("" none)
+  } cases[] = {
+      {"hard-cfgmover", 0, "CFGMOVER.EXE", 1, "", ""},
+      {"hard-unpack", 0, "UNPACK.COM", 3, "", ""},
+      {"update-cfgmover", 1, "CFGMOVER.EXE", 1, "", ""},
+      // The new ZQ.EXE cannot be read (A at the disk error, S at "Could not
+      // read"): CFGMOVER finds no ZQ.TMP and fails.
+      {"update-unreadable", 1, "", 1, "A:\\ZQ.EXE", "5s key a\n6s key s\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_dir(std::string("kit-failed-") + c.name);
+    fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
+    const std::string old_zq = read_host(dir / "c" / "ZQ" / "ZQ.EXE");
+    std::vector<std::string> options = {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()};
+    for (const std::string tool : {"UNPACK.COM=unpack", "WHELP.COM=whelp", "CFGMOVER.EXE=cfgmover"}) {
+      const std::string name = tool.substr(0, tool.find('='));
+      options.push_back("--exec");
+      options.push_back(name == c.program ? name + "=false"
+                                          : name + "=" + (fs::path(KIT_TOOLS_DIR) / tool.substr(tool.find('=') + 1)).string());
+    }
+    if (*c.extra) options.insert(options.end(), {"--bad", c.extra});
+    std::string script = start_plan(c.line) + c.answers + "10s snap " + (dir / "question").string() + "\n";
+    for (int i = 0; i < c.questions; ++i) script += std::to_string(11 + i) + "s key s\n";
+    script += "30s snap " + (dir / "end").string() + "\n31s key Enter\n";
+    const kittest::Run run = kittest::run_kit("install", script, options);
+    EXPECT_EQ(run.exit_code, 1) << run.stderr_text;
+    const std::string question = snapped(dir / "question");
+    const std::string program = *c.program ? c.program : "CFGMOVER.EXE";
+    EXPECT_NE(question.find("Cannot Execute " + program + ", S)kip file, A)bort?"), std::string::npos) << question;
+    const std::string end = snapped(dir / "end");
+    EXPECT_NE(end.find("The installation is not complete"), std::string::npos) << end;
+    EXPECT_EQ(end.find("success"), std::string::npos) << end;
+    EXPECT_EQ(end.find("now installed"), std::string::npos) << end;
+    if (c.line == 1) {
+      EXPECT_TRUE(read_host(dir / "c" / "ZQ" / "ZQ.EXE") == old_zq) << "the user's ZQ.EXE is kept";
+    }
+  }
 }
 
 TEST(KitInstall, UpdateOverTheOldTree) {
