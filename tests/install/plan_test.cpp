@@ -148,6 +148,21 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
                                              "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK.TMP C:\\ZQ\\ZQ.EXE /os"}));
 }
 
+// A JUNK.TMP of the user's in the Vexel C directory stays as it is: the
+// hand-over file takes a name of its own, which the end steps remove.
+TEST(HardDiskPlan, TheHandOverFileLeavesAJunkTmpOfTheUsersAlone) {
+  const fs::path dir = fresh_dir("plan-hard-junk");
+  write_host(dir / "c" / "ZQ" / "JUNK.TMP", "the user's own");
+  start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
+  ASSERT_TRUE(install(hard_disk_plan));
+  EXPECT_EQ(read_host(dir / "c" / "ZQ" / "JUNK.TMP"), "the user's own");
+  EXPECT_FALSE(fs::exists(dir / "c" / "ZQ" / "JUNK1.TMP"));
+  const std::vector<std::string> execs = log_lines(dir / "log", "exec");
+  ASSERT_FALSE(execs.empty());
+  EXPECT_EQ(execs.back(), "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK1.TMP C:\\ZQ\\ZQ.EXE /os");
+  EXPECT_EQ(zq_text(dir / "c" / "ZQ" / "ZQ.EXE", 320), "C:\\ZQ") << "CFGMOVER read the hand-over file";
+}
+
 TEST(HardDiskPlan, ThreeFloppiesInAAreAskedForAndSwapped) {
   const fs::path dir = fresh_dir("plan-hard-floppies");
   fs::create_directories(dir / "c");
