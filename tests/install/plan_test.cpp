@@ -515,6 +515,30 @@ TEST(KitInstall, AFailedProgramIsAskedAboutAndTheRunEndsIncomplete) {
   }
 }
 
+// A Vexel C directory whose last component is too long for the
+// directories below it is refused in the editor, which opens again; the
+// menu stays as it was and can be changed further.
+TEST(KitInstall, ADirectoryThatMakesAFollowingPathInvalidIsRefusedInTheEditor) {
+  for (const char* typed : {"C:\\COMPILERS2", "\\ZQ\\X.ABCD"}) {
+    SCOPED_TRACE(typed);
+    const fs::path dir = fresh_dir("kit-long-directory");
+    fs::create_directories(dir / "c");
+    const std::string script = std::string("1s key Enter\n2s key Enter\n3s key Enter\n4s key Enter\n5s type ") + typed +
+                               "\n6s key Enter\n7s snap " + (dir / "refused").string() +
+                               "\n8s key Esc\n9s key Esc\n10s snap " + (dir / "menu").string() +
+                               "\n11s key Enter\n12s type C:\\VC\n13s key Enter\n14s snap " + (dir / "taken").string() +
+                               "\n15s stop\n";
+    run_install(script, {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
+    EXPECT_NE(snapped(dir / "refused").find("Invalid drive or path.  Press ESC."), std::string::npos)
+        << snapped(dir / "refused");
+    const std::string menu = snapped(dir / "menu");
+    EXPECT_NE(menu.find("Vexel C Directory:            C:\\ZQ "), std::string::npos) << menu;
+    EXPECT_NE(menu.find("Header Files Subdirectory:    C:\\ZQ\\INCLUDE"), std::string::npos) << menu;
+    EXPECT_NE(snapped(dir / "taken").find("Header Files Subdirectory:    C:\\VC\\INCLUDE"), std::string::npos)
+        << snapped(dir / "taken");
+  }
+}
+
 TEST(KitInstall, UpdateOverTheOldTree) {
   const fs::path dir = fresh_dir("kit-update");
   fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
