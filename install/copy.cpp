@@ -87,12 +87,21 @@ std::string unfinished_temporary;
 
 // The empty-disk checks of work disks, once the disk has a file: the
 // file-exists check on that file's path, kept for the rest of the program run.
+// Until the run writes to the disk again, a blank disk is taken for it as
+// well: after a restart the user may start again on a fresh disk.
 struct RecognisedDisk {
   const Check* check = nullptr;
   std::string path;
   SymNode node{};
+  bool written_in_this_run = false;
 };
 std::array<RecognisedDisk, 8> recognised_disks;
+
+RecognisedDisk* recognised(const Check* identity) {
+  for (RecognisedDisk& r : recognised_disks)
+    if (r.check == identity) return &r;
+  return nullptr;
+}
 
 // The progress window on rows 14 to 24, and the blocks of names in it.
 class Progress {
@@ -204,17 +213,29 @@ void writing_progress(std::string_view destination) {
 // A blank work disk becomes recognisable later in the run: once the first
 // file is complete on it, its empty-disk check becomes a check for that file.
 void recognise_disk(std::string_view destination) {
-  if (active_entry && active_entry->identity && active_entry->identity->kind == CheckKind::empty_disk) {
-    for (RecognisedDisk& r : recognised_disks) {
-      if (r.check && r.check != active_entry->identity) continue;
-      r.check = active_entry->identity;
-      r.path = std::string(destination);
-      r.node = SymNode{SymKind::literal, {.literal = r.path.c_str()}, nullptr};
-      active_entry->identity->text = &r.node;
-      active_entry->identity->kind = CheckKind::file_exists;
-      break;
-    }
-  }
+  if (!active_entry || !active_entry->identity) return;
+  Check& identity = *active_entry->identity;
+  RecognisedDisk* r = recognised(&identity);
+  if (r ? r->written_in_this_run : identity.kind != CheckKind::empty_disk) return;
+  if (!r) r = recognised(nullptr);
+  if (!r) return;
+  r->check = &identity;
+  r->path = std::string(destination);
+  r->node = SymNode{SymKind::literal, {.literal = r->path.c_str()}, nullptr};
+  r->written_in_this_run = true;
+  identity.text = &r->node;
+  identity.kind = CheckKind::file_exists;
+}
+
+// Whether the disk in the drive is the plan entry's: it passes the entry's
+// identity check, or it is blank and stands for a work disk that this run
+// has not written to yet.
+bool destination_recognised(const PlanEntry& entry) {
+  if (check_passes(entry.identity)) return true;
+  const RecognisedDisk* r = recognised(entry.identity);
+  if (!r || r->written_in_this_run) return false;
+  const Check blank{CheckKind::empty_disk, nullptr, entry.identity->condition};
+  return check_passes(&blank);
 }
 
 // Removes a file if it is there; nothing is asked when it cannot be.
@@ -503,7 +524,7 @@ void prepare_destination() {
   if (!entry.identity) return;
   const std::string label = expand(entry.label);
   insert_box("Please insert your", label, destination_drive);
-  while (!check_passes(entry.identity)) {
+  while (!destination_recognised(entry)) {
     notify(notice_wrong_disk, drive_and_colon(destination_drive));
     insert_box("Please insert your", label, destination_drive);
   }
@@ -693,6 +714,7 @@ void reset_run_state() {
   prepared_disk = -1;
   current_disk = 0;
   for (SourceDisk& disk : source_disks) disk.done = false;
+  for (RecognisedDisk& r : recognised_disks) r.written_in_this_run = false;
   progress.reset();
   batch.clear();
   iterator.reset();

@@ -314,6 +314,38 @@ TEST(FloppyPlan, ADiskThatIsNotBlankIsTheWrongDisk) {
   EXPECT_TRUE(fs::exists(dir / "work1" / "CFGMOVER.EXE"));
 }
 
+// After a restart, Work Disk #1 is the disk that the first run began (disk
+// 1 of drive B's set), or a fresh blank one (disk 4). One machine a process:
+// a case each.
+class FloppyRestart : public ::testing::TestWithParam<int> {};
+
+TEST_P(FloppyRestart, WorkDiskOneIsTheHalfWrittenDiskOrAFreshOne) {
+  const int again = GetParam();
+  {
+    const fs::path dir = fresh_dir("plan-floppy-restart");
+    for (const char* w : {"work1", "work2", "work3", "fresh"}) fs::create_directories(dir / w);
+    // The first run writes CFGMOVER.EXE on work disk 1, then R at the box
+    // for work disk 3; the second run is given disk `again` for work disk 1
+    // and aborted at the next box.
+    start(dir,
+          {{"drive", "A=" + (demo / "disk1").string()},
+           {"readonly", "A"},
+           {"drive", "B=" + disk_set({"work1", "work2", "work3", "fresh"}, dir)}},
+          "10s key Enter\n20s key Esc\n25s key r\n35s swap B " + std::to_string(again) +
+              "\n40s key Enter\n45s snap " + (dir / "second").string() + "\n50s key Esc\n55s key a\n"
+              "200s stop\n",  // ends the test's process should the run wait on
+          'A', 'B');
+    EXPECT_FALSE(install(floppy_plan)) << "restarted";
+    EXPECT_FALSE(abort_flag);
+    EXPECT_FALSE(install(floppy_plan)) << "aborted";
+    const std::string second = read_host(dir / "second");
+    EXPECT_EQ(second.find("Wrong disk"), std::string::npos) << second;
+    EXPECT_NE(second.find("Source File Work Disk (#3)"), std::string::npos) << second;
+    EXPECT_TRUE(fs::exists(dir / (again == 1 ? "work1" : "fresh") / "CFGMOVER.EXE"));
+  }
+}
+INSTANTIATE_TEST_SUITE_P(FloppyPlan, FloppyRestart, ::testing::Values(1, 4));
+
 TEST(HardDiskPlan, MoreThanTenDirectoriesIsTheFatalReport) {
   const fs::path dir = fresh_dir("plan-eleven");
   write_host(dir / "a" / "INSTALL.EXE", "installer");
