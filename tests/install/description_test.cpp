@@ -100,7 +100,7 @@ TEST_F(DescriptionPlans, TheHardDiskPlanSendsEachFileWhereItsFirstMatchingRuleSa
       {"NUMH    .LIB", {"copy A:\\NUMH.LIB C:\\ZQ\\LIB\\NUMH.LIB"}},
       {"GRAPHICS.LIB", {"copy A:\\GRAPHICS.LIB C:\\ZQ\\LIB\\GRAPHICS.LIB"}},
       {"PLX     .ARC", {"execute UNPACK.COM /r A:\\PLX.ARC C:\\ZQ"}},
-      {"EXAMPLES.ARC", {"execute UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ"}},
+      {"ZQSAMPLE.ARC", {"execute UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ"}},
       {"HELLO   .C  ", {"copy A:\\HELLO.C C:\\ZQ\\HELLO.C"}},
       {"README  .   ", {"copy A:\\README C:\\ZQ\\README"}},
   };
@@ -122,7 +122,7 @@ TEST_F(DescriptionPlans, MemoryModelsAndUnpackingChooseWhatTheRulesCopy) {
       {"Q0L     .OBJ", {}},
       {"Q0C     .OBJ", {"copy A:\\Q0C.OBJ C:\\ZQ\\LIB\\Q0C.OBJ"}},
       {"UNPACK  .COM", {"copy A:\\UNPACK.COM C:\\ZQ\\UNPACK.COM"}},
-      {"EXAMPLES.ARC", {"copy A:\\EXAMPLES.ARC C:\\ZQ\\EXAMPLES.ARC"}},
+      {"ZQSAMPLE.ARC", {"copy A:\\ZQSAMPLE.ARC C:\\ZQ\\ZQSAMPLE.ARC"}},
       {"PLX     .ARC", {"execute UNPACK.COM /r A:\\PLX.ARC C:\\ZQ"}},
       {"TIMEB   .H  ", {"copy A:\\TIMEB.H D:\\INC\\SYS\\TIMEB.H"}},
   };

@@ -49,25 +49,25 @@ std::vector<std::string> log_lines(const fs::path& log, const std::string& word)
 const std::vector<std::pair<std::string, std::string>> hard_disk_copies = {
     {"ZQ/CFGMOVER.EXE", "CFGMOVER.EXE"}, {"ZQ/WHELP.COM", "WHELP.COM"},   {"ZQ/ZQ.EXE", "ZQ.EXE"},
     {"ZQ/ZQC.EXE", "ZQC.EXE"},           {"ZQ/ZQLINK.EXE", "ZQLINK.EXE"}, {"ZQ/ZQINST.EXE", "ZQINST.EXE"},
-    {"ZQ/MAKE.EXE", "MAKE.EXE"},         {"ZQ/GREP.COM", "GREP.COM"},     {"ZQ/TOUCH.COM", "TOUCH.COM"},
-    {"ZQ/ZQHELP.ZQH", "ZQHELP.ZQH"},     {"ZQ/README", "README"},         {"ZQ/HELPME.DOC", "HELPME.DOC"},
-    {"ZQ/BUILTINS.MAK", "BUILTINS.MAK"}, {"ZQ/UTIL.DOC", "UTIL.DOC"},     {"ZQ/EGAVGA.BGI", "EGAVGA.BGI"},
-    {"ZQ/HELLO.C", "HELLO.C"},           {"ZQ/BAR.C", "BAR.C"},
+    {"ZQ/ZQMAKE.EXE", "ZQMAKE.EXE"},         {"ZQ/ZQSCAN.COM", "ZQSCAN.COM"},     {"ZQ/ZQSTAMP.COM", "ZQSTAMP.COM"},
+    {"ZQ/ZQHELP.ZQH", "ZQHELP.ZQH"},     {"ZQ/README", "README"},         {"ZQ/ZQFAQ.DOC", "ZQFAQ.DOC"},
+    {"ZQ/ZQMAKE.MAK", "ZQMAKE.MAK"}, {"ZQ/ZQTOOLS.DOC", "ZQTOOLS.DOC"},     {"ZQ/GFXVGA.DRV", "GFXVGA.DRV"},
+    {"ZQ/HELLO.C", "HELLO.C"},           {"ZQ/CHART.C", "CHART.C"},
     {"ZQ/INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"ZQ/INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"},
     {"ZQ/INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
 
 std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
   std::vector<std::pair<std::string, std::string>> all = hard_disk_copies;
-  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "DOS.H", "CONIO.H", "MATH.H", "GRAPHICS.H"})
+  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "ZQDOS.H", "ZQCON.H", "MATH.H", "ZQGFX.H"})
     all.push_back({std::string("ZQ/INCLUDE/") + h, h});
   for (const char* l : {"Q0T.OBJ", "Q0S.OBJ", "Q0C.OBJ", "Q0M.OBJ", "Q0L.OBJ", "Q0H.OBJ", "QS.LIB", "QC.LIB", "QM.LIB",
                         "QL.LIB", "QH.LIB", "NUMS.LIB", "NUMC.LIB", "NUMM.LIB", "NUML.LIB", "NUMH.LIB", "FPSOFT.LIB",
-                        "FPHARD.LIB", "GRAPHICS.LIB", "WILDARGS.OBJ"})
+                        "FPHARD.LIB", "GRAPHICS.LIB", "ZQARGS.OBJ"})
     all.push_back({std::string("ZQ/LIB/") + l, l});
   return all;
 }
 
-const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/BGIDEMO.C"};
+const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/GFXDEMO.C"};
 
 // What the end steps make, and ZQ.EXE, into which CFGMOVER wrote the
 // directories.
@@ -141,9 +141,9 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
   EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "CFGMOVER keeps the file's date";
   EXPECT_TRUE(std::all_of(source_disks.begin(), source_disks.end(), [](const SourceDisk& d) { return d.done; }));
   const std::vector<std::string> execs = log_lines(dir / "log", "exec");
-  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
                                              "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
                                              "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W",
                                              "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK.TMP C:\\ZQ\\ZQ.EXE /os"}));
 }
@@ -247,9 +247,9 @@ TEST(UpdatePlan, OverTheOldInstallationWithItsSettingsCarriedOver) {
   EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
   EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "the new executable's own date";
   EXPECT_EQ(log_lines(dir / "log", "exec"),
-            (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
-                                      "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+            (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
                                       "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                      "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
                                       "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
                                       "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
@@ -285,7 +285,7 @@ TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
   expect_installation(dir / "work1", {{"ZQ.EXE", "ZQ.EXE"}}, {});
   std::vector<std::pair<std::string, std::string>> libraries = {
       {"INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"}, {"INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
-  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "DOS.H", "CONIO.H", "MATH.H", "GRAPHICS.H"})
+  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "ZQDOS.H", "ZQCON.H", "MATH.H", "ZQGFX.H"})
     libraries.push_back({std::string("INCLUDE/") + h, h});
   for (const char* l : {"Q0S.OBJ", "QS.LIB", "NUMS.LIB", "FPSOFT.LIB", "GRAPHICS.LIB"})
     libraries.push_back({std::string("LIB/") + l, l});
@@ -415,7 +415,7 @@ TEST(KitInstall, HardDiskWithAnotherDirectoryAndTwoModels) {
   for (const auto& [name, file] : got)
     if (name.starts_with("VC/LIB/")) libraries.insert(name.substr(7));
   EXPECT_EQ(libraries, (std::set<std::string>{"Q0S.OBJ", "QS.LIB", "NUMS.LIB", "Q0L.OBJ", "QL.LIB", "NUML.LIB",
-                                              "FPSOFT.LIB", "FPHARD.LIB", "GRAPHICS.LIB", "WILDARGS.OBJ"}));
+                                              "FPSOFT.LIB", "FPHARD.LIB", "GRAPHICS.LIB", "ZQARGS.OBJ"}));
   EXPECT_TRUE(got.count("VC/INCLUDE/SYS/STAT.H"));
   EXPECT_TRUE(got.count("VC/PLX.DOC"));
   EXPECT_EQ(read_host(dir / "c" / "VC" / "VEXELC.CFG"), "-IC:\\VC\\INCLUDE\r\n-LC:\\VC\\LIB\r\n");
@@ -581,9 +581,9 @@ TEST(KitInstall, UpdateOverTheOldTree) {
   EXPECT_EQ(read_host(dir / "c" / "ZQ" / "ZQC.EXE"), read_host(demo / "all" / "ZQC.EXE"));
   std::vector<std::string> execs;
   for (const kittest::LogLine& l : run.events("exec")) execs.push_back(l.args);
-  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
                                              "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
                                              "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
                                              "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
