@@ -581,7 +581,9 @@ TEST_F(ColourScreens, WrappingMovesOfThePicker) {
       {0x05, "Left Enter", 0x75},   {0x75, "Right Enter", 0x05},
       {0x12, "PgUp Enter", 0x1A},   {0x1A, "PgDn Enter", 0x12},
       {0x12, "Ctrl-R Enter", 0x1A}, {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
-      {0x92, "Enter", 0x12},  // a blinking colour comes back without the blink
+      // Bit 7 stays unless another background is picked.
+      {0x92, "Enter", 0x92},        {0x81, "Down Enter", 0x82},
+      {0x92, "Right Left Enter", 0x92}, {0x92, "Right Enter", 0x22},
   };
   for (const auto& c : cases) {
     SetUp();
