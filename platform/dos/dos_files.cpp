@@ -607,6 +607,7 @@ void DosFiles::call(DosCall& c) {
     case 0x4F: e = dta_ ? find_next(c) : dos_invalid_memory_address; break;
     case 0x56: e = rename(c); break;
     case 0x57: e = file_time(c); break;
+    case 0x68: e = commit(c); break;
     default: e = dos_invalid_function; break;
   }
   if (e != dos_ok) {
@@ -816,6 +817,15 @@ DosError DosFiles::rename(DosCall& c) {
   const HostFd& new_dir = to.host_dir == from.host_dir ? old_dir : other_dir;
   if (!old_dir || !new_dir) return dos_path_not_found;
   const std::string& new_name = to.entry ? to.entry->host_name : to.name;
+  // The new file takes the replaced one's host permissions with its place,
+  // so that an executable stays executable and a shared file shared.
+  if (to.entry) {
+    struct stat replaced{};
+    const HostFd moved = open_beneath(from.drive->root.get(), host_path(from), O_RDONLY | O_NONBLOCK);
+    if (::fstatat(new_dir.get(), new_name.c_str(), &replaced, 0) != 0 || !moved ||
+        ::fchmod(moved.get(), replaced.st_mode & 07777) != 0)
+      return dos_access_denied;
+  }
   if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), new_name.c_str(),
                   to.entry ? 0 : RENAME_NOREPLACE) != 0) {
     const int error = errno;
@@ -827,6 +837,13 @@ DosError DosFiles::rename(DosCall& c) {
   own_changes({{from.drive->letter, from.host_dir, IN_MOVED_FROM, from.entry->host_name},
                {to.drive->letter, to.host_dir, IN_MOVED_TO, new_name, from.entry->attrib}});
   return dos_ok;
+}
+
+DosError DosFiles::commit(DosCall& c) {
+  OpenFile* f = handle(c.bx);
+  if (!f) return dos_invalid_handle;
+  if (f->device || f->access == 0) return dos_ok;
+  return ::fsync(f->fd.get()) == 0 ? dos_ok : from_errno(errno, dos_access_denied);
 }
 
 DosError DosFiles::file_time(DosCall& c) {

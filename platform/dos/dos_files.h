@@ -274,6 +274,7 @@ class DosFiles {
   DosError seek(DosCall& c);
   DosError remove(DosCall& c);
   DosError rename(DosCall& c);
+  DosError commit(DosCall& c);
   DosError file_time(DosCall& c);
   DosError device_info(DosCall& c);
   DosError attributes(DosCall& c);
