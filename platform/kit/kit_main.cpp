@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/data_directory.h"
 #include "display/headless/script.h"
 #include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
@@ -158,12 +159,13 @@ std::string joined(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path bin_dir = fs::read_symlink("/proc/self/exe").parent_path();
+  fs::path programs_dir;
   Config config;
   int at = 1;
   std::vector<std::string> snap_files;
   std::string script_text;
   try {
+    programs_dir = kit_programs_directory();
     while (at < argc) {
       const std::string_view arg = argv[at];
       if (arg == "--") {
@@ -217,10 +219,10 @@ int main(int argc, char** argv) {
     if (!args.empty()) fail("kit " + command + " takes no arguments, not " + joined(args));
   } else if (!command.empty()) {
     info = find_program(command);
-    program = bin_dir / command;
+    program = programs_dir / command;
     if (!info || !fs::exists(program)) {
       std::vector<std::string_view> built;
-      for (const CatalogueLine& line : built_programs(bin_dir))
+      for (const CatalogueLine& line : built_programs(programs_dir))
         if (line.program) built.push_back(line.program->name);
       fail("no program named " + printable(command) + did_you_mean(command, built) + " (kit list shows them)");
     }
@@ -248,7 +250,7 @@ int main(int argc, char** argv) {
   if (!config.script.empty() && (command.empty() || command == "board" || command == "list" ||
                                  (config.display != DisplayKind::headless && config.display != DisplayKind::automatic)))
     fail("--script plays only in headless runs of one program (--display headless PROGRAM)");
-  if (command == "list") return list_programs(bin_dir);
+  if (command == "list") return list_programs(programs_dir);
   if (config.display == DisplayKind::headless && (command.empty() || command == "board"))
     fail(std::string(command.empty() ? "the chooser" : "the board view") +
          " needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)");
@@ -268,7 +270,7 @@ int main(int argc, char** argv) {
   }
   if (command.empty()) {
     try {
-      return run_chooser(bin_dir, config);
+      return run_chooser(programs_dir, config);
     } catch (const std::exception& e) {
       fail(e.what());  // a window that cannot open
     }

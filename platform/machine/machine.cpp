@@ -104,6 +104,7 @@ Machine::Machine(Config config, MachineParts parts)
     : config_(std::move(config)),
       clock_(std::move(parts.clock)),
       board_store_(std::move(parts.board_store)),
+      dos_memory_(config_.memory_kb.value_or(512)),
       module_(parts.module) {
   if (config_.until_us)
     until_us_ = *config_.until_us;
@@ -116,6 +117,10 @@ Machine::Machine(Config config, MachineParts parts)
     throw UsageError("--mode: the " + (config_.video.empty() ? std::string("vga") : config_.video) +
                      " adapter has no mode " + std::to_string(start_mode));
   screen_.set_mode(start_mode);
+  bios_.adapter = adapter;
+  bios_.maker = machine_maker_from_name(config_.machine).value_or(MachineMaker::pc);
+  bios_.start_mode = start_mode;
+  bios_.floppies = config_.floppies.value_or(0);
   // The drives are checked before any output is opened or the board touched.
   dos_ = std::make_unique<DosFiles>(dos_setup(config_));
   dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
@@ -315,6 +320,8 @@ Key Machine::read_key() {
   acted();
   return *keyboard_.next_key();
 }
+
+void Machine::text_mode_set(int mode) { log_.write(now_us(), "text %d", mode); }
 
 void Machine::bell() {
   // The BIOS beep is heard, not logged: the program did not call the speaker.

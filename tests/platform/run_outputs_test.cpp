@@ -89,7 +89,7 @@ TEST(Outputs, ARefusedRunHasChangedNothing) {
       {{"--script", script.string(), "--log", script.string()}, "--log: " + script.string() + " is the script"},
       {{"--log", keep.string(), "--trace", keep.string()}, "--log and --trace are the same file"},
       {{"--board", sim, "--log", board.string()}, "is the board file"},
-      {{"--log", (kittest::bin_dir() / "ledswitch").string()}, "is the program"},
+      {{"--log", (kittest::programs_dir() / "ledswitch").string()}, "is the program"},
       {{"--script", script.string(), "--log", (dir / "." / "s.txt").string()}, "is the script"},
   };
   // The board file exists with a module another run chose.
