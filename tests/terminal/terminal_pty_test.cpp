@@ -233,6 +233,30 @@ TEST_F(TerminalPty, AProgramWrittenForNoBoardLeavesTheSharedBoardToOthers) {
   EXPECT_EQ(kit.output.find("busy"), std::string::npos) << kit.output;
 }
 
+TEST_F(TerminalPty, AProgramThatCrashesLeavesItsLastScreenAndSaysWhatEndedIt) {
+  Direct d{CRASH_PROBE, {}};
+  kitpc::apply_option(d.config, "display", "terminal");
+  kitpc::apply_option(d.config, "board", "sim:" + board_);
+  kitpc::apply_option(d.config, "log", (dir_ / "log").string());
+  PtyKit kit({}, 80, 25, false, d);
+  ASSERT_TRUE(kit.read_until("fault")) << kit.output;
+  kit.type("x");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_TRUE(cooked(kit.modes()));
+  // The screen stays; the line comes below it, after the terminal is given back.
+  const std::size_t below = kit.output.rfind("\x1b[25;1H");
+  ASSERT_NE(below, std::string::npos) << kit.output;
+  EXPECT_EQ(kit.output.find("\x1b[2J", below), std::string::npos) << "nothing cleared after the last screen";
+  EXPECT_NE(kit.output.find("kit: crash_probe ended by signal 11 (Segmentation fault)", below), std::string::npos)
+      << kit.output;
+  std::ifstream log(dir_ / "log");
+  std::string last;
+  for (std::string line; std::getline(log, line);) last = line;
+  EXPECT_NE(last.find(" exit signal 11"), std::string::npos) << last;
+}
+
 TEST_F(TerminalPty, TheKitKeysMenuSwapsADiskAndEndsTheRunWithoutThePrograms) {
   // ledswitch ends on any key: the menu's keys must not reach it.
   fs::create_directories(dir_ / "one");
