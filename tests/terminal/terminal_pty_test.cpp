@@ -419,6 +419,16 @@ TEST_F(TerminalPty, BoardViewReadsWithoutColour) {
   EXPECT_EQ(kit.output.find("\x1b[0;9"), std::string::npos) << "a colour was sent";
 }
 
+TEST_F(TerminalPty, ChooserFillsALargerTerminal) {
+  PtyKit kit({"--board", "sim:" + board_}, 100, 40);
+  ASSERT_TRUE(kit.read_until("Esc, q or Ctrl-C leave")) << kit.output;
+  const std::size_t keys_row = kit.output.find("\x1b[40;1H");
+  ASSERT_NE(keys_row, std::string::npos) << "the keys on the terminal's last row";
+  EXPECT_NE(kit.output.find("Enter run", keys_row), std::string::npos);
+  kit.type("q");
+  EXPECT_EQ(WEXITSTATUS(kit.wait()), 0);
+}
+
 TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {
   PtyKit kit({"--board", "sim:" + board_});
   ASSERT_TRUE(kit.read_until("ledswitch")) << kit.output;
