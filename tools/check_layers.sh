@@ -17,6 +17,7 @@ layers=(
   "display/pixels"
   "display/headless display/terminal display/window machine"
   "window_module"
+  "run"
   "api kit"
 )
 declare -A rank
