@@ -62,7 +62,7 @@ const DisplayRow& display_row(DisplayKind kind) {
   throw UsageError("no display to run on");
 }
 
-const DisplayRow& choose_display(DisplayKind asked, bool interactive) {
+const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted) {
   if (asked != DisplayKind::automatic) {
     const DisplayRow& row = display_row(asked);
     if (row.require) row.require();
@@ -83,7 +83,15 @@ const DisplayRow& choose_display(DisplayKind asked, bool interactive) {
       passed_over = "no " + std::string(row.name) + " (" + availability.why_not + ")";
   }
   if (!chosen) chosen = last_considered;
-  if (!passed_over.empty()) std::fprintf(stderr, "kit: %s: running %s\n", passed_over.c_str(), std::string(chosen->running).c_str());
+  const bool ends_at_once = chosen->virtual_clock && !scripted;
+  const std::string running = ends_at_once ? std::string(chosen->running) + " with no script, so " + program_name() +
+                                                 " ends at once (--script FILE plays one)"
+                                           : std::string(chosen->running);
+  if (!passed_over.empty())
+    std::fprintf(stderr, "kit: %s: running %s\n", passed_over.c_str(), running.c_str());
+  else if (ends_at_once)
+    std::fprintf(stderr, "kit: no %s and no terminal: running %s\n", have_desktop() ? "window" : "desktop",
+                 running.c_str());
   return *chosen;
 }
 

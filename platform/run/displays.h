@@ -47,7 +47,9 @@ const DisplayRow& display_row(DisplayKind kind);
 // the first row of the table that can be had here, among the interactive
 // ones only when `interactive` (the last of those when none can, to say for
 // itself why it cannot run). A window passed over for a reason says so on
-// standard error in one line, with where the run goes instead.
-const DisplayRow& choose_display(DisplayKind asked, bool interactive);
+// standard error in one line, with where the run goes instead; so does a
+// run that lands on the virtual clock with no script (`scripted` false),
+// since it then ends at once with nothing shown.
+const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted);
 
 }  // namespace kitpc

@@ -9,7 +9,7 @@
 namespace kitpc {
 
 std::unique_ptr<Machine> build_machine(Config config) {
-  const DisplayRow& display = choose_display(config.display, false);
+  const DisplayRow& display = choose_display(config.display, false, !config.script.empty());
   // A script plays on the virtual clock alone; refused before anything changes.
   if (!display.virtual_clock && !config.script.empty())
     throw UsageError("--script plays only in headless runs (--display headless)");
