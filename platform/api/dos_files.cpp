@@ -140,6 +140,12 @@ unsigned _dos_replace(const char* old_path, const char* new_path) {
   return rename_call(old_path, new_path, kitpc::rename_replacing);
 }
 
+unsigned _dos_commit(int handle) {
+  DosCall c = function(0x68);
+  c.bx = static_cast<std::uint16_t>(handle);
+  return dos_call(c);
+}
+
 unsigned _dos_getftime(int handle, unsigned* date, unsigned* time) {
   DosCall c = function(0x57, 0);
   c.bx = static_cast<std::uint16_t>(handle);
