@@ -28,7 +28,8 @@ const std::array programs = {
                 "and the demo's own UNPACK.COM, WHELP.COM and CFGMOVER.EXE.\n"
                 "Naming drives chooses others, e.g.\n"
                 "  kit --drive A=DISK1,DISK2,DISK3 --drive B=WORK1,WORK2,WORK3 --drive C=HD install",
-        .demo_options = installer_demo_machine},
+        .demo_options = installer_demo_machine,
+        .takes_arguments = true},
 };
 }  // namespace
 

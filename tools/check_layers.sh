@@ -13,10 +13,11 @@ cd "${1:-$(dirname "$0")/..}"
 # own headers and those of the layers below it.
 layers=(
   "base"
-  "clock keyboard speaker log trace ports screen bios dos"
+  "clock keyboard speaker log trace ports screen dos"
   "graphics catalogue"
   "mouse"
-  "display"
+  "bios display"
+  "display/pixels"
   "display/headless display/terminal display/window machine"
   "window_module"
   "api kit"

@@ -34,7 +34,8 @@ const std::array programs = {
         .family = "compiler package",
         .summary = "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
         .help = help,
-        .demo_options = customiser_demo_machine},
+        .demo_options = customiser_demo_machine,
+        .takes_arguments = true},
 };
 }  // namespace
 

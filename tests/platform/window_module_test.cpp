@@ -131,6 +131,8 @@ TEST(WindowModule, WithoutItTheWindowIsRefusedInOneLineAndTheAutomaticChoiceGoes
     // On a desktop without the module, as without a desktop: headless here.
     const kittest::Command r = kittest::kit_command_at(copy.kit(), {"--until", "0", "studenttab"}, {{"DISPLAY", ":0"}});
     EXPECT_EQ(r.exit_code, 124) << module << ": " << r.err;
-    EXPECT_EQ(r.err, "") << module;
+    EXPECT_EQ(r.err, "kit: no window and no terminal: running headless with no script, so studenttab ends at once "
+                     "(--script FILE plays one)\n")
+        << module;
   }
 }

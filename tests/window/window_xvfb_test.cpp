@@ -21,9 +21,9 @@
 #include <string>
 #include <thread>
 
-#include "display/window/board_panel.h"
-#include "display/window/drives_panel.h"
-#include "display/window/picture.h"
+#include "display/pixels/board_panel.h"
+#include "display/pixels/drives_panel.h"
+#include "display/pixels/picture.h"
 #include "catalogue/catalogue.h"
 #include "ports/board_store.h"
 #include "screen/cp437.h"
