@@ -219,6 +219,44 @@ TEST_F(TerminalPty, ThreeCtrlCEndAProgramThatTakesNoKeysWith130) {
   EXPECT_TRUE(cooked(kit.modes()));
 }
 
+TEST_F(TerminalPty, AProgramWrittenForNoBoardLeavesTheSharedBoardToOthers) {
+  // A trainer program holds the shared board file; mousepos, which drives no
+  // board, starts beside it and gets as far as its own refusal of the terminal.
+  kitpc::BoardStore trainer(kitpc::BoardStore::default_path());
+  trainer.claim_for_program();
+  PtyKit kit({"--display", "terminal", "mousepos"});
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(kit.output.find("kit: mousepos draws graphics and needs the window display"), std::string::npos)
+      << kit.output;
+  EXPECT_EQ(kit.output.find("busy"), std::string::npos) << kit.output;
+}
+
+TEST_F(TerminalPty, AProgramThatCrashesLeavesItsLastScreenAndSaysWhatEndedIt) {
+  Direct d{CRASH_PROBE, {}};
+  kitpc::apply_option(d.config, "display", "terminal");
+  kitpc::apply_option(d.config, "board", "sim:" + board_);
+  kitpc::apply_option(d.config, "log", (dir_ / "log").string());
+  PtyKit kit({}, 80, 25, false, d);
+  ASSERT_TRUE(kit.read_until("fault")) << kit.output;
+  kit.type("x");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_TRUE(cooked(kit.modes()));
+  // The screen stays; the line comes below it, after the terminal is given back.
+  const std::size_t below = kit.output.rfind("\x1b[25;1H");
+  ASSERT_NE(below, std::string::npos) << kit.output;
+  EXPECT_EQ(kit.output.find("\x1b[2J", below), std::string::npos) << "nothing cleared after the last screen";
+  EXPECT_NE(kit.output.find("kit: crash_probe ended by signal 11 (Segmentation fault)", below), std::string::npos)
+      << kit.output;
+  std::ifstream log(dir_ / "log");
+  std::string last;
+  for (std::string line; std::getline(log, line);) last = line;
+  EXPECT_NE(last.find(" exit signal 11"), std::string::npos) << last;
+}
+
 TEST_F(TerminalPty, TheKitKeysMenuSwapsADiskAndEndsTheRunWithoutThePrograms) {
   // ledswitch ends on any key: the menu's keys must not reach it.
   fs::create_directories(dir_ / "one");
@@ -345,6 +383,40 @@ TEST_F(TerminalPty, BoardViewLetsGoOfItsSwitchesWhenLeft) {
   EXPECT_EQ(s.held, 0) << "nothing stays pressed";
   EXPECT_EQ(s.toggled, 0);
   EXPECT_TRUE(cooked(kit.modes()));
+}
+
+// With NO_COLOR the board view sends no colour, and its shapes carry what
+// the colours did: a lit LED solid, an unlit one an outline; the stepper
+// names the coils that are on.
+TEST_F(TerminalPty, BoardViewReadsWithoutColour) {
+  kitpc::BoardStore store(board_);
+  store.update([](kitpc::BoardState& s) {
+    kitpc::select_module(s, kitpc::Module::leds);
+    s.data = 0x01;
+  });
+  setenv("NO_COLOR", "1", 1);
+  PtyKit kit({"--board", "sim:" + board_, "board"});
+  unsetenv("NO_COLOR");
+  ASSERT_TRUE(kit.read_until("SW4")) << kit.output;
+  // D7 (unlit) comes first, D0 (lit) last on the row.
+  const std::size_t unlit = kit.output.find("\u250C\u2500\u2510"), lit = kit.output.find("\u2588\u2588\u2588");
+  EXPECT_NE(unlit, std::string::npos) << kit.output;
+  EXPECT_NE(lit, std::string::npos) << kit.output;
+  EXPECT_LT(unlit, lit);
+  store.update([](kitpc::BoardState& s) {
+    kitpc::select_module(s, kitpc::Module::stepper);
+    s.data = 0x02;
+  });
+  kit.output.clear();
+  ASSERT_TRUE(kit.read_until([](const std::string& out) {
+    const std::size_t coils = out.find("coils");
+    return coils != std::string::npos && out.find("D1", coils) != std::string::npos;
+  })) << kit.output;
+  EXPECT_EQ(kit.output.find("off"), std::string::npos) << kit.output;
+  kit.type("q");
+  kit.wait();
+  EXPECT_EQ(kit.output.find("\x1b[0;3"), std::string::npos) << "a colour was sent";
+  EXPECT_EQ(kit.output.find("\x1b[0;9"), std::string::npos) << "a colour was sent";
 }
 
 TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {
