@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "api/bios_state.h"
 #include "api/the_machine.h"
 #include "io.h"
 #include "pc.h"
@@ -266,7 +265,7 @@ void* host_pointer(unsigned segment, unsigned offset) {
   if (segment >= first_window_segment && segment < first_window_segment + far_windows.size())
     return reinterpret_cast<void*>(far_windows[segment - first_window_segment] + (offset & 0xFFFF));
   // Any segment and offset of DOS's memory, as the PC's addresses alias.
-  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  kitpc::DosMemory& memory = kitpc::the_machine().dos_memory();
   const std::uint32_t linear = (segment << 4) + (offset & 0xFFFF);
   return segment && memory.holds(linear) ? memory.at(linear) : nullptr;
 }
