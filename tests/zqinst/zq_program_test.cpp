@@ -131,21 +131,23 @@ TEST(ZqProgram, ASaveWritesTheChangedSettingAloneAndKeepsTheDate) {
   EXPECT_EQ(run.events("text").back().args, "3");  // the start-up mode given back
 }
 
-TEST(ZqProgram, ASaveOnAWriteProtectedDiskFailsAsDosAnswersAndLeavesTheFileAlone) {
+TEST(ZqProgram, ASaveThatCannotBeWrittenEndsWithOneLineAndLeavesTheFileAloneWithNothingBesideIt) {
   const struct {
-    const char* answer;
+    std::vector<std::string> options;
+    const char* answer;  // to DOS's question, if it asks
     const char* row_25;
   } cases[] = {
-      {"F", "Cannot create file"},  // Fail: the customiser's fatal end
-      {"A", nullptr},               // Abort: DOS ends the program
+      {{"--readonly", "C"}, "F", "Cannot create file"},  // Fail: the customiser's fatal end
+      {{"--readonly", "C"}, "A", nullptr},               // Abort: DOS ends the program
+      {{"--capacity", "C=8"}, nullptr, "Internal write count error #2"},  // the copy half written, removed
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.options[0] + (c.answer ? c.answer : ""));
     const Drive d = drive_with(zqexe::make_image().bytes);
     const std::vector<std::uint8_t> before = read_bytes(d.exe);
     const std::int64_t mtime = mtime_ns(d.exe);
-    const kittest::Run run =
-        run_on(d, change_primary_file + "+50ms key Y\n+50ms key " + c.answer + "\n", {"--readonly", "C"});
+    const std::string answer = c.answer ? std::string("+50ms key ") + c.answer + "\n" : "";
+    const kittest::Run run = run_on(d, change_primary_file + "+50ms key Y\n" + answer, c.options);
     EXPECT_EQ(run.exit_code, 1);
     if (c.row_25) EXPECT_EQ(row(run, 25), padded(c.row_25));
     EXPECT_EQ(read_bytes(d.exe), before);
