@@ -147,15 +147,15 @@ void make_disk1(const std::string& arc, const fs::path& d) {
   write_file(d / "CFGMOVER.EXE", stand_in("CFGMOVER.EXE", "the program that moves settings into ZQ.EXE", disk));
   write_file(d / "ZQHELP.ZQH", stand_in("ZQHELP.ZQH", "the IDE's help file", disk));
   write_file(d / "README", stand_in("README", "the last-minute notes of the release", disk));
-  write_file(d / "HELPME.DOC", stand_in("HELPME.DOC", "the answers to common questions", disk));
+  write_file(d / "ZQFAQ.DOC", stand_in("ZQFAQ.DOC", "the answers to common questions", disk));
   write_archive(arc, d / "PLX.ARC",
                 {{"PLX.DOC", stand_in("PLX.DOC", "the PLX library's manual, unpacked from PLX.ARC", disk)},
                  {"PLX.H", stand_in("PLX.H", "the PLX library's header, unpacked from PLX.ARC", disk)}});
-  write_archive(arc, d / "EXAMPLES.ARC",
-                {{"DEMO.C", stand_in("DEMO.C", "an example program, unpacked from EXAMPLES.ARC", disk)},
-                 {"DEMO.PRJ", stand_in("DEMO.PRJ", "the example's project file, unpacked from EXAMPLES.ARC", disk)}});
-  write_archive(arc, d / "BGIDEMO.ARC",
-                {{"BGIDEMO.C", stand_in("BGIDEMO.C", "the graphics example, unpacked from BGIDEMO.ARC", disk)}});
+  write_archive(arc, d / "ZQSAMPLE.ARC",
+                {{"DEMO.C", stand_in("DEMO.C", "an example program, unpacked from ZQSAMPLE.ARC", disk)},
+                 {"DEMO.PRJ", stand_in("DEMO.PRJ", "the example's project file, unpacked from ZQSAMPLE.ARC", disk)}});
+  write_archive(arc, d / "GFXDEMO.ARC",
+                {{"GFXDEMO.C", stand_in("GFXDEMO.C", "the graphics example, unpacked from GFXDEMO.ARC", disk)}});
 }
 
 void make_disk2(const fs::path& d) {
@@ -165,17 +165,17 @@ void make_disk2(const fs::path& d) {
   write_file(d / "ZQC.EXE", stand_in("ZQC.EXE", "the command-line compiler", disk));
   write_file(d / "ZQLINK.EXE", stand_in("ZQLINK.EXE", "the linker", disk));
   write_file(d / "ZQINST.EXE", stand_in("ZQINST.EXE", "the IDE customiser (the kit runs its own)", disk));
-  write_file(d / "MAKE.EXE", stand_in("MAKE.EXE", "the program maintenance utility", disk));
-  write_file(d / "GREP.COM", stand_in("GREP.COM", "the file search utility", disk));
-  write_file(d / "TOUCH.COM", stand_in("TOUCH.COM", "the date and time utility", disk));
-  write_file(d / "BUILTINS.MAK", stand_in("BUILTINS.MAK", "MAKE's built-in rules", disk));
-  write_file(d / "UTIL.DOC", stand_in("UTIL.DOC", "the utilities' manual", disk));
+  write_file(d / "ZQMAKE.EXE", stand_in("ZQMAKE.EXE", "the program maintenance utility", disk));
+  write_file(d / "ZQSCAN.COM", stand_in("ZQSCAN.COM", "the file search utility", disk));
+  write_file(d / "ZQSTAMP.COM", stand_in("ZQSTAMP.COM", "the date and time utility", disk));
+  write_file(d / "ZQMAKE.MAK", stand_in("ZQMAKE.MAK", "ZQMAKE.EXE's rules", disk));
+  write_file(d / "ZQTOOLS.DOC", stand_in("ZQTOOLS.DOC", "the utilities' manual", disk));
 }
 
 void make_disk3(const fs::path& d) {
   const std::string disk = "3, HEADER FILES/LIBRARIES";
   write_label(d, "VXC201_3");
-  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "DOS.H", "CONIO.H", "MATH.H", "GRAPHICS.H"})
+  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "ZQDOS.H", "ZQCON.H", "MATH.H", "ZQGFX.H"})
     write_file(d / h, stand_in(h, "a header file of the C library", disk));
   for (const char* h : {"STAT.H", "TIMEB.H", "TYPES.H"})
     write_file(d / "SYS" / h, stand_in(std::string("SYS\\") + h, "a header file of the system calls", disk));
@@ -191,10 +191,10 @@ void make_disk3(const fs::path& d) {
   write_file(d / "FPSOFT.LIB", stand_in("FPSOFT.LIB", "the floating-point emulation library", disk));
   write_file(d / "FPHARD.LIB", stand_in("FPHARD.LIB", "the 8087/80287 floating-point library", disk));
   write_file(d / "GRAPHICS.LIB", stand_in("GRAPHICS.LIB", "the graphics library", disk));
-  write_file(d / "WILDARGS.OBJ", stand_in("WILDARGS.OBJ", "the object that expands wild cards in arguments", disk));
-  write_file(d / "EGAVGA.BGI", stand_in("EGAVGA.BGI", "the EGA and VGA graphics driver", disk));
+  write_file(d / "ZQARGS.OBJ", stand_in("ZQARGS.OBJ", "the object that expands wild cards in arguments", disk));
+  write_file(d / "GFXVGA.DRV", stand_in("GFXVGA.DRV", "the VGA graphics driver of the PLX library", disk));
   write_file(d / "HELLO.C", stand_in("HELLO.C", "the first example program", disk));
-  write_file(d / "BAR.C", stand_in("BAR.C", "an example program drawing bars", disk));
+  write_file(d / "CHART.C", stand_in("CHART.C", "an example program drawing bars", disk));
 }
 
 // An installation of release 1.5 in \ZQ, as the update plan finds it.
