@@ -18,6 +18,7 @@
 #include "keyboard/keyboard.h"
 #include "log/event_log.h"
 #include "machine/config.h"
+#include "machine/session_record.h"
 #include "mouse/mouse.h"
 #include "ports/board_device.h"
 #include "ports/board_store.h"
@@ -156,6 +157,9 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   bool graphics_mode_ = false;
   Mouse mouse_{graphics_};
   std::unique_ptr<SignalTrace> trace_;
+  std::unique_ptr<SessionRecord> record_;
+  // The board's switches as the user last left them (pressed or latched), for the record.
+  void record_switches();
   Keyboard keyboard_;
   Speaker speaker_;
   EventLog log_;

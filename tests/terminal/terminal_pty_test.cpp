@@ -429,6 +429,56 @@ TEST_F(TerminalPty, ChooserFillsALargerTerminal) {
   EXPECT_EQ(WEXITSTATUS(kit.wait()), 0);
 }
 
+// A session in the terminal, recorded: a switch pressed from the board
+// file as a board view does, a disk swapped from the kit menu, a key that
+// ends the program. Played again headless, the record gives the same log
+// (each event within a few milliseconds of its time) and the same screen.
+TEST_F(TerminalPty, ARecordedSessionPlaysAgainHeadlessAlike) {
+  fs::create_directories(dir_ / "one");
+  fs::create_directories(dir_ / "two");
+  const std::vector<std::string> drives = {"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string()};
+  std::vector<std::string> args = {"--record", (dir_ / "record").string(), "--log", (dir_ / "log").string(),
+                                   "--screen", (dir_ / "screen").string()};
+  args.insert(args.end(), drives.begin(), drives.end());
+  for (const std::string& a : program("ledswitch")) args.push_back(a);
+  kitpc::BoardStore store(board_);
+  PtyKit kit(args);
+  ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
+  auto latch_reads = [&](std::uint8_t data) {
+    return kit.read_until([&](const std::string&) { return store.snapshot().data == data; });
+  };
+  store.update([](kitpc::BoardState& s) { s.held |= 0x01; });  // SW0: the light runs left
+  ASSERT_TRUE(latch_reads(0x01));
+  store.update([](kitpc::BoardState& s) { s.held &= ~0x01; });
+  kit.type("\x1b[24~");  // F12: the kit menu
+  ASSERT_TRUE(kit.read_until("1 swap 2 eject")) << kit.output;
+  kit.type("1");
+  ASSERT_TRUE(kit.read_until("two")) << kit.output;
+  kit.type("\x1b");  // the menu closes
+  ASSERT_TRUE(latch_reads(0x02));
+  kit.type("q");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream in(dir_ / "record");
+  const std::string record((std::istreambuf_iterator<char>(in)), {});
+  for (const char* event : {" sw 0 down\n", " sw 0 up\n", " swap A 2\n", " key q\n"})
+    EXPECT_NE(record.find(event), std::string::npos) << event << "\n" << record;
+  ASSERT_GE(record.size(), 6u);
+  EXPECT_EQ(record.substr(record.size() - 6), " stop\n") << "the record ends with stop";
+
+  const kittest::Run replay = kittest::run_kit("ledswitch", record, drives);
+  ASSERT_EQ(replay.exit_code, 0) << replay.stderr_text;
+  const std::vector<kittest::LogLine> original = kittest::read_log(dir_ / "log");
+  ASSERT_EQ(replay.log.size(), original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    EXPECT_EQ(replay.log[i].word + " " + replay.log[i].args, original[i].word + " " + original[i].args) << i;
+    EXPECT_NEAR(replay.log[i].time_ms, original[i].time_ms, 20.0) << i << " " << original[i].word;
+  }
+  EXPECT_EQ(replay.screen, kittest::read_lines(dir_ / "screen"));
+}
+
 TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {
   PtyKit kit({"--board", "sim:" + board_});
   ASSERT_TRUE(kit.read_until("ledswitch")) << kit.output;
