@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "api/critical_error.h"
 #include "base/output_file.h"
@@ -20,10 +21,31 @@ void on_program_exit(int status, void*) {
   if (machine_of_process) machine_of_process->finish(status);
 }
 
+// A program ended by a signal (a crash, a kill) logs how it ended, leaves
+// its last screen where the user sees it and says in one line what ended
+// it. The picture is more than async-signal-safe work: should it hang (a
+// crash inside the allocator, say), the alarm ends the process.
 void on_fatal_signal(int signal_number) {
+  if (machine_of_process) machine_of_process->log_end_by_signal(signal_number);
   OutputFile::flush_all_on_signal();
-  if (machine_of_process) machine_of_process->display().emergency_restore();
   release_real_board_on_signal();
+  char line[160];
+  std::size_t at = 0;
+  const auto add = [&](const char* text) {
+    for (; text && *text && at < sizeof line - 2; ++text) line[at++] = *text;
+  };
+  char number[4] = {static_cast<char>('0' + signal_number / 10 % 10), static_cast<char>('0' + signal_number % 10)};
+  add("kit: ");
+  add(program_invocation_short_name);
+  add(" ended by signal ");
+  add(signal_number >= 10 ? number : number + 1);
+  add(" (");
+  add(sigdescr_np(signal_number));
+  add(")\n");
+  line[at] = '\0';
+  alarm(8);
+  if (machine_of_process) machine_of_process->display().end_by_signal(line);
+  (void)!::write(STDERR_FILENO, line, at);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }

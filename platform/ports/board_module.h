@@ -80,7 +80,7 @@ void follow_nothing(ModelState& model, std::uint8_t data);
 // The stepping motor's rotor with its coils, and its figures, on the panel
 // and in the terminal (the gate's motor is one).
 void draw_stepper_panel(Canvas& canvas, PanelPlace place, const BoardState& state, const PanelMotion& motion);
-void draw_stepper_text(TextPainter& painter, const ModelState& model, int row);
+void draw_stepper_text(TextPainter& painter, const ModelState& model, std::uint8_t data, int row);
 // printf into a std::string, for the modules' figures.
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A bar of `width` cells, `fraction` of it filled; a fraction of a travel, within 0 to 1.

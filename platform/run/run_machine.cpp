@@ -24,7 +24,10 @@ std::unique_ptr<Machine> build_machine(Config config) {
     parts.module = *config.profile.module;
   const std::optional<BoardChoice> board = parse_board_choice(config.board);
   if (!board) throw UsageError("--board: expected " + board_forms() + ", not " + config.board);
-  OpenedBoard opened = open_board(*board, !display.interactive);
+  // A run nobody sees has a board of its own, and so has a program written
+  // for no board module: the installer beside a trainer program must not
+  // hold the shared board file.
+  OpenedBoard opened = open_board(*board, !display.interactive || !parts.module);
   parts.board = std::move(opened.board);
   parts.board_store = std::move(opened.store);
   auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));

@@ -49,7 +49,7 @@ void draw_text(TextPainter& p, const BoardState& s, std::int64_t) {
       for (int col = 0; col < 4; ++col) {
         const std::uint8_t mask = cell[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
         if (!mask) continue;
-        p.text(4 + d * 7 + col, 6 + row, on & mask ? lit : dim, "\xDB");
+        p.text(4 + d * 7 + col, 6 + row, on & mask ? lit : dim, on & mask ? "\xDB" : "\xFA");
       }
   }
   p.text(22, 8, background, format_text("packed BCD %02X: tens D7-D4, units D3-D0", s.data));

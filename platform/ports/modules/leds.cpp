@@ -16,13 +16,15 @@ void draw_panel(Canvas& c, PanelPlace place, const BoardState& s, const PanelMot
   }
 }
 
+// A lit LED is solid, an unlit one an outline: the shapes tell them apart
+// without colour (a monochrome terminal, NO_COLOR), the colours with it.
 void draw_text(TextPainter& p, const BoardState& s, std::int64_t) {
   using namespace view_colour;
   for (int b = 7; b >= 0; --b) {
     const int x = 4 + (7 - b) * 6;
     const bool on = (s.data >> b) & 1;
-    p.text(x, 7, on ? lit : dim, "\xDB\xDB\xDB");
-    p.text(x, 8, on ? lit : dim, "\xDB\xDB\xDB");
+    p.text(x, 7, on ? lit : dim, on ? "\xDB\xDB\xDB" : "\xDA\xC4\xBF");
+    p.text(x, 8, on ? lit : dim, on ? "\xDB\xDB\xDB" : "\xC0\xC4\xD9");
     p.text(x, 9, background, format_text("D%d", b));
   }
 }

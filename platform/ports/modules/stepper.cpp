@@ -52,11 +52,11 @@ void draw_gate_panel(Canvas& c, PanelPlace place, const BoardState& s, const Pan
   c.text(mid_x + 30, top + 150, lowered == 0 ? "open" : lowered == gate_travel ? "shut" : "", white);
 }
 
-void draw_stepper(TextPainter& p, const BoardState& s, std::int64_t) { draw_stepper_text(p, s.model, 7); }
+void draw_stepper(TextPainter& p, const BoardState& s, std::int64_t) { draw_stepper_text(p, s.model, s.data, 7); }
 
 void draw_gate_text(TextPainter& p, const BoardState& s, std::int64_t) {
   using namespace view_colour;
-  draw_stepper_text(p, s.model, 6);
+  draw_stepper_text(p, s.model, s.data, 6);
   const double closed = travel_fraction(s.model.gate_lowered, gate_travel);
   const char* state = closed <= 0 ? "open" : closed >= 1 ? "closed" : "between";
   p.text(4, 11, background, "gate  open ");
@@ -79,7 +79,15 @@ void draw_stepper_panel(Canvas& c, PanelPlace place, const BoardState& s, const 
   c.text(mid_x + 30, top + 104, "stalls " + std::to_string(m.stalls), white);
 }
 
-void draw_stepper_text(TextPainter& p, const ModelState& m, int y) {
+// The stepper's coils D0 to D3 that the latch switches on, "off" for none.
+std::string coils_on(std::uint8_t data) {
+  std::string on;
+  for (int b = 0; b < 4; ++b)
+    if ((data >> b) & 1) on += (on.empty() ? "D" : " D") + std::to_string(b);
+  return on.empty() ? "off" : on;
+}
+
+void draw_stepper_text(TextPainter& p, const ModelState& m, std::uint8_t data, int y) {
   using namespace view_colour;
   // The rotor as a pointer going round eight positions, one per half step.
   static constexpr std::array<std::array<int, 2>, 8> spot = {
@@ -94,7 +102,8 @@ void draw_stepper_text(TextPainter& p, const ModelState& m, int y) {
   p.text(10, y + 2, background, format_text("steps      %d", m.steps));
   // The second column starts clear of the longest direction text.
   constexpr int second_column = 46;
-  p.text(second_column, y + 1, background, m.last_phase < 0 ? "coils   off" : format_text("phase   %d of 8", m.last_phase + 1));
+  p.text(second_column, y, background, "coils   " + coils_on(data));
+  if (m.last_phase >= 0) p.text(second_column, y + 1, background, format_text("phase   %d of 8", m.last_phase + 1));
   p.text(second_column, y + 2, m.stalls ? lit : background, format_text("stalls  %d", m.stalls));
 }
 
