@@ -419,6 +419,46 @@ TEST_F(TerminalPty, BoardViewReadsWithoutColour) {
   EXPECT_EQ(kit.output.find("\x1b[0;9"), std::string::npos) << "a colour was sent";
 }
 
+// With two floppy drives the menu takes the bottom two rows; a drive's
+// letter then a number inserts that disk of its set.
+TEST_F(TerminalPty, TheKitMenuShowsBothDrivesAndInsertsADiskByItsNumber) {
+  for (const char* disk : {"one", "two", "three", "four", "five"}) fs::create_directories(dir_ / disk);
+  std::vector<std::string> args = {"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string() + "," +
+                                                  (dir_ / "three").string(),
+                                   "--drive", "B=" + (dir_ / "four").string() + "," + (dir_ / "five").string(),
+                                   "--log", (dir_ / "log").string()};
+  for (const std::string& a : program("ledswitch")) args.push_back(a);
+  PtyKit kit(args);
+  ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
+  kit.type("\x1b[24~");  // F12
+  ASSERT_TRUE(kit.read_until("X end run")) << kit.output;
+  const std::size_t first = kit.output.find("\x1b[24;1H"), second = kit.output.find("\x1b[25;1H", first);
+  ASSERT_NE(first, std::string::npos) << kit.output;
+  ASSERT_NE(second, std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("A: 1/3 one", first), std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("a 1-3 disk", first), std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("B: 1/2 four", second), std::string::npos) << kit.output;
+  kit.type("a");
+  ASSERT_TRUE(kit.read_until("which disk? 1 to 3")) << kit.output;
+  kit.type("3");
+  ASSERT_TRUE(kit.read_until("three")) << kit.output;
+  kit.type("x");
+  EXPECT_EQ(WEXITSTATUS(kit.wait()), 130);
+  std::ifstream log(dir_ / "log");
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(text.find(" disk A 3\n"), std::string::npos) << text;
+}
+
+TEST_F(TerminalPty, ChooserFillsALargerTerminal) {
+  PtyKit kit({"--board", "sim:" + board_}, 100, 40);
+  ASSERT_TRUE(kit.read_until("Esc, q or Ctrl-C leave")) << kit.output;
+  const std::size_t keys_row = kit.output.find("\x1b[40;1H");
+  ASSERT_NE(keys_row, std::string::npos) << "the keys on the terminal's last row";
+  EXPECT_NE(kit.output.find("Enter run", keys_row), std::string::npos);
+  kit.type("q");
+  EXPECT_EQ(WEXITSTATUS(kit.wait()), 0);
+}
+
 // A session in the terminal, recorded: a switch pressed from the board
 // file as a board view does, a disk swapped from the kit menu, a key that
 // ends the program. Played again headless, the record gives the same log
