@@ -80,7 +80,11 @@ bool is_setting(std::string_view key) { return key == board_file_key || is_pc_op
 std::vector<Setting> read_settings_file(const fs::path& file) {
   std::vector<Setting> settings;
   std::error_code error;
-  if (file.empty() || !fs::exists(file, error)) return settings;
+  if (file.empty()) return settings;
+  if (!fs::exists(file, error)) {
+    if (!error || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) return settings;
+    throw UsageError("cannot read the settings file " + printable(file.string()) + ": " + error.message());
+  }
   std::ifstream in(file);
   if (!in) throw UsageError("cannot read the settings file " + printable(file.string()) + ": " + std::strerror(errno));
   Config scratch;  // each value is checked as it is read, to name its line
