@@ -13,13 +13,14 @@ cd "${1:-$(dirname "$0")/..}"
 # own headers and those of the layers below it.
 layers=(
   "base"
-  "clock keyboard speaker log trace ports screen dos"
-  "graphics catalogue"
-  "mouse"
+  "clock keyboard speaker log trace screen dos"
+  "graphics ports"
+  "catalogue mouse"
   "bios display"
   "display/pixels"
   "display/headless display/terminal display/window machine"
   "window_module"
+  "run"
   "api kit"
 )
 declare -A rank
