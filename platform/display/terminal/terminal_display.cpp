@@ -136,6 +136,14 @@ class TerminalDisplay final : public Display {
   }
 
   void emergency_restore() noexcept override { session_.emergency_restore(); }
+  // The last screen drawn and left in place, the line on standard error under it.
+  void end_by_signal(const char*) noexcept override {
+    try {
+      close();
+    } catch (...) {
+      session_.emergency_restore();
+    }
+  }
   bool shows_graphics() const override { return false; }
 
  private:
