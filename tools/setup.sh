@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev libbenchmark-dev
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libbenchmark-dev
           console-setup-linux psf-unifont xvfb xauth arc sigrok-cli gtkwave)
 missing=()
 for p in "${packages[@]}"; do
