@@ -11,11 +11,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Running: the compiler, the window's SDL2, PNG screens, the console fonts
+# Running: the compiler, the window's SDL2, PNG screens, GIF movies, the console fonts
 # the PC's fonts are made from, arc for the demo distribution's archives.
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux psf-unifont arc)
-# The tests and benchmarks, the window's tests on Xvfb, the man page.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth help2man)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux psf-unifont arc)
+# The tests and benchmarks, the window's tests on Xvfb, the man page, the
+# readers the trace is checked with.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth help2man sigrok-cli gtkwave)
 # The Debian package and its checks.
 package_packages=(help2man dpkg-dev lintian file)
 case ${1:-} in

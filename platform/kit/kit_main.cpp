@@ -52,6 +52,8 @@ constexpr const char* usage_text =
     "  --trace FILE                          a VCD of the port lines over the run\n"
     "  --record FILE                         what the user did, as a script that plays\n"
     "                                        the run again\n"
+    "  --movie FILE.gif                      the screen and the board panel as an\n"
+    "                                        animated GIF, a frame where they changed\n"
     "  --until TIME                          end the run at this time (headless: 3600s;\n"
     "                                        at most 1000000000s)\n"
     "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
