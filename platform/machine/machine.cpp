@@ -132,6 +132,11 @@ Machine::Machine(Config config, MachineParts parts)
   if (!config_.log.empty()) log_.open(config_.log);
   if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
   if (!config_.record.empty()) record_ = std::make_unique<SessionRecord>(config_.record, program_name());
+  if (!config_.movie.empty()) {
+    movie_ = std::make_unique<GifMovie>(config_.movie, RunPicture::width, RunPicture::height);
+    movie_picture_ = std::make_unique<RunPicture>(static_cast<const FrameView&>(*this), board_store_.get(),
+                                                  board_store_ ? nullptr : &ports_->board());
+  }
   if (board_store_) {
     board_store_->update([&](BoardState& s) {
       select_module(s, module_);  // a module newly plugged on starts at rest
@@ -223,7 +228,15 @@ std::vector<DriveView> Machine::floppy_drives() const {
 
 void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }
 
+void Machine::film() {
+  constexpr std::int64_t film_interval_us = 10000;  // GIF's unit of time
+  next_film_us_ = now_us() + film_interval_us;
+  const auto now_ms = static_cast<std::uint32_t>(now_us() / 1000);
+  if (movie_picture_->changed(now_ms)) movie_->frame(movie_picture_->draw(now_ms), now_us());
+}
+
 void Machine::wait_display(std::int64_t deadline_us, bool wake_on_input) {
+  if (movie_) film();  // what the program leaves on the screen is in the movie from now, not from after the wait
   display_->wait(std::min(deadline_us, until_us_), wake_on_input);
 }
 
@@ -231,6 +244,7 @@ void Machine::tick() {
   if (virtual_time()) static_cast<VirtualClock&>(*clock_).advance(1);
   if ((++ticks_ & 0xFFF) == 0) flush_outputs_if_due();
   display_->pump();
+  if (movie_ && clock_->now_us() >= next_film_us_) film();
   if (clock_->now_us() >= until_us_) stop();
 }
 
@@ -467,6 +481,10 @@ void Machine::finish(int exit_code) {
   if (!log_.close()) output_failed_ = true;
   if (trace_ && !trace_->close(now_us())) output_failed_ = true;
   if (record_ && !record_->stop(now_us(), !stopping_)) output_failed_ = true;
+  if (movie_) {
+    film();
+    if (!movie_->close(now_us())) output_failed_ = true;
+  }
   if (!display_closed_) display_->close();
   // A lost output is a failed run, whatever the program returned.
   if (output_failed_) {

@@ -12,6 +12,8 @@
 #include "bios/bios_state.h"
 #include "clock/clock.h"
 #include "display/display.h"
+#include "display/pixels/gif_movie.h"
+#include "display/pixels/run_picture.h"
 #include "dos/dos_files.h"
 #include "dos/dos_memory.h"
 #include "graphics/graphics_screen.h"
@@ -159,6 +161,12 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   Mouse mouse_{graphics_};
   std::unique_ptr<SignalTrace> trace_;
   std::unique_ptr<SessionRecord> record_;
+  // The screen and the panel, for --movie: looked at every hundredth of a
+  // second of the run and before every wait, a frame where they changed.
+  std::unique_ptr<RunPicture> movie_picture_;
+  std::unique_ptr<GifMovie> movie_;
+  std::int64_t next_film_us_ = 0;
+  void film();
   // The board's switches as the user last left them (pressed or latched), for the record.
   void record_switches();
   Keyboard keyboard_;

@@ -27,7 +27,8 @@ std::unique_ptr<Machine> build_machine(Config config) {
   // A run nobody sees has a board of its own, and so has a program written
   // for no board module: the installer beside a trainer program must not
   // hold the shared board file.
-  OpenedBoard opened = open_board(*board, !display.interactive || !(config.module || config.profile.module));
+  const bool uses_board = config.module || config.profile.module;
+  OpenedBoard opened = open_board(*board, !display.interactive || !uses_board);
   parts.board = std::move(opened.board);
   parts.board_store = std::move(opened.store);
   auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 #include "support/kit_run.h"
 #include "zq_fixture.h"
@@ -172,6 +173,10 @@ TEST(ZqProgram, ASaveKilledAtAnyWriteLeavesTheOldFileOrTheNew) {
   const fs::path script = d.dir.parent_path() / (d.dir.filename().string() + ".script");
   std::ofstream(script) << "100ms key R\n+50ms key Down\n+50ms key Enter\n+50ms key C\n+50ms key P\n"
                            "+50ms type HELLO\n+50ms key Enter\n+50ms key Esc\n+50ms key Q\n+50ms key Y\n";
+  // LeakSanitizer cannot work under ptrace: a sanitized kit checks no leaks here.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const kittest::Environment environment = {
+      {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}};
   int killed_in_the_save = 0;
   for (int n = 1; n < 1000; ++n) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
@@ -183,7 +188,8 @@ TEST(ZqProgram, ASaveKilledAtAnyWriteLeavesTheOldFileOrTheNew) {
     const kittest::Command c = kittest::kit_command_at(
         strace, {"-f", "-o", "/dev/null", "-e", "inject=write:signal=SIGKILL:when=" + std::to_string(n), "--",
                  (kittest::bin_dir() / "kit").string(), "--display", "headless", "--script", script.string(),
-                 "--drive", "C=" + d.dir.string(), "zqinst"});
+                 "--drive", "C=" + d.dir.string(), "zqinst"},
+        environment);
     const std::vector<std::uint8_t> after = read_bytes(d.exe);
     EXPECT_TRUE(after == old_file || after == new_file);
     EXPECT_EQ(mtime_ns(d.exe), mtime);
