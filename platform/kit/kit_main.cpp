@@ -273,6 +273,12 @@ int main(int argc, char** argv) {
         fail(e.what());
       }
     }
+    if (!info->demo_options && std::find(args.begin(), args.end(), "--reset-demo") != args.end()) {
+      std::string with_demo;
+      for (const ProgramInfo& p : catalogue())
+        if (p.demo_options) with_demo += (with_demo.empty() ? "" : ", ") + std::string(p.name);
+      fail(command + " has no demo machine to reset (" + with_demo + " have one)");
+    }
     if (!info->takes_arguments && !args.empty()) refuse_arguments(info->name, args);
   }
   // A script plays on the virtual clock of a headless run, never unseen elsewhere.

@@ -150,6 +150,7 @@ TEST(KitCommand, ArgumentsBelongToTheKitOrToTheProgram) {
        "kit: the chooser needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)", 2},
       {{"board", "leds"}, "kit: kit board takes no arguments, not leds", 2},
       {{"install", "--reset-demo", "now"}, "kit: --reset-demo takes only --yes, not now", 2},
+      {{"ledswitch", "--reset-demo"}, "kit: ledswitch has no demo machine to reset (install, zqinst have one)", 2},
   };
   for (const auto& c : cases) {
     const auto run = kit_command(c.args);
