@@ -9,6 +9,7 @@
 #include "api/critical_error.h"
 #include "base/output_file.h"
 #include "display/desktop.h"
+#include "dos/half_made_files.h"
 #include "display/headless/headless_display.h"
 #include "display/terminal/terminal_display.h"
 #include "ports/board_choice.h"
@@ -26,6 +27,7 @@ void on_program_exit(int status, void*) {
 }
 
 void on_fatal_signal(int signal_number) {
+  half_made_files::remove_all_on_signal();
   OutputFile::flush_all_on_signal();
   if (machine_of_process) machine_of_process->display().emergency_restore();
   release_real_board_on_signal();

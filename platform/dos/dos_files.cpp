@@ -19,6 +19,7 @@
 #include "base/parse.h"
 #include "base/printable.h"
 #include "dos/dos_names.h"
+#include "dos/half_made_files.h"
 
 namespace kitpc {
 
@@ -1041,6 +1042,24 @@ DosError DosFiles::free_space(DosCall& c) {
   c.cx = 512;
   c.dx = static_cast<std::uint16_t>(std::min<std::int64_t>(total / cluster, 65535));
   return dos_ok;
+}
+
+DosError DosFiles::mark_half_made(const char* path, bool half_made) {
+  Resolved r;
+  if (const DosError e = resolve(path, r, /*wildcard_last=*/false, /*ask=*/false)) return e;
+  if (r.device || r.root()) return dos_access_denied;
+  const std::string key = r.dos_dir + "\\" + r.name;
+  if (!half_made) {
+    half_made_files::drop(key);
+    return dos_ok;
+  }
+  // A file not made yet gets the name DOS gives what it creates.
+  if (r.entry && (r.entry->attrib & attr_directory)) return dos_access_denied;
+  HostFd directory = open_beneath(r.drive->root.get(), r.host_dir, O_PATH | O_DIRECTORY);
+  if (!directory) return dos_path_not_found;
+  return half_made_files::add(std::move(directory), r.entry ? r.entry->host_name : r.name, key)
+             ? dos_ok
+             : dos_too_many_open_files;
 }
 
 }  // namespace kitpc
