@@ -10,10 +10,11 @@ cd "${1:-$(dirname "$0")/..}"
 # own headers and those of the layers below it.
 layers=(
   "base"
-  "clock keyboard speaker log trace ports screen bios dos"
+  "clock keyboard speaker log trace ports screen dos"
   "graphics catalogue"
   "mouse"
-  "display"
+  "bios display"
+  "display/pixels"
   "display/headless display/terminal display/window machine"
   "window_module"
   "api kit"
@@ -66,14 +67,14 @@ done < <(find platform -name '*.h' -o -name '*.cpp' | sort)
 # The programs see the public operations, the board's and the toolkit's
 # headers, and the installer and the customiser their own folder's; the
 # catalogue source beside them, the catalogue's (and, for a demo machine,
-# the kit data directory and the fixture makers of tools/).
+# the kit data directory and the fixture makers of demo/).
 while IFS= read -r file; do
   program_dir=${file%%/*}
   while IFS= read -r header; do
     [ -e "platform/api/include/$header" ] || [ -e "board/$header" ] || [ -e "panels/$header" ] && continue
     case $program_dir in install|zqinst) [ -e "$program_dir/$header" ] && continue ;; esac
     if [ "$(basename "$file")" = catalogue.cpp ]; then
-      [ "$header" = catalogue/catalogue.h ] || [ "$header" = base/data_directory.h ] || [ -e "tools/$header" ] && continue
+      [ "$header" = catalogue/catalogue.h ] || [ "$header" = base/data_directory.h ] || [ -e "demo/$header" ] && continue
     fi
     fault "$file: includes $header, which is not one of the programs' headers"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")

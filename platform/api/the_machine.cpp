@@ -35,16 +35,26 @@ void on_fatal_signal(int signal_number) {
   std::raise(signal_number);
 }
 
-DisplayKind choose_display(DisplayKind asked) {
+// A run that falls back to headless without a script says so, since it
+// then ends at once with nothing shown.
+DisplayKind choose_display(DisplayKind asked, bool scripted) {
   if (asked != DisplayKind::automatic) return asked;
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  const std::string headless = scripted ? "headless"
+                                        : "headless with no script, so " + program_name() +
+                                              " ends at once (--script FILE plays one)";
   if (have_desktop()) {
     if (const WindowModule* window = window_module_if_any()) {
       const std::optional<std::string> why = window->window_unavailable();
       if (!why) return DisplayKind::window;
-      std::fprintf(stderr, "kit: no window (%s): running %s\n", why->c_str(), terminal ? "in the terminal" : "headless");
+      std::fprintf(stderr, "kit: no window (%s): running %s\n", why->c_str(),
+                   terminal ? "in the terminal" : headless.c_str());
+      return terminal ? DisplayKind::terminal : DisplayKind::headless;
     }
   }
+  if (!terminal && !scripted)
+    std::fprintf(stderr, "kit: no %s and no terminal: running %s\n", have_desktop() ? "window" : "desktop",
+                 headless.c_str());
   return terminal ? DisplayKind::terminal : DisplayKind::headless;
 }
 
@@ -89,7 +99,7 @@ std::unique_ptr<Display> make_display(DisplayKind kind, Machine& machine) {
 }
 
 std::unique_ptr<Machine> build_machine(Config config) {
-  const DisplayKind kind = choose_display(config.display);
+  const DisplayKind kind = choose_display(config.display, !config.script.empty());
   const bool headless = kind == DisplayKind::headless;
   // A script plays on the virtual clock alone; refused before anything changes.
   if (!headless && !config.script.empty()) throw UsageError("--script plays only in headless runs (--display headless)");

@@ -27,4 +27,17 @@ std::filesystem::path kit_data_directory() {
   return dir;
 }
 
+std::filesystem::path kit_prefix() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw EnvironmentError("cannot find this program's own folder: " + error.message());
+  const std::filesystem::path folder = exe.parent_path();
+  if (folder.filename() == "kit" && folder.parent_path().filename() == "lib") return folder.parent_path().parent_path();
+  return folder.parent_path();
+}
+
+std::filesystem::path kit_programs_directory() { return kit_prefix() / "lib" / "kit"; }
+
+std::filesystem::path kit_share_directory() { return kit_prefix() / "share" / "kit"; }
+
 }  // namespace kitpc

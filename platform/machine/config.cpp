@@ -135,7 +135,20 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
   } else if (name == "bad") {
     const bool rooted = v.size() > 3 && is_letter(v[0]) && v[1] == ':' && (v[2] == '\\' || v[2] == '/');
     if (!rooted) throw UsageError("--bad: expected L:\\PATH, not " + printable(v));
-    c.bad.push_back(v);
+    // Each part a DOS name, as DOS's own paths are: a path it could never
+    // open would never fail.
+    std::string path = std::string(1, upper(v[0])) + ":";
+    std::string_view rest = std::string_view(v).substr(3);
+    for (;;) {
+      const std::size_t cut = rest.find_first_of("\\/");
+      const std::optional<std::string> part = dos_name(rest.substr(0, cut));
+      if (!part)
+        throw UsageError("--bad: not a DOS path: " + printable(v) + " (each part an 8.3 name, one backslash between)");
+      path += "\\" + *part;
+      if (cut == std::string_view::npos) break;
+      rest.remove_prefix(cut + 1);
+    }
+    c.bad.push_back(path);
   } else if (name == "capacity") {
     const int kb = v.size() > 2 ? parse_integer(std::string_view(v).substr(2)).value_or(0) : 0;
     if (v.size() < 3 || v[1] != '=' || !is_letter(v[0]) || kb <= 0 || kb > max_capacity_kb)
@@ -169,6 +182,8 @@ bool is_pc_option(std::string_view name) {
     if (n == name) return true;
   return false;
 }
+
+std::span<const std::string_view> pc_option_names() { return option_names; }
 
 void apply_option(Config& config, std::string_view name, std::string_view value) {
   apply(config, name, value, /*from_kit=*/false);

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <unistd.h>
 
+#include "base/output_file.h"
 #include "bios/bios.h"
 #include "display/console_window.h"
 #include "dos/host_command.h"
@@ -28,11 +29,17 @@ constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
 constexpr std::int64_t activity_light_us = 300000;
 
 bool write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (out) return true;
-  std::fprintf(stderr, "kit: cannot write %s\n", printable(path).c_str());
+  const int fd = open_output(path);
+  int error = fd < 0 ? errno : 0;
+  for (std::size_t done = 0; fd >= 0 && error == 0 && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) return true;
+  std::fprintf(stderr, "kit: cannot write %s: %s\n", printable(path).c_str(), output_error(error).c_str());
   return false;
 }
 
@@ -52,8 +59,24 @@ bool write_text_png(const std::string& path, const TextScreen& screen) {
   return write_png(path, *picture);
 }
 
+// A drive option names a drive that is there: a mistyped letter would
+// leave the drive meant without what it asked for.
+void check_drive_letter(std::string_view option, char letter, const Config& config) {
+  std::string mapped;
+  for (const DriveOption& d : config.drives) mapped += d.letter;
+  if (mapped.empty()) mapped = "C";  // the current directory
+  if (mapped.find(letter) != std::string::npos) return;
+  std::string list;
+  for (const char l : mapped) list += (list.empty() ? "" : ", ") + std::string(1, l) + ":";
+  throw UsageError(std::string(option) + ": no drive " + letter + ": (the drives are " + list + "; --drive " + letter +
+                   "=DIR maps one)");
+}
+
 // The drives as the options give them.
 DosSetup dos_setup(const Config& config) {
+  for (const char letter : config.readonly) check_drive_letter("--readonly", letter, config);
+  for (const CapacityOption& capacity : config.capacity) check_drive_letter("--capacity", capacity.letter, config);
+  for (const std::string& bad : config.bad) check_drive_letter("--bad", bad[0], config);
   DosSetup setup;
   for (const DriveOption& option : config.drives) {
     DosDriveSetup drive{option.letter, option.disks, config.readonly.find(option.letter) != std::string::npos, std::nullopt};
@@ -81,6 +104,7 @@ Machine::Machine(Config config, MachineParts parts)
     : config_(std::move(config)),
       clock_(std::move(parts.clock)),
       board_store_(std::move(parts.board_store)),
+      dos_memory_(config_.memory_kb.value_or(512)),
       module_(parts.module) {
   if (config_.until_us)
     until_us_ = *config_.until_us;
@@ -93,6 +117,10 @@ Machine::Machine(Config config, MachineParts parts)
     throw UsageError("--mode: the " + (config_.video.empty() ? std::string("vga") : config_.video) +
                      " adapter has no mode " + std::to_string(start_mode));
   screen_.set_mode(start_mode);
+  bios_.adapter = adapter;
+  bios_.maker = machine_maker_from_name(config_.machine).value_or(MachineMaker::pc);
+  bios_.start_mode = start_mode;
+  bios_.floppies = config_.floppies.value_or(0);
   // The drives are checked before any output is opened or the board touched.
   dos_ = std::make_unique<DosFiles>(dos_setup(config_));
   dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
@@ -293,6 +321,8 @@ Key Machine::read_key() {
   return *keyboard_.next_key();
 }
 
+void Machine::text_mode_set(int mode) { log_.write(now_us(), "text %d", mode); }
+
 void Machine::bell() {
   // The BIOS beep is heard, not logged: the program did not call the speaker.
   speaker_.bell();
@@ -303,7 +333,8 @@ void Machine::enter_graphics() {
   if (!display_->shows_graphics()) {
     display_->close();
     display_closed_ = true;
-    std::fprintf(stderr, "%s needs the window display\n", program_name().c_str());
+    std::fprintf(stderr, "kit: %s draws graphics and needs the window display: run it on a graphical desktop\n",
+                 program_name().c_str());
     std::fflush(stderr);
     std::exit(2);
   }

@@ -51,6 +51,7 @@ std::vector<std::string> characters(const std::string& line) {
 }  // namespace
 
 fs::path bin_dir() { return KIT_BIN_DIR; }
+fs::path programs_dir() { return KIT_PROGRAMS_DIR; }
 
 Command kit_command(const std::vector<std::string>& args, const Environment& environment) {
   return kit_command_at(bin_dir() / "kit", args, environment);

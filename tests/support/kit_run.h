@@ -49,6 +49,8 @@ Command kit_command(const std::vector<std::string>& args, const Environment& env
 Command kit_command_at(const std::filesystem::path& kit, const std::vector<std::string>& args,
                        const Environment& environment = {});
 
+// The build's bin/ (kit) and lib/kit/ (the programs).
 std::filesystem::path bin_dir();
+std::filesystem::path programs_dir();
 
 }  // namespace kittest

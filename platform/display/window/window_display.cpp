@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/console_window.h"
-#include "display/window/board_panel.h"
-#include "display/window/drives_panel.h"
+#include "display/pixels/board_panel.h"
+#include "display/pixels/drives_panel.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "display/window/speaker_audio.h"

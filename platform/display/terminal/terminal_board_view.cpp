@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "display/terminal/terminal_board_view.h"
+
 #include "display/terminal/terminal_session.h"
-#include "kit/kit_commands.h"
-#include "ports/board_choice.h"
 #include "ports/lift_model.h"
-#include "ports/board_store.h"
 #include "screen/text_screen.h"
 
 namespace kitpc {
@@ -327,21 +326,9 @@ class BoardView {
 
 }  // namespace
 
-int run_terminal_board_view(const Config& config) {
-  const std::optional<BoardChoice> board = parse_board_choice(config.board);
-  if (!board || board->kind != BoardChoice::Kind::sim) {
-    std::fprintf(stderr, "kit: kit board shows the simulated board (--board sim or sim:FILE), not %s\n",
-                 config.board.c_str());
-    return 2;
-  }
-  try {
-    BoardStore store(board->where.empty() ? BoardStore::default_path() : board->where);
-    BoardView view(store);
-    return view.run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kit: %s\n", e.what());
-    return 2;
-  }
+int run_terminal_board_view(BoardStore& store) {
+  BoardView view(store);
+  return view.run();
 }
 
 }  // namespace kitpc

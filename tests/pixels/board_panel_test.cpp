@@ -1,7 +1,6 @@
 // The board panel without a window: what its mouse hits, and when it says
 // that a new drawing would differ from the last.
-#ifdef KIT_HAVE_WINDOW
-#include "display/window/board_panel.h"
+#include "display/pixels/board_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +66,3 @@ TEST(BoardPanel, AsksForADrawingOnlyWhenWhatItShowsChanged) {
 }
 
 }  // namespace
-#endif

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "display/window/picture.h"
+#include "display/pixels/picture.h"
 
 namespace kitpc {
 

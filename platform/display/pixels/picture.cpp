@@ -1,4 +1,4 @@
-#include "display/window/picture.h"
+#include "display/pixels/picture.h"
 
 #include <algorithm>
 #include <array>

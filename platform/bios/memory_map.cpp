@@ -1,6 +1,6 @@
-#include "api/bios_state.h"
+#include "bios/memory_map.h"
 
-#include "api/the_machine.h"
+#include <optional>
 
 namespace kitpc {
 
@@ -8,10 +8,9 @@ namespace {
 constexpr std::uint32_t mono_video = 0xB0000, colour_video = 0xB8000, video_window = 0x8000, rom = 0xF0000;
 
 // The BIOS data area's bytes that follow a device; nothing for the others.
-std::optional<std::uint8_t> data_area_byte(std::uint32_t linear) {
-  Machine& m = the_machine();
+std::optional<std::uint8_t> data_area_byte(BiosMachine& m, std::uint32_t linear) {
   const TextScreen& screen = m.screen();
-  const BiosState& bios = the_bios();
+  const BiosState& bios = m.bios();
   const std::uint16_t equipment = equipment_word(bios.start_mode, bios.floppies);
   const std::uint16_t crtc = screen.mode().monochrome ? 0x3B4 : 0x3D4;
   switch (linear) {
@@ -35,8 +34,7 @@ std::optional<std::uint8_t> data_area_byte(std::uint32_t linear) {
 
 // The offset into the text screen's memory of a video address, when the
 // current mode's segment holds it.
-std::optional<std::size_t> video_offset(std::uint32_t linear) {
-  Machine& m = the_machine();
+std::optional<std::size_t> video_offset(BiosMachine& m, std::uint32_t linear) {
   if (m.graphics_mode()) return std::nullopt;
   const std::uint32_t base = m.screen().mode().monochrome ? mono_video : colour_video;
   if (linear < base || linear >= base + video_window) return std::nullopt;
@@ -44,38 +42,27 @@ std::optional<std::size_t> video_offset(std::uint32_t linear) {
 }
 }  // namespace
 
-BiosState& the_bios() {
-  static BiosState* bios = [] {
-    const Config& config = the_machine().config();
-    auto* state = new BiosState(config.memory_kb.value_or(512));
-    state->adapter = video_adapter_from_name(config.video).value_or(VideoAdapter::vga);
-    state->maker = machine_maker_from_name(config.machine).value_or(MachineMaker::pc);
-    state->start_mode = config.mode.value_or(adapter_start_mode(state->adapter));
-    state->floppies = config.floppies.value_or(0);
-    return state;
-  }();
-  return *bios;
-}
-
-std::uint8_t read_memory(std::uint32_t linear) {
+std::uint8_t read_memory(BiosMachine& m, std::uint32_t linear) {
   linear &= 0xFFFFF;
-  BiosState& bios = the_bios();
-  if (linear < bios.low_memory.size()) return data_area_byte(linear).value_or(bios.low_memory[linear]);
-  if (bios.memory.holds(linear)) return *bios.memory.at(linear);
-  if (const std::optional<std::size_t> offset = video_offset(linear)) return the_machine().screen().peek(*offset);
+  BiosState& bios = m.bios();
+  DosMemory& memory = m.dos_memory();
+  if (linear < bios.low_memory.size()) return data_area_byte(m, linear).value_or(bios.low_memory[linear]);
+  if (memory.holds(linear)) return *memory.at(linear);
+  if (const std::optional<std::size_t> offset = video_offset(m, linear)) return m.screen().peek(*offset);
   if (linear >= rom) return rom_byte(bios.maker, static_cast<std::uint16_t>(linear - rom));
   return 0;
 }
 
-void write_memory(std::uint32_t linear, std::uint8_t byte) {
+void write_memory(BiosMachine& m, std::uint32_t linear, std::uint8_t byte) {
   linear &= 0xFFFFF;
-  BiosState& bios = the_bios();
+  BiosState& bios = m.bios();
+  DosMemory& memory = m.dos_memory();
   if (linear < bios.low_memory.size()) {
-    if (!data_area_byte(linear)) bios.low_memory[linear] = byte;
-  } else if (bios.memory.holds(linear)) {
-    *bios.memory.at(linear) = byte;
-  } else if (const std::optional<std::size_t> offset = video_offset(linear)) {
-    the_machine().screen().poke(*offset, byte);
+    if (!data_area_byte(m, linear)) bios.low_memory[linear] = byte;
+  } else if (memory.holds(linear)) {
+    *memory.at(linear) = byte;
+  } else if (const std::optional<std::size_t> offset = video_offset(m, linear)) {
+    m.screen().poke(*offset, byte);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "display/window/picture.h"
+#include "display/pixels/picture.h"
 #include "ports/board_device.h"
 #include "ports/board_store.h"
 

@@ -2,7 +2,7 @@
 // 40 columns across the whole width, and the monochrome adapter's looks.
 #include <gtest/gtest.h>
 
-#include "display/window/picture.h"
+#include "display/pixels/picture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/window/drives_panel.h"
+#include "display/pixels/drives_panel.h"
 
 #include "screen/font.h"
 

@@ -1,4 +1,4 @@
-#include "display/window/lift_picture.h"
+#include "display/pixels/lift_picture.h"
 
 #include <algorithm>
 #include <cstdio>

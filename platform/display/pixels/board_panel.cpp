@@ -1,4 +1,4 @@
-#include "display/window/board_panel.h"
+#include "display/pixels/board_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "display/window/lift_picture.h"
+#include "display/pixels/lift_picture.h"
 
 namespace kitpc {
 

@@ -1,4 +1,4 @@
-#include "bios/dos_memory.h"
+#include "dos/dos_memory.h"
 
 #include <algorithm>
 

@@ -1,0 +1,100 @@
+// A disk that is a host directory: DOS sees the 8.3 names among the
+// host's, in upper case, and no path, no symbolic link, leads out of it.
+// Listings are kept while the kernel's inotify says nothing changed in
+// their directories.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+
+#include "dos/disk.h"
+
+namespace kitpc {
+
+class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostDirectoryDisk> {
+ public:
+  // `root` open on the directory. `capacity_bytes`: the disk's size (none:
+  // the host's free space is the disk's).
+  HostDirectoryDisk(HostFd root, std::string root_path, std::optional<std::int64_t> capacity_bytes);
+
+  DosError lookup(const DiskPath& path, std::optional<DiskEntry>& entry) override;
+  DosError find(const DiskPath& dir, std::uint32_t& index, const std::function<bool(const DiskEntry&)>& wanted,
+                DiskEntry& found) override;
+  DosError open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) override;
+  DosError create(const DiskPath& path, std::uint8_t attrib, std::unique_ptr<DiskFile>& file) override;
+  DosError remove(const DiskPath& path) override;
+  DosError rename(const DiskPath& from, const DiskPath& to, bool replace) override;
+  DosError make_directory(const DiskPath& path) override;
+  DosError remove_directory(const DiskPath& path) override;
+  DosError set_attributes(const DiskPath& path, std::uint8_t attrib) override;
+  DosError space(DiskSpace& out) override;
+  std::optional<DiskEntry> label() override;
+  std::string name() const override;
+  std::optional<std::string> host_path(const DiskPath& path) override;
+  HostFd host_directory(const DiskPath& path) override;
+  void forget() override;
+  void call_begins() override;
+  void call_ends() override;
+
+  // The bytes a file of `before` bytes grew or shrank by, for the free space.
+  void changed(std::int64_t before, std::int64_t after);
+  // The room left for a file of `size` bytes to grow to `wanted` bytes.
+  std::int64_t largest_size(std::int64_t size, std::int64_t wanted);
+  bool sized() const { return capacity_bytes_.has_value(); }
+
+ private:
+  struct Entry {
+    std::string dos_name, host_name;
+    std::uint8_t attrib = 0;
+    std::int64_t size = 0;
+    std::time_t mtime = 0;
+  };
+  using Entries = std::vector<std::unique_ptr<const Entry>>;
+  // A DOS path on this disk: the host directory that holds what it names,
+  // that directory as DOS names it, and the entry when it exists.
+  struct Place {
+    std::string host_dir = ".";
+    std::string dos_dir;  // "" for the root, "\SUB" beneath it
+    std::string name;
+    std::optional<Entry> entry;
+    std::string host_path() const;
+  };
+  DosError place(const DiskPath& path, Place& out);
+  const Entries& list(const std::string& host_dir, const std::string& dos_dir);
+  std::optional<Entry> entry_of(int dir, const std::string& host_dir, const std::string& host_name,
+                                const std::string& dos_name);
+  void take_changes();
+  void forget(const std::string& host_dir);
+  void forget_tree(const std::string& host_dir);
+  struct OwnChange {
+    std::string host_dir;
+    std::uint32_t event;
+    std::string host_name;
+    std::uint8_t attrib = 0;
+  };
+  void own_changes(const std::vector<OwnChange>& changes);
+  static Entries::const_iterator find_entry(const Entries& entries, const std::string& name);
+  static DiskEntry shown(const Entry& e);
+  std::int64_t used_bytes();
+  std::int64_t rounded(std::int64_t size) const;
+
+  HostFd root_;
+  std::string root_path_;
+  std::optional<std::int64_t> capacity_bytes_;
+  std::int64_t cluster_bytes_ = 512;
+  std::optional<std::int64_t> used_bytes_;  // known since the disk went in
+  struct Listing {
+    bool kept = false;  // the kernel watches its directory: it may be used again until a change is heard of
+    Entries entries;
+    std::set<std::string> twins;  // the DOS names whose entry hides a host name differing only in case
+  };
+  std::map<std::string, Listing> listings_;
+  HostFd watch_;                                      // inotify
+  std::map<int, std::set<std::string>> watched_;      // the listings of each watched directory
+  bool in_call_ = false, changes_taken_ = false;      // the host's changes are taken once a call
+  std::vector<OwnChange> own_changes_;                // DOS's own, not to be taken for the host's
+};
+
+}  // namespace kitpc
