@@ -5,13 +5,16 @@
 #    NAME.$$$ behind, as an abort does;
 #  - SIGKILL at every rename, delete and program start of the update leaves
 #    the user's ZQ.EXE the old one or the new one, never neither or a mix.
-# Usage: kill_test.sh KIT TOOLS_DIR DEMO_DIR
+# Usage: kill_test.sh KIT DEMO_COMMANDS_DIR DEMO_INSTALL_DIR
 set -u
 kit=$1 tools=$2 demo=$3
 command -v strace >/dev/null || { echo "kill_test: strace is missing (tools/setup.sh installs it)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work"
+# LeakSanitizer cannot work under ptrace: in a sanitizer build the runs
+# here are checked for leaks by the rest of the suite.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Failures are gathered in a file: the runs go four at a time.
 fail() { echo "FAIL: $*" >>"$work/failures"; }
