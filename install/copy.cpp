@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos.h"
-#include "error.h"
+#include "questions.h"
 #include "fileio.h"
 #include "getkey.h"
 #include "pc.h"
