@@ -26,6 +26,7 @@ constexpr const char* usage_text =
     "usage: kit                               the chooser: pick a program, run it, come back\n"
     "       kit list                          every program of the kit, a line about each\n"
     "       kit board                         the trainer board alone, to watch and press\n"
+    "       kit disk new|list FILE ...        blank floppy images for --drive, an image's files\n"
     "       kit [OPTIONS] PROGRAM [ARGS...]   run one program with its own ARGS\n"
     "       kit PROGRAM --help                what the program does and how it is worked\n"
     "\n"
@@ -42,7 +43,7 @@ constexpr const char* usage_text =
     "  --trace FILE                          a VCD of the port lines over the run\n"
     "  --until TIME                          end the run at this time (headless: 3600s;\n"
     "                                        at most 1000000000s)\n"
-    "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
+    "  --drive L=DISK[,DISK...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
     "  --video vga|ega|cga|mda  --mode N  --machine pc|compaq  --memory KB\n"
     "  --exec NAME=COMMAND                   the host command run for DOS program NAME\n"
     "                                        (its words split at blanks, quotes group)\n"
@@ -121,6 +122,13 @@ int main(int argc, char** argv) {
   if (command == "list") {
     if (at + 1 < argc) fail("kit list takes no arguments, not " + printable(argv[at + 1]));
     return list_programs(bin_dir);
+  }
+  if (command == "disk") {
+    try {
+      return run_disk_command(std::vector<std::string>(argv + at + 1, argv + argc));
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
   }
   if (command == "board") {
     if (config.display == DisplayKind::headless) fail("the board view needs the window or a terminal, not headless");
