@@ -11,6 +11,10 @@ namespace kitpc {
 // ~/.local/share/kit where XDG_DATA_HOME is not set. It is made (with its parents) when it is not there yet; throws
 // EnvironmentError when it cannot be had.
 std::filesystem::path kit_data_directory();
+// Where the kit's pictures of the screen go: kit/ in the user's pictures
+// folder (XDG_PICTURES_DIR), made when it is not there yet, or the kit data
+// directory where the user has no pictures folder. Throws EnvironmentError.
+std::filesystem::path kit_pictures_directory();
 
 // The kit's own folders under the prefix it is installed in, so that a kit
 // put or copied anywhere works with nothing left behind in its build tree:
