@@ -79,7 +79,7 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     else throw UsageError("--display: expected window, terminal or headless, not " + printable(v));
   } else if (name == "board") {
     if (!parse_board_choice(v))
-      throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + printable(v));
+      throw UsageError("--board: expected " + board_forms() + ", not " + printable(v));
     c.board = v;
   } else if (name == "module") {
     c.module = module_from_name(v);

@@ -481,6 +481,17 @@ void Machine::linger_in_console_window() {
   }
 }
 
+void Machine::log_end_by_signal(int signal_number) noexcept {
+  if (finished_ || exit_logged_) return;
+  exit_logged_ = true;
+  char text[] = "exit signal NN";
+  std::size_t at = sizeof "exit signal " - 1;
+  if (signal_number >= 10) text[at++] = static_cast<char>('0' + signal_number / 10 % 10);
+  text[at++] = static_cast<char>('0' + signal_number % 10);
+  text[at] = '\0';
+  log_.write_on_signal(now_us(), text);
+}
+
 void Machine::finish(int exit_code) {
   if (finished_) return;
   // The program's end is logged when main returns, before a console window

@@ -120,6 +120,9 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   [[noreturn]] void interrupt() override;
   // The program ended; writes the end-of-run files and restores the display.
   void finish(int exit_code);
+  // From a fatal signal's handler: the log's `exit` line for the signal
+  // that ended the program, async-signal-safe.
+  void log_end_by_signal(int signal_number) noexcept;
 
  private:
   // What the BIOS notes.

@@ -34,10 +34,12 @@ constexpr int break_presses = 3;
 constexpr std::int64_t break_window_us = 1000000;
 
 // The kit key, F12, which no program of the kit reads (the keyboard BIOS of
-// their day did not even give it), opens the kit's one-line menu on the
-// bottom row: swap or eject each floppy drive's disk (1 and 2 for the first
-// drive, 3 and 4 for the second), X ends the run, Esc or F12 closes it.
-// While it is open the keys are the menu's.
+// their day did not even give it), opens the kit's menu on the bottom row
+// (the bottom two when one row of 80 cannot hold it): swap in the next disk
+// or eject it for each floppy drive (1 and 2 for the first drive, 3 and 4
+// for the second), the drive's letter then a number to insert that disk of
+// its set, X ends the run, Esc or F12 closes it. While it is open the keys
+// are the menu's.
 constexpr Key kit_key{0x00, 0x86};
 constexpr std::uint8_t menu_attribute = 0x70, menu_light_attribute = 0x74;
 // Where the terminal has a row below the PC's screen, the drive strip there
@@ -61,19 +63,60 @@ std::string disk_text(const DriveView& d) {
 
 std::string light(const DriveView& d) { return std::string(1, static_cast<char>(d.busy ? light_on : ' ')); }
 
-TextLine menu_line(const std::vector<DriveView>& drives) {
-  TextLine line;
-  line.add(" Kit \xB3", menu_attribute);
+void append(TextLine& to, const TextLine& more) {
+  to.text += more.text;
+  to.attributes += more.attributes;
+}
+
+// The menu's rows: one when it fits the screen's width, else a row for each
+// drive with the rest on the last. While a drive's letter waits for the
+// number of a disk, the menu asks for it instead.
+std::vector<TextLine> menu_lines(const std::vector<DriveView>& drives, char choosing, int width) {
+  constexpr std::string_view bar = "\xB3";
+  const std::string head = " Kit " + std::string(bar), tail = " X end run " + std::string(bar) + " Ctrl-F5 picture " + std::string(bar) + " Esc";
+  if (choosing) {
+    TextLine line;
+    line.add(head, menu_attribute);
+    for (const DriveView& d : drives)
+      if (d.letter == choosing)
+        line.add(std::string(" ") + d.letter + ": which disk? 1 to " + std::to_string(d.disks) + "   Esc back",
+                 menu_attribute);
+    return {line};
+  }
+  std::vector<TextLine> parts;
   char key = '1';
   for (const DriveView& d : drives) {
-    line.add(std::string(" ") + d.letter + ": " + disk_text(d), menu_attribute);
-    line.add(light(d), menu_light_attribute);
-    line.add(std::string(1, key++) + " swap ", menu_attribute);
-    line.add(std::string(1, key++) + " eject \xB3", menu_attribute);
+    TextLine part;
+    part.add(std::string(" ") + d.letter + ": " + disk_text(d), menu_attribute);
+    part.add(light(d), menu_light_attribute);
+    part.add(std::string(1, key++) + " swap ", menu_attribute);
+    part.add(std::string(1, key++) + " eject", menu_attribute);
+    if (d.disks > 1)
+      part.add(std::string("  ") + static_cast<char>(d.letter + 'a' - 'A') + " 1-" + std::to_string(d.disks) +
+                   " disk",
+               menu_attribute);
+    part.add(" " + std::string(bar), menu_attribute);
+    parts.push_back(std::move(part));
   }
-  if (drives.empty()) line.add(" no floppy drives \xB3", menu_attribute);
-  line.add(" X end run \xB3 Ctrl-F5 picture \xB3 Esc", menu_attribute);
-  return line;
+  if (drives.empty()) {
+    TextLine none;
+    none.add(" no floppy drives " + std::string(bar), menu_attribute);
+    parts.push_back(std::move(none));
+  }
+  TextLine one;
+  one.add(head, menu_attribute);
+  for (const TextLine& part : parts) append(one, part);
+  one.add(tail, menu_attribute);
+  if (static_cast<int>(one.text.size()) <= width) return {one};
+  std::vector<TextLine> rows;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    TextLine row;
+    row.add(i == 0 ? head : std::string(head.size() - bar.size(), ' ') + std::string(bar), menu_attribute);
+    append(row, parts[i]);
+    if (i + 1 == parts.size()) row.add(tail, menu_attribute);
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 // "A: 1/3 one ■  B: 1/3 work1  ", or nothing without floppy drives.
@@ -139,6 +182,14 @@ class TerminalDisplay final : public Display {
   }
 
   void emergency_restore() noexcept override { session_.emergency_restore(); }
+  // The last screen drawn and left in place, the line on standard error under it.
+  void end_by_signal(const char*) noexcept override {
+    try {
+      close();
+    } catch (...) {
+      session_.emergency_restore();
+    }
+  }
   bool shows_graphics() const override { return false; }
 
  private:
@@ -173,14 +224,16 @@ class TerminalDisplay final : public Display {
 
   bool notice_shown() const { return !notice_.empty() && clock_.now_us() < notice_until_us_; }
 
-  // The bottom row of a copy of the screen covered by `line`.
-  static TextScreen with_bottom_line(const TextScreen& screen, const TextLine& line) {
+  // A copy of the screen with `lines` over its bottom rows.
+  static TextScreen with_bottom_lines(const TextScreen& screen, const std::vector<TextLine>& lines) {
     TextScreen shown = screen;
-    const int row = TextScreen::rows - 1;
-    for (int x = 0; x < shown.columns(); ++x) {
-      const bool text = static_cast<std::size_t>(x) < line.text.size();
-      shown.put(x, row, text ? static_cast<std::uint8_t>(line.text[std::size_t(x)]) : ' ',
-                text ? static_cast<std::uint8_t>(line.attributes[std::size_t(x)]) : menu_attribute);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int row = TextScreen::rows - static_cast<int>(lines.size() - i);
+      for (int x = 0; x < shown.columns(); ++x) {
+        const bool text = static_cast<std::size_t>(x) < lines[i].text.size();
+        shown.put(x, row, text ? static_cast<std::uint8_t>(lines[i].text[std::size_t(x)]) : ' ',
+                  text ? static_cast<std::uint8_t>(lines[i].attributes[std::size_t(x)]) : menu_attribute);
+      }
     }
     return shown;
   }
@@ -194,11 +247,11 @@ class TerminalDisplay final : public Display {
     drawn_notice_ = notice_shown();
     // The menu, or else the line about a picture, lies over the bottom row.
     if (menu_open_) {
-      session_.show(with_bottom_line(screen, menu_line(drives_)), strip);
+      session_.show(with_bottom_lines(screen, menu_lines(drives_, choosing_, screen.columns())), strip);
     } else if (drawn_notice_) {
       TextLine notice;
       notice.add(" " + notice_, menu_attribute);
-      session_.show(with_bottom_line(screen, notice), strip);
+      session_.show(with_bottom_lines(screen, {notice}), strip);
     } else {
       session_.show(screen, strip);
     }
@@ -221,6 +274,7 @@ class TerminalDisplay final : public Display {
         next_drive_look_us_ = now;  // a disk swapped shows at once
       } else if (key == kit_key) {
         menu_open_ = true;
+        choosing_ = 0;
       } else {
         input().key(key);
         ++keys_taken_;
@@ -242,12 +296,26 @@ class TerminalDisplay final : public Display {
   }
 
   void menu_key(const Key& key) {
+    const std::vector<DriveView> drives = frame().floppy_drives();
+    if (choosing_) {
+      // The number of a disk of the drive's set, or back to the menu.
+      const char letter = choosing_;
+      choosing_ = 0;
+      ++drives_generation_;
+      if (key.ch >= '1' && key.ch <= '9') input().disk_swap(std::string(1, letter) + " " + static_cast<char>(key.ch));
+      return;
+    }
     if (key == kit_key || key.ch == 0x1B) {
       menu_open_ = false;
       return;
     }
     if (key.ch == 'x' || key.ch == 'X') input().interrupt();
-    const std::vector<DriveView> drives = frame().floppy_drives();
+    for (const DriveView& d : drives)
+      if (d.disks > 1 && (key.ch == d.letter || key.ch == d.letter + 'a' - 'A')) {
+        choosing_ = d.letter;
+        ++drives_generation_;  // the menu asks for the number
+        return;
+      }
     const int action = key.ch - '1';
     if (action < 0 || action / 2 >= static_cast<int>(drives.size())) return;
     const char letter = drives[static_cast<std::size_t>(action / 2)].letter;
@@ -270,6 +338,7 @@ class TerminalDisplay final : public Display {
   std::string notice_;  // where the last picture went
   std::int64_t notice_until_us_ = 0;
   bool drawn_notice_ = false;
+  char choosing_ = 0;  // the drive whose disk number the menu waits for
   std::vector<DriveView> drives_;  // as last looked at
   std::uint64_t drives_generation_ = 0, drawn_drives_generation_ = 0;
   std::int64_t next_drive_look_us_ = 0;
