@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     if (!config.script.empty()) {
       script_text = read_script_file(config.script);
       for (const ScriptEvent& e : parse_script(script_text, config.script))
-        if (e.kind == ScriptEvent::Kind::snap) snap_files.push_back(e.text);
+        if (e.kind == ScriptEvent::Kind::snap && !e.text.empty()) snap_files.push_back(e.text);
     }
   } catch (const std::exception& e) {
     fail(e.what());
