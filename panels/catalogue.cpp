@@ -6,16 +6,20 @@
 namespace kitpc {
 
 namespace {
+// The time a step of the gate takes in project, opening or closing: its
+// step time of 2000 ms twice. The summary and the help both say it from here.
+#define PROJECT_STEP "4000 ms"
+
 constexpr std::array programs = {
     ProgramInfo{
         .name = "project",
         .family = "graphical panels",
-        .summary = "opens and closes the gate model from a mouse menu, 2000 ms a step",
+        .summary = "opens and closes the gate model from a mouse menu, " PROJECT_STEP " a step",
         .module = Module::gate,
         .graphics = true,
         .help = "Drives the gate model's stepping motor and shows the gate on the screen.\n"
-                "  OPEN  or SW0  open the gate (100 steps of 4000 ms, with a 200 Hz tone)\n"
-                "  CLOSE or SW2  close it (100 steps of 4000 ms, 2000 ms of them at 320 Hz)\n"
+                "  OPEN  or SW0  open the gate (100 steps of " PROJECT_STEP ", with a 200 Hz tone)\n"
+                "  CLOSE or SW2  close it (100 steps of " PROJECT_STEP ", 2000 ms of them at 320 Hz)\n"
                 "  EXIT  or Esc  end the program; a closed gate is opened first\n"
                 "While the gate stands, stars come out in the night sky. Needs the window\n"
                 "display.",

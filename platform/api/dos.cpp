@@ -18,6 +18,16 @@ int int86(int intno, union REGS* in, union REGS* out) {
 
 int intdos(union REGS* in, union REGS* out) { return int86(0x21, in, out); }
 
+REGS bios_video(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+  REGS r{};
+  r.x.ax = ax;
+  r.x.bx = bx;
+  r.x.cx = cx;
+  r.x.dx = dx;
+  int86(0x10, &r, &r);
+  return r;
+}
+
 interrupt_handler getvect(int intno) { return kitpc::interrupt_vector(intno); }
 
 void setvect(int intno, interrupt_handler handler) { kitpc::interrupt_vector(intno) = handler; }

@@ -20,7 +20,9 @@ std::filesystem::path kit_data_directory() {
     throw EnvironmentError("no kit data directory: neither XDG_DATA_HOME nor HOME is set");
   const fs::path dir = base / "kit";
   std::error_code error;
-  fs::create_directories(dir, error);
+  fs::create_directories(base, error);
+  // The user's own: on a machine of many users no other sees or changes it.
+  if (!error && fs::create_directory(dir, error)) fs::permissions(dir, fs::perms::owner_all, error);
   if (error || !fs::is_directory(dir))
     throw EnvironmentError("cannot make the kit data directory " + printable(dir.string()) + ": " +
                            (error ? error.message() : std::string("not a directory")));

@@ -8,8 +8,9 @@ namespace kitpc {
 
 // The user's own kit data directory, where the demo machines keep their
 // disks and executables between runs: $XDG_DATA_HOME/kit, or
-// ~/.local/share/kit where XDG_DATA_HOME is not set. It is made (with its parents) when it is not there yet; throws
-// EnvironmentError when it cannot be had.
+// ~/.local/share/kit where XDG_DATA_HOME is not set. It is made (with its
+// parents) when it is not there yet, open to its user alone (mode 0700);
+// throws EnvironmentError when it cannot be had.
 std::filesystem::path kit_data_directory();
 
 // The kit's own folders under the prefix it is installed in, so that a kit

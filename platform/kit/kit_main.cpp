@@ -19,6 +19,7 @@
 #include "display/headless/script.h"
 #include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
+#include "kit/settings.h"
 #include "machine/config.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,10 @@ constexpr const char* usage_text =
     "  --log FILE                            the run's events\n"
     "  --screen FILE, --attrs FILE           the screen and its attributes at the end\n"
     "  --trace FILE                          a VCD of the port lines over the run\n"
+    "  --record FILE                         what the user did, as a script that plays\n"
+    "                                        the run again\n"
+    "  --movie FILE.gif                      the screen and the board panel as an\n"
+    "                                        animated GIF, a frame where they changed\n"
     "  --until TIME                          end the run at this time (headless: 3600s;\n"
     "                                        at most 1000000000s)\n"
     "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
@@ -57,16 +62,23 @@ constexpr const char* usage_text =
     "                                        (its words split at blanks, quotes group)\n"
     "  --capacity L=KB                       the size of drive L's disks (A:, B: 1440)\n"
     "  --bad L:\\PATH                         the file's first read is a bad sector\n"
+    "  --board-file user|login|FILE          the simulated board's file: one per user\n"
+    "                                        (default), one per login, or this file\n"
+    "  --show-settings                       the settings in force and where each is from\n"
     "  -h, --help                            this help\n"
     "  -V, --version                         the kit's version\n"
     "\n"
     "In the terminal, F12 (the kit key) opens the kit's menu on the bottom rows:\n"
     "insert any disk of a floppy drive's set, eject it, or end the run.\n"
     "\n"
+    "Settings: /etc/kit/kit.conf (the lab's), then $XDG_CONFIG_HOME/kit/kit.conf\n"
+    "(the user's, default ~/.config/kit/kit.conf), then the command line, each over\n"
+    "the one before; lines are key = value, the keys the long options above.\n"
+    "\n"
     "kit exits with the program's exit code, 124 when the script or --until ended\n"
     "the run, 130 when Ctrl-C pressed three times within a second (or the kit\n"
     "menu) ended it, 128 plus the signal's number when a signal ended the program,\n"
-    "2 for a bad option or file or an output that could not be written.\n";
+    "2 for a bad option, setting or file or an output that could not be written.\n";
 
 constexpr const char* list_usage =
     "usage: kit list\n"
@@ -130,7 +142,7 @@ std::string did_you_mean(std::string_view typed, const Names& names, std::string
 }
 
 // The kit's own options, beside the virtual PC's (machine/config.h).
-constexpr std::array<std::string_view, 2> kit_option_names = {"help", "version"};
+constexpr std::array<std::string_view, 4> kit_option_names = {"help", "version", "show-settings", "board-file"};
 
 std::string unknown_option(std::string_view arg) {
   std::vector<std::string_view> names(kit_option_names.begin(), kit_option_names.end());
@@ -160,7 +172,9 @@ std::string joined(const std::vector<std::string>& words) {
 
 int main(int argc, char** argv) {
   fs::path programs_dir;
-  Config config;
+  Config config, checked;
+  std::vector<Setting> command_line;
+  bool show_settings = false;
   int at = 1;
   std::vector<std::string> snap_files;
   std::string script_text;
@@ -180,6 +194,11 @@ int main(int argc, char** argv) {
         std::printf("kit %s\n", KIT_VERSION);
         return 0;
       }
+      if (arg == "--show-settings") {
+        show_settings = true;
+        ++at;
+        continue;
+      }
       if (arg.size() < 2 || arg[0] != '-') break;
       if (arg[1] != '-') throw UsageError(unknown_option(arg));
       const std::string_view option = arg.substr(2);
@@ -187,15 +206,25 @@ int main(int argc, char** argv) {
       if (const auto eq = option.find('='); eq != std::string_view::npos) {
         name = std::string(option.substr(0, eq));
         value = std::string(option.substr(eq + 1));
-        if (!is_pc_option(name)) throw UsageError(unknown_option(arg));
+        if (!is_setting(name)) throw UsageError(unknown_option(arg));
       } else {
-        if (!is_pc_option(name)) throw UsageError(unknown_option(arg));
+        if (!is_setting(name)) throw UsageError(unknown_option(arg));
         if (at + 1 >= argc) throw UsageError("--" + name + " needs a value");
         value = argv[++at];
       }
-      apply_option(config, name, value);
+      command_line.push_back({name, value, "the command line"});
+      apply_settings(checked, {command_line.back()});  // a bad value is reported in its turn
       ++at;
     }
+    // The lab's settings, then the user's, then the command line.
+    const std::vector<fs::path> files = {lab_settings_file(), user_settings_file()};
+    const std::vector<std::vector<Setting>> places = {read_settings_file(files[0]), read_settings_file(files[1]),
+                                                      command_line};
+    if (show_settings) {
+      std::fputs(describe_settings(places, files).c_str(), stdout);
+      return 0;
+    }
+    apply_settings(config, settings_in_force(places));
     // The script is read once and checked here; the program gets what was checked.
     if (!config.script.empty()) {
       script_text = read_script_file(config.script);

@@ -80,7 +80,8 @@ void check_run_files(const Config& config, const std::filesystem::path& program,
   if (!config.script.empty()) inputs.push_back({"the script", config.script});
   if (!program.empty()) inputs.push_back({"the program", program.string()});
   const std::pair<const char*, const std::string*> options[] = {
-      {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs}};
+      {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs},
+      {"--record", &config.record}, {"--movie", &config.movie}};
   for (const auto& [option, path] : options)
     if (!path->empty()) outputs.push_back({option, *path});
   if (!config.trace.empty()) outputs.push_back({"the trace's save file", save_file_path(config.trace)});

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
+#include "display/pixels/gif_movie.h"
 #include "dos/dos_names.h"
 #include "dos/host_command.h"
 #include "ports/board_choice.h"
@@ -15,10 +17,10 @@
 namespace kitpc {
 
 namespace {
-constexpr std::array<std::string_view, 21> option_names = {
+constexpr std::array<std::string_view, 23> option_names = {
     "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
     "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec",
-    "capacity", "machine", "bad"};
+    "capacity", "machine", "bad", "record", "movie"};
 // The largest disk --capacity takes: 2 GB.
 constexpr std::int64_t max_capacity_kb = 2LL * 1024 * 1024;
 
@@ -50,6 +52,24 @@ void require_directory(std::string_view option, const std::string& dir) {
   if (access(dir.c_str(), R_OK | X_OK) != 0) throw UsageError(std::string(option) + ": cannot read " + printable(dir));
 }
 
+void check_movie_name(const std::string& v) {
+  if (!GifMovie::supported()) throw UsageError("--movie: this kit was built without giflib, so it makes no movies");
+  std::string extension = v.size() >= 4 ? v.substr(v.size() - 4) : "";
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (extension != ".gif") throw UsageError("--movie: expected a file ending in .gif, not " + printable(v));
+}
+
+// The options that name one file each, with where the setting is kept.
+std::string* file_option(Config& c, std::string_view name) {
+  const std::pair<std::string_view, std::string Config::*> files[] = {
+      {"script", &Config::script}, {"log", &Config::log},     {"screen", &Config::screen},
+      {"attrs", &Config::attrs},   {"trace", &Config::trace}, {"record", &Config::record},
+      {"movie", &Config::movie}};
+  for (const auto& [option, member] : files)
+    if (option == name) return &(c.*member);
+  return nullptr;
+}
+
 void apply(Config& c, std::string_view name, std::string_view value, bool from_kit) {
   const std::string v(value);
   if (name == "display") {
@@ -59,7 +79,7 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     else throw UsageError("--display: expected window, terminal or headless, not " + printable(v));
   } else if (name == "board") {
     if (!parse_board_choice(v))
-      throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + printable(v));
+      throw UsageError("--board: expected " + board_forms() + ", not " + printable(v));
     c.board = v;
   } else if (name == "module") {
     c.module = module_from_name(v);
@@ -67,9 +87,10 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
       throw UsageError("--module: expected leds, stepper, dc, clock, gate or lift, not " + printable(v));
   } else if (name == "idle") {
     c.idle_low = parse_idle("--idle", v);
-  } else if (name == "script" || name == "log" || name == "screen" || name == "attrs" || name == "trace") {
+  } else if (std::string* file = file_option(c, name)) {
     if (v.empty()) throw UsageError("--" + std::string(name) + ": expected a file name");
-    (name == "script" ? c.script : name == "log" ? c.log : name == "screen" ? c.screen : name == "attrs" ? c.attrs : c.trace) = v;
+    if (name == "movie") check_movie_name(v);
+    *file = v;
   } else if (name == "until") {
     try {
       c.until_us = parse_time(v);
@@ -201,7 +222,8 @@ std::string encode_options(const Config& c) {
   if (c.module) put(out, "module", module_name(*c.module));
   if (c.idle_low) put(out, "idle", idle_name(*c.idle_low));
   const std::pair<std::string_view, const std::string*> files[] = {
-      {"script", &c.script}, {"log", &c.log}, {"screen", &c.screen}, {"attrs", &c.attrs}, {"trace", &c.trace}};
+      {"script", &c.script}, {"log", &c.log},     {"screen", &c.screen},
+      {"attrs", &c.attrs},   {"trace", &c.trace}, {"record", &c.record}, {"movie", &c.movie}};
   for (const auto& [name, file] : files)
     if (!file->empty()) put(out, name, *file);
   if (c.until_us) {

@@ -48,7 +48,7 @@ struct Config {
   std::string board = "sim";
   std::optional<Module> module;
   std::optional<std::uint8_t> idle_low;
-  std::string script, log, screen, attrs, trace;
+  std::string script, log, screen, attrs, trace, record, movie;
   std::optional<std::int64_t> until_us;
   std::vector<DriveOption> drives;
   std::optional<char> cd_drive;   // --cd L:[\DIR]

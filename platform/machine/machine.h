@@ -12,12 +12,15 @@
 #include "bios/bios_state.h"
 #include "clock/clock.h"
 #include "display/display.h"
+#include "display/pixels/gif_movie.h"
+#include "display/pixels/run_picture.h"
 #include "dos/dos_files.h"
 #include "dos/dos_memory.h"
 #include "graphics/graphics_screen.h"
 #include "keyboard/keyboard.h"
 #include "log/event_log.h"
 #include "machine/config.h"
+#include "machine/session_record.h"
 #include "mouse/mouse.h"
 #include "ports/board_device.h"
 #include "ports/board_store.h"
@@ -117,6 +120,9 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   [[noreturn]] void interrupt() override;
   // The program ended; writes the end-of-run files and restores the display.
   void finish(int exit_code);
+  // From a fatal signal's handler: the log's `exit` line for the signal
+  // that ended the program, async-signal-safe.
+  void log_end_by_signal(int signal_number) noexcept;
 
  private:
   // What the BIOS notes.
@@ -153,6 +159,15 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   bool graphics_mode_ = false;
   Mouse mouse_{graphics_};
   std::unique_ptr<SignalTrace> trace_;
+  std::unique_ptr<SessionRecord> record_;
+  // The screen and the panel, for --movie: looked at every hundredth of a
+  // second of the run and before every wait, a frame where they changed.
+  std::unique_ptr<RunPicture> movie_picture_;
+  std::unique_ptr<GifMovie> movie_;
+  std::int64_t next_film_us_ = 0;
+  void film();
+  // The board's switches as the user last left them (pressed or latched), for the record.
+  void record_switches();
   Keyboard keyboard_;
   Speaker speaker_;
   EventLog log_;

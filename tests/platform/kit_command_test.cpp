@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
+#include "catalogue/catalogue.h"
 #include "support/kit_run.h"
 
 using kittest::kit_command;
@@ -202,4 +204,20 @@ TEST(KitCommand, ResetDemoPutsTheDemoMachineBackAsNew) {
   EXPECT_FALSE(fs::exists(folder / "NOTES.TXT"));
   EXPECT_EQ(fs::file_size(folder / "ZQ.EXE"), first_start);
   EXPECT_FALSE(fs::exists(folder.string() + ".old"));
+}
+
+// A figure the list gives for a program ("4000 ms a step") is the one its
+// help gives: the two never tell a student different things.
+TEST(KitCommand, TheListsStepFiguresAreTheHelps) {
+  const std::regex figure("([0-9]+ ms) (a|each|a half) step");
+  for (const kitpc::ProgramInfo& p : kitpc::catalogue()) {
+    const std::string summary(p.summary), help(p.help);
+    std::smatch m;
+    if (!std::regex_search(summary, m, figure)) continue;
+    EXPECT_NE(help.find(m[1].str()), std::string::npos) << p.name << ": " << summary;
+  }
+  const auto project = kit_command({"project", "--help"});
+  EXPECT_NE(project.out.find("project: opens and closes the gate model from a mouse menu, 4000 ms a step"),
+            std::string::npos)
+      << project.out;
 }

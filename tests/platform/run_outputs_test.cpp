@@ -159,7 +159,7 @@ TEST(Outputs, TheLogOfAKilledRunKeepsWhatHappened) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_EQ(read(log), "0.000 out 0378 0001\n");
+  EXPECT_EQ(read(log), "0.000 out 0378 0001\n0.000 exit signal 15\n");  // and how it ended
   fs::remove_all(dir);
 }
 

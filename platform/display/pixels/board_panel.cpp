@@ -1,20 +1,16 @@
 #include "display/pixels/board_panel.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <string>
 
-#include "display/pixels/lift_picture.h"
+#include "ports/board_module.h"
 
 namespace kitpc {
 
 namespace {
 
-constexpr std::uint32_t panel_green = 0xFF1E5A32, panel_dark = 0xFF143C22, white = 0xFFFFFFFF, grey = 0xFFA0A0A0,
-                        dark = 0xFF303030, led_on = 0xFFFF3030, led_off = 0xFF502020, yellow = 0xFFFFE040,
-                        black = 0xFF000000;
+using namespace panel_colour;
+constexpr std::uint32_t panel_green = 0xFF1E5A32, panel_dark = 0xFF143C22;
 
 constexpr int module_buttons_y = 22, idle_buttons_y = 66, model_y = 92, bytes_y = 300;
 constexpr int button_w = 100, button_h = 18;
@@ -40,36 +36,6 @@ void button(Canvas& c, int x, int y, int w, std::string_view label, bool lit) {
   c.fill_rect(x, y, w, button_h, lit ? yellow : dark);
   c.frame_rect(x, y, w, button_h, grey);
   c.text(x + (w - int(label.size()) * 8) / 2, y + 1, label, lit ? black : white);
-}
-
-// Segments a..g of the digits 0 to 9; nothing for a code above 9.
-constexpr std::uint8_t segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-void seven_segment(Canvas& c, int x, int y, int digit) {
-  const std::uint8_t on = digit <= 9 ? segments[digit] : 0;
-  auto seg = [&](int bit, int sx, int sy, int w, int h) { c.fill_rect(x + sx, y + sy, w, h, on & (1 << bit) ? led_on : led_off); };
-  seg(0, 8, 0, 40, 8);    // a
-  seg(1, 48, 8, 8, 40);   // b
-  seg(2, 48, 56, 8, 40);  // c
-  seg(3, 8, 96, 40, 8);   // d
-  seg(4, 0, 56, 8, 40);   // e
-  seg(5, 0, 8, 8, 40);    // f
-  seg(6, 8, 48, 40, 8);   // g
-}
-
-// A rotor at angle `turns` (1 = one turn) with its four coils around it.
-void rotor(Canvas& c, int cx, int cy, double turns, std::uint8_t coils, int coil_base) {
-  const double a = turns * 2 * std::numbers::pi;
-  c.disc(cx, cy, 50, grey);
-  c.disc(cx, cy, 44, dark);
-  c.line(cx, cy, cx + int(40 * std::sin(a)), cy - int(40 * std::cos(a)), yellow);
-  c.disc(cx, cy, 5, white);
-  const int pos[4][2] = {{0, -64}, {64, 0}, {0, 64}, {-64, 0}};
-  for (int i = 0; i < 4; ++i) {
-    const int x = cx + pos[i][0], y = cy + pos[i][1];
-    c.fill_rect(x - 9, y - 9, 18, 18, coils & (1 << i) ? led_on : led_off);
-    c.text(x - 8, y - 8, "D" + std::to_string(coil_base + i), white);
-  }
 }
 
 }  // namespace
@@ -129,8 +95,7 @@ BoardPanel::Shown BoardPanel::shown_of(const BoardState& s) {
 }
 
 bool BoardPanel::animating(const BoardState& s, std::uint32_t now_ms) const {
-  const bool dc_turning = s.module == Module::dc && ((s.data & 0x03) == 0x01 || (s.data & 0x03) == 0x02);
-  return dc_turning || shown_half_steps_ != s.model.rotor_half_steps || seen_stalls_ != s.model.stalls ||
+  return board_module(s.module).turning(s.data) != 0 || shown_half_steps_ != s.model.rotor_half_steps || seen_stalls_ != s.model.stalls ||
          (stall_shown_ && now_ms >= stall_until_ms_);
 }
 
@@ -161,53 +126,12 @@ void BoardPanel::draw_module(Canvas& c, int x0, const BoardState& s, std::uint32
   }
   stall_shown_ = now_ms < stall_until_ms_;
 
-  switch (s.module) {
-    case Module::leds:
-      for (int i = 0; i < 8; ++i) {
-        const int x = x0 + 40 + (7 - i) * 34, y = top + 70;
-        c.disc(x, y, 12, s.data & (1 << i) ? led_on : led_off);
-        c.text(x - 8, y + 20, "D" + std::to_string(i), white);
-      }
-      break;
-    case Module::stepper:
-    case Module::gate: {
-      rotor(c, mid_x - 60, top + 90, double(shown_half_steps_) / half_steps_per_turn, s.data & 0x0F, 0);
-      c.text(mid_x + 30, top + 20, "steps " + std::to_string(m.steps), white);
-      c.text(mid_x + 30, top + 40, m.direction > 0 ? "turn  >" : m.direction < 0 ? "turn  <" : "turn  -", white);
-      // Odd half-step indexes have two coils on: a full-step (two phases) or a half-step drive.
-      c.text(mid_x + 30, top + 60, m.last_phase < 0 ? "coils off" : m.last_phase % 2 ? "2 coils on" : "1 coil on", white);
-      if (now_ms < stall_until_ms_) c.text(mid_x + 30, top + 84, "STALL", led_on, black);
-      c.text(mid_x + 30, top + 104, "stalls " + std::to_string(m.stalls), white);
-      if (s.module == Module::gate) {
-        // The gate's panel in its frame, lowered as the model has it.
-        const int frame_x = mid_x + 80, frame_y = top + 124, frame_h = 50;
-        const int lowered = std::clamp(m.gate_lowered, 0, gate_travel);
-        c.text(mid_x + 30, top + 130, "gate", white);
-        c.frame_rect(frame_x, frame_y, 50, frame_h, grey);
-        c.fill_rect(frame_x + 2, frame_y + 2 + lowered * (frame_h - 10) / gate_travel, 46, 6, yellow);
-        c.text(mid_x + 30, top + 150, lowered == 0 ? "open" : lowered == gate_travel ? "shut" : "", white);
-      }
-      break;
-    }
-    case Module::dc: {
-      const bool right = (s.data & 0x03) == 0x01, left = (s.data & 0x03) == 0x02;
-      const double dt = (now_ms - last_frame_ms_) / 1000.0;
-      if (dt < 1) motor_angle_ += (right ? 1 : left ? -1 : 0) * dt;
-      c.disc(mid_x, top + 90, 60, grey);
-      c.disc(mid_x, top + 90, 54, dark);
-      for (int k = 0; k < 3; ++k) {
-        const double a = (motor_angle_ + k / 3.0) * 2 * std::numbers::pi;
-        c.line(mid_x, top + 90, mid_x + int(50 * std::sin(a)), top + 90 - int(50 * std::cos(a)), yellow);
-      }
-      c.text(x0 + 16, top + 170, right ? "turning right (D0)" : left ? "turning left (D1)" : "stopped", white);
-      break;
-    }
-    case Module::clock:
-      seven_segment(c, mid_x - 70, top + 30, s.data >> 4);
-      seven_segment(c, mid_x + 14, top + 30, s.data & 0x0F);
-      break;
-    case Module::lift: draw_lift_model(c, x0 + 16, top, s, now_ms < stall_until_ms_); break;
-  }
+  const BoardModule& module = board_module(s.module);
+  // A free-running motor turns on with the time between frames.
+  const double dt = (now_ms - last_frame_ms_) / 1000.0;
+  if (dt < 1) motor_angle_ += module.turning(s.data) * dt;
+  const PanelMotion motion = {double(shown_half_steps_) / half_steps_per_turn, motor_angle_, now_ms < stall_until_ms_};
+  module.draw_panel(c, {x0, top, mid_x}, s, motion);
 }
 
 bool BoardPanel::mouse_down(int x, int y, bool right_button) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/graphics_screen.h"
+#include "screen/canvas.h"
 #include "screen/font.h"
 #include "screen/text_screen.h"
 
@@ -15,23 +16,6 @@ namespace kitpc {
 
 // 0xAARRGGBB of a colour number.
 std::uint32_t pc_colour(int colour);
-
-// A picture of 32-bit pixels (0xAARRGGBB).
-struct Canvas {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-
-  Canvas() = default;
-  Canvas(int w, int h, std::uint32_t fill = 0xFF000000) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
-  std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-  void fill_rect(int x, int y, int w, int h, std::uint32_t colour);
-  void frame_rect(int x, int y, int w, int h, std::uint32_t colour);
-  void line(int x0, int y0, int x1, int y1, std::uint32_t colour);
-  void disc(int cx, int cy, int r, std::uint32_t colour);
-  // Code page 437 text; a transparent background when `bg` is 0.
-  void text(int x, int y, std::string_view cp437, std::uint32_t fg, std::uint32_t bg = 0,
-            const Font& font = vga_font_8x16());
-};
 
 constexpr int text_picture_width = TextScreen::max_columns * 8;
 constexpr int text_picture_height = TextScreen::rows * 16;

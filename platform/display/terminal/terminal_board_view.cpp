@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "display/terminal/terminal_board_view.h"
 
 #include "display/terminal/terminal_session.h"
-#include "ports/lift_model.h"
+#include "ports/board_module.h"
 #include "screen/text_screen.h"
 
 namespace kitpc {
@@ -29,30 +28,7 @@ constexpr auto poll_interval = std::chrono::milliseconds(33);
 constexpr auto first_hold = std::chrono::milliseconds(750);
 constexpr auto repeat_hold = std::chrono::milliseconds(150);
 
-// Half steps the models travel (two per full step of their tables).
-constexpr int car_travel = lift_car_travel;  // floor 2 (0) down to floor 1
-constexpr int door_travel = lift_door_travel;  // closed (0) to open
-
-constexpr std::uint8_t background = 0x07, title = 0x1F, label = 0x0E, dim = 0x08, lit = 0x0C, help = 0x70;
-
-class Painter {
- public:
-  explicit Painter(TextScreen& screen) : screen_(screen) {}
-  void text(int x, int y, std::uint8_t attribute, const std::string& s) {
-    for (std::size_t i = 0; i < s.size(); ++i)
-      screen_.put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attribute);
-  }
-  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(static_cast<std::size_t>(screen_.columns()), ' ')); }
-
- private:
-  TextScreen& screen_;
-};
-
-std::string format(const char* f, auto... args) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, f, args...);
-  return buffer;
-}
+using namespace view_colour;
 
 std::string bits(std::uint8_t value) {
   std::string out;
@@ -61,115 +37,6 @@ std::string bits(std::uint8_t value) {
     if (b) out += ' ';
   }
   return out;
-}
-
-double fraction(int position, int travel) {
-  const double f = static_cast<double>(position) / travel;
-  return f < 0 ? 0 : f > 1 ? 1 : f;
-}
-
-// A bar of `width` cells, `f` of it filled.
-std::string bar(double f, int width) {
-  const int filled = static_cast<int>(f * width + 0.5);
-  return std::string(static_cast<std::size_t>(filled), '\xDB') + std::string(static_cast<std::size_t>(width - filled), '\xB0');
-}
-
-void draw_leds(Painter& p, const BoardState& s) {
-  for (int b = 7; b >= 0; --b) {
-    const int x = 4 + (7 - b) * 6;
-    const bool on = (s.data >> b) & 1;
-    p.text(x, 7, on ? lit : dim, "\xDB\xDB\xDB");
-    p.text(x, 8, on ? lit : dim, "\xDB\xDB\xDB");
-    p.text(x, 9, background, format("D%d", b));
-  }
-}
-
-void draw_motor(Painter& p, const ModelState& m, int y) {
-  // The rotor as a pointer going round eight positions, one per half step.
-  static constexpr std::array<std::array<int, 2>, 8> spot = {
-      {{1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}}};
-  for (int dy = 0; dy < 3; ++dy) p.text(4, y + dy, dim, "\xFA\xFA\xFA");
-  p.text(5, y + 1, background, "\xFE");
-  const auto& at = spot[static_cast<std::size_t>(((m.rotor_half_steps % 8) + 8) % 8)];
-  p.text(4 + at[0], y + at[1], lit, "\x04");
-  const char* direction = m.direction > 0 ? "forward (table order)" : m.direction < 0 ? "backward (reversed)" : "not turned yet";
-  p.text(10, y, background, format("rotor      %+d half steps", m.rotor_half_steps));
-  p.text(10, y + 1, background, format("direction  %s", direction));
-  p.text(10, y + 2, background, format("steps      %d", m.steps));
-  // The second column starts clear of the longest direction text.
-  constexpr int second_column = 46;
-  p.text(second_column, y + 1, background, m.last_phase < 0 ? "coils   off" : format("phase   %d of 8", m.last_phase + 1));
-  p.text(second_column, y + 2, m.stalls ? lit : background, format("stalls  %d", m.stalls));
-}
-
-void draw_dc(Painter& p, const BoardState& s) {
-  const bool right = s.data & 0x01, left = s.data & 0x02;
-  static constexpr char spinner[] = "|/-\\";
-  const auto tick = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count() / 125;
-  std::string state = "stopped";
-  char wheel = '\xFE';
-  if (right && left) {
-    state = "stopped: D0 and D1 both on";
-  } else if (right) {
-    state = "turning right (D0)";
-    wheel = spinner[tick % 4];
-  } else if (left) {
-    state = "turning left (D1)";
-    wheel = spinner[3 - tick % 4];
-  }
-  p.text(4, 7, lit, std::string(1, wheel));
-  p.text(8, 7, background, state);
-}
-
-void draw_clock(Painter& p, const BoardState& s) {
-  // Segments a..g of the digits 0..F, bit 0 = a.
-  static constexpr std::array<std::uint8_t, 16> segments = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
-                                                            0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
-  // Which segments each cell of a 4x5 digit belongs to.
-  static constexpr std::array<std::array<std::uint8_t, 4>, 5> cell = {{
-      {0x21, 0x01, 0x01, 0x03},  // f+a, a, a, a+b
-      {0x20, 0x00, 0x00, 0x02},  // f, b
-      {0x70, 0x40, 0x40, 0x46},  // e+f+g, g, g, b+c+g
-      {0x10, 0x00, 0x00, 0x04},  // e, c
-      {0x18, 0x08, 0x08, 0x0C},  // e+d, d, d, c+d
-  }};
-  const std::array<int, 2> digits = {s.data >> 4, s.data & 0x0F};
-  for (int d = 0; d < 2; ++d) {
-    const std::uint8_t on = segments[static_cast<std::size_t>(digits[static_cast<std::size_t>(d)])];
-    for (int row = 0; row < 5; ++row)
-      for (int col = 0; col < 4; ++col) {
-        const std::uint8_t mask = cell[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-        if (!mask) continue;
-        p.text(4 + d * 7 + col, 6 + row, on & mask ? lit : dim, "\xDB");
-      }
-  }
-  p.text(22, 8, background, format("packed BCD %02X: tens D7-D4, units D3-D0", s.data));
-}
-
-void draw_gate(Painter& p, const BoardState& s) {
-  draw_motor(p, s.model, 6);
-  const double closed = fraction(s.model.gate_lowered, gate_travel);
-  const char* state = closed <= 0 ? "open" : closed >= 1 ? "closed" : "between";
-  p.text(4, 11, background, "gate  open ");
-  p.text(15, 11, label, bar(closed, 20));
-  p.text(35, 11, background, format(" closed   (%s)", state));
-}
-
-void draw_lift(Painter& p, const BoardState& s) {
-  const ModelState& m = s.model;
-  const double down = fraction(m.rotor_half_steps, car_travel);
-  const int car_row = 7 + static_cast<int>(down * 5 + 0.5);
-  p.text(4, 7, background, "floor 2");
-  p.text(4, 12, background, "floor 1");
-  for (int row = 7; row <= 12; ++row) p.text(13, row, dim, row == car_row ? "" : "\xB3  \xB3");
-  const double open = fraction(m.door_half_steps, door_travel);
-  p.text(13, car_row, label, open > 0 ? "[  ]" : "[\xDB\xDB]");
-  p.text(20, 7, background, format("car   %+d half steps from floor 2%s", m.rotor_half_steps,
-                                    down <= 0 ? ", at the top" : down >= 1 ? ", at the bottom" : ""));
-  p.text(20, 8, background, format("steps %d   stalls %d", m.steps, m.stalls));
-  p.text(20, 10, background, "door  closed ");
-  p.text(33, 10, label, bar(open, 16));
-  p.text(49, 10, background, format(" open   (%+d, stalls %d)", m.door_half_steps, m.door_stalls));
 }
 
 struct SwitchHold {
@@ -280,34 +147,27 @@ class BoardView {
     screen_.text_attribute = background;
     screen_.clear();
     screen_.set_cursor_shape(0x20, screen_.cursor_end());  // no cursor
-    Painter p(screen_);
+    TextPainter p(screen_);
     p.fill(0, title);
     p.text(1, 0, title, "kit board  " + store_.path());
     const std::uint8_t status = status_byte(s);
     p.text(2, 2, label, "data latch");
-    p.text(14, 2, background, format("D7..D0  %s   %02X   (%llu writes)", bits(s.data).c_str(), s.data,
+    p.text(14, 2, background, format_text("D7..D0  %s   %02X   (%llu writes)", bits(s.data).c_str(), s.data,
                                      static_cast<unsigned long long>(s.data_writes)));
     p.text(2, 3, label, "status");
-    p.text(14, 3, background, format("b7..b0  %s   %02X   idle %s", bits(status).c_str(), status,
+    p.text(14, 3, background, format_text("b7..b0  %s   %02X   idle %s", bits(status).c_str(), status,
                                      s.idle_low == 0x06 ? "7E" : "7F"));
     if (s.status_override >= 0) p.text(64, 3, lit, "set by a script");
     p.text(2, 5, label, "module");
     p.text(10, 5, background, std::string(module_name(s.module)));
-    switch (s.module) {
-      case Module::leds: draw_leds(p, s); break;
-      case Module::stepper: draw_motor(p, s.model, 7); break;
-      case Module::dc: draw_dc(p, s); break;
-      case Module::clock: draw_clock(p, s); break;
-      case Module::gate: draw_gate(p, s); break;
-      case Module::lift: draw_lift(p, s); break;
-    }
+    board_module(s.module).draw_text(p, s, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
     p.text(2, 16, label, "switches");
     const std::uint8_t pressed = pressed_switches(s);
     for (int n = 0; n < switch_count; ++n) {
       const auto bit = static_cast<std::uint8_t>(1u << n);
       const int x = 2 + n * 15;
       const bool latched = s.toggled & bit, down = pressed & bit;
-      p.text(x, 17, down ? (latched ? 0x4F : 0x6F) : 0x70, format(" SW%d ", n));
+      p.text(x, 17, down ? (latched ? 0x4F : 0x6F) : 0x70, format_text(" SW%d ", n));
       p.text(x, 18, down ? (latched ? 0x0C : 0x0E) : dim, latched ? "latched" : down ? "pressed" : "up");
     }
     p.fill(23, help);

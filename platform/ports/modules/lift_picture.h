@@ -1,7 +1,7 @@
 // The lift model as the board panel shows it.
 #pragma once
 
-#include "display/pixels/picture.h"
+#include "screen/canvas.h"
 #include "ports/board_state.h"
 
 namespace kitpc {

@@ -1,4 +1,4 @@
-#include "display/pixels/lift_picture.h"
+#include "ports/modules/lift_picture.h"
 
 #include <algorithm>
 #include <cstdio>
