@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <optional>
 
 #include "base/errors.h"
@@ -62,11 +61,11 @@ const DisplayRow& display_row(DisplayKind kind) {
   throw UsageError("no display to run on");
 }
 
-const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted) {
+DisplayChoice choose_display(DisplayKind asked, bool interactive, bool scripted) {
   if (asked != DisplayKind::automatic) {
     const DisplayRow& row = display_row(asked);
     if (row.require) row.require();
-    return row;
+    return {row, {}};
   }
   const DisplayRow* chosen = nullptr;
   const DisplayRow* last_considered = nullptr;
@@ -87,12 +86,10 @@ const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scrip
   const std::string running = ends_at_once ? std::string(chosen->running) + " with no script, so " + program_name() +
                                                  " ends at once (--script FILE plays one)"
                                            : std::string(chosen->running);
-  if (!passed_over.empty())
-    std::fprintf(stderr, "kit: %s: running %s\n", passed_over.c_str(), running.c_str());
-  else if (ends_at_once)
-    std::fprintf(stderr, "kit: no %s and no terminal: running %s\n", have_desktop() ? "window" : "desktop",
-                 running.c_str());
-  return *chosen;
+  if (!passed_over.empty()) return {*chosen, "kit: " + passed_over + ": running " + running};
+  if (ends_at_once)
+    return {*chosen, std::string("kit: no ") + (have_desktop() ? "window" : "desktop") + " and no terminal: running " + running};
+  return {*chosen, {}};
 }
 
 }  // namespace kitpc

@@ -1,5 +1,6 @@
 #include "run/run_machine.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "base/errors.h"
@@ -9,7 +10,8 @@
 namespace kitpc {
 
 std::unique_ptr<Machine> build_machine(Config config) {
-  const DisplayRow& display = choose_display(config.display, false, !config.script.empty());
+  const DisplayChoice choice = choose_display(config.display, false, !config.script.empty());
+  const DisplayRow& display = choice.row;
   // A script plays on the virtual clock alone; refused before anything changes.
   if (!display.virtual_clock && !config.script.empty())
     throw UsageError("--script plays only in headless runs (--display headless)");
@@ -32,6 +34,9 @@ std::unique_ptr<Machine> build_machine(Config config) {
   parts.board = std::move(opened.board);
   parts.board_store = std::move(opened.store);
   auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));
+  // Said once the machine has taken its options (its drives opened), so
+  // that a bad one is the run's only line.
+  if (!choice.note.empty()) std::fprintf(stderr, "%s\n", choice.note.c_str());
   // While a host command runs in a program's place the display stays live.
   machine->dos().waiting = [m = machine.get()] { m->display().pump(); };
   machine->attach_display(display.make(*machine));
