@@ -1,6 +1,8 @@
 #include "run/run_machine.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "base/errors.h"
 #include "ports/board_choice.h"
@@ -9,7 +11,8 @@
 namespace kitpc {
 
 std::unique_ptr<Machine> build_machine(Config config) {
-  const DisplayRow& display = choose_display(config.display, false, !config.script.empty());
+  std::string display_note;
+  const DisplayRow& display = choose_display(config.display, false, !config.script.empty(), &display_note);
   // A script plays on the virtual clock alone; refused before anything changes.
   if (!display.virtual_clock && !config.script.empty())
     throw UsageError("--script plays only in headless runs (--display headless)");
@@ -36,6 +39,7 @@ std::unique_ptr<Machine> build_machine(Config config) {
   machine->dos().waiting = [m = machine.get()] { m->display().pump(); };
   machine->attach_display(display.make(*machine));
   if (machine->config().profile.console_window) machine->open_console_window(program_name());
+  std::fputs(display_note.c_str(), stderr);
   return machine;
 }
 
