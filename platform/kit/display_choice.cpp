@@ -15,9 +15,7 @@ namespace {
 // The window module when the command is to be in a window, chosen from the
 // table of displays among those a person works; null for the terminal.
 const WindowModule* window_for(const Config& config) {
-  const DisplayChoice choice = choose_display(config.display, true, false);
-  if (!choice.note.empty()) std::fprintf(stderr, "%s\n", choice.note.c_str());
-  if (choice.row.kind == DisplayKind::window) return &window_module();
+  if (choose_display(config.display, true, false).kind == DisplayKind::window) return &window_module();
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "base/errors.h"
@@ -61,11 +62,11 @@ const DisplayRow& display_row(DisplayKind kind) {
   throw UsageError("no display to run on");
 }
 
-DisplayChoice choose_display(DisplayKind asked, bool interactive, bool scripted) {
+const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted, std::string* note) {
   if (asked != DisplayKind::automatic) {
     const DisplayRow& row = display_row(asked);
     if (row.require) row.require();
-    return {row, {}};
+    return row;
   }
   const DisplayRow* chosen = nullptr;
   const DisplayRow* last_considered = nullptr;
@@ -86,10 +87,16 @@ DisplayChoice choose_display(DisplayKind asked, bool interactive, bool scripted)
   const std::string running = ends_at_once ? std::string(chosen->running) + " with no script, so " + program_name() +
                                                  " ends at once (--script FILE plays one)"
                                            : std::string(chosen->running);
-  if (!passed_over.empty()) return {*chosen, "kit: " + passed_over + ": running " + running};
-  if (ends_at_once)
-    return {*chosen, std::string("kit: no ") + (have_desktop() ? "window" : "desktop") + " and no terminal: running " + running};
-  return {*chosen, {}};
+  std::string line;
+  if (!passed_over.empty())
+    line = "kit: " + passed_over + ": running " + running + "\n";
+  else if (ends_at_once)
+    line = "kit: no " + std::string(have_desktop() ? "window" : "desktop") + " and no terminal: running " + running + "\n";
+  if (note)
+    *note = line;
+  else
+    std::fputs(line.c_str(), stderr);
+  return *chosen;
 }
 
 }  // namespace kitpc

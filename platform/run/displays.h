@@ -46,14 +46,12 @@ const DisplayRow& display_row(DisplayKind kind);
 // The display a run asked for (checked with `require`), or, for `automatic`,
 // the first row of the table that can be had here, among the interactive
 // ones only when `interactive` (the last of those when none can, to say for
-// itself why it cannot run). `note` is the line to say on standard error
-// about the choice, or empty: a window passed over for a reason, with where
-// the run goes instead, or a run that lands on the virtual clock with no
-// script (`scripted` false), since it then ends at once with nothing shown.
-struct DisplayChoice {
-  const DisplayRow& row;
-  std::string note;
-};
-DisplayChoice choose_display(DisplayKind asked, bool interactive, bool scripted);
+// itself why it cannot run). A window passed over for a reason says so on
+// standard error in one line, with where the run goes instead; so does a
+// run that lands on the virtual clock with no script (`scripted` false),
+// since it then ends at once with nothing shown. With `note`, that line is
+// handed back instead, for the caller to say once the run is sure to start
+// (a refusal of its options is then the only line).
+const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted, std::string* note = nullptr);
 
 }  // namespace kitpc

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "base/errors.h"
 #include "ports/board_choice.h"
@@ -10,8 +11,8 @@
 namespace kitpc {
 
 std::unique_ptr<Machine> build_machine(Config config) {
-  const DisplayChoice choice = choose_display(config.display, false, !config.script.empty());
-  const DisplayRow& display = choice.row;
+  std::string display_note;
+  const DisplayRow& display = choose_display(config.display, false, !config.script.empty(), &display_note);
   // A script plays on the virtual clock alone; refused before anything changes.
   if (!display.virtual_clock && !config.script.empty())
     throw UsageError("--script plays only in headless runs (--display headless)");
@@ -34,13 +35,11 @@ std::unique_ptr<Machine> build_machine(Config config) {
   parts.board = std::move(opened.board);
   parts.board_store = std::move(opened.store);
   auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));
-  // Said once the machine has taken its options (its drives opened), so
-  // that a bad one is the run's only line.
-  if (!choice.note.empty()) std::fprintf(stderr, "%s\n", choice.note.c_str());
   // While a host command runs in a program's place the display stays live.
   machine->dos().waiting = [m = machine.get()] { m->display().pump(); };
   machine->attach_display(display.make(*machine));
   if (machine->config().profile.console_window) machine->open_console_window(program_name());
+  std::fputs(display_note.c_str(), stderr);
   return machine;
 }
 
