@@ -59,6 +59,8 @@ struct DriveView {
   std::string name;  // the inserted disk's directory name
   bool write_protected = false;
   bool busy = false;  // DOS is working on it: its activity light is on
+  std::string label;               // the inserted disk's volume label, if any
+  std::vector<std::string> set;    // the names of the set's disks, in order
   bool operator==(const DriveView&) const = default;
 };
 
@@ -68,6 +70,9 @@ class FrameView {
   virtual ~FrameView() = default;
   // The floppy drives A: and B: that the run has, with their disks.
   virtual std::vector<DriveView> floppy_drives() const { return {}; }
+  // The program is written for a board module (or --module chose one): a
+  // program with none has the board panel's room for its drives.
+  virtual bool uses_board() const { return true; }
   // The graphics screen is shown, not the text screen.
   virtual bool graphics_mode() const = 0;
   virtual const TextScreen& text() const = 0;

@@ -225,7 +225,7 @@ std::vector<DriveView> Machine::floppy_drives() const {
     if (!status) continue;
     const std::int64_t used = floppy_used_us_[static_cast<std::size_t>(letter - 'A')];
     drives.push_back({letter, status->disk, status->disks, status->name, status->readonly,
-                      used >= 0 && now_us() - used < activity_light_us});
+                      used >= 0 && now_us() - used < activity_light_us, status->label, status->names});
   }
   return drives;
 }

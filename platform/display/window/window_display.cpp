@@ -214,11 +214,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (e.button.x >= screen_width || (!down && panel_has_button_)) {
+          const int px = e.button.x - screen_width;
           const std::optional<std::string> change =
-              down ? DrivesPanel::press(e.button.x - screen_width, e.button.y, shown_drives_) : std::nullopt;
+              !down                ? std::nullopt
+              : frame().uses_board() ? DrivesPanel::press(px, e.button.y, shown_drives_)
+                                     : DrivesPanel::press_large(px, e.button.y, shown_drives_);
           if (change) {
             input().disk_swap(*change);
-          } else if (down) {
+          } else if (down && frame().uses_board()) {
             panel_has_button_ =
                 panel_.mouse_down(e.button.x - screen_width, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
           } else {
@@ -326,9 +329,10 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     }
     const bool screen = screen_changed(started);
     const std::uint32_t now_ms = std::uint32_t(started / 1000);
-    const bool board = panel_.needs_draw(now_ms);
+    const bool uses_board = frame().uses_board();
+    const bool board = uses_board && panel_.needs_draw(now_ms);
     std::vector<DriveView> drives = frame().floppy_drives();
-    const bool panel = board || drives != shown_drives_;
+    const bool panel = board || drives != shown_drives_ || (!uses_board && redraw_);
     if (!screen && !panel && !redraw_) return;
     // A picture that changed may well go on changing.
     next_frame_us_ = started + frame_us;
@@ -342,8 +346,12 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         draw_text(frame().text(), started);
       }
     }
-    if (board) panel_.draw(panel_canvas_, 0, now_ms);
-    if (panel) DrivesPanel::draw(panel_canvas_, 0, drives);
+    if (!uses_board) {
+      if (panel) DrivesPanel::draw_large(panel_canvas_, 0, drives);
+    } else {
+      if (board) panel_.draw(panel_canvas_, 0, now_ms);
+      if (panel) DrivesPanel::draw(panel_canvas_, 0, drives);
+    }
     shown_drives_ = std::move(drives);
     // Only the rows of text cells that changed are sent again.
     if (upload_) screen_rows_ = {0, screen_canvas_.height / 16};
