@@ -180,6 +180,10 @@ unsigned _dos_replace(const char* old_path, const char* new_path) {
   return rename_call(old_path, new_path, kitpc::rename_replacing);
 }
 
+unsigned _dos_half_made(const char* path, int half_made) {
+  return dos().mark_half_made(path, half_made != 0);
+}
+
 unsigned _dos_commit(int handle) {
   DosCall c = function(0x68);
   c.bx = static_cast<std::uint16_t>(handle);

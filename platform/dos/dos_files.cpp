@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "base/printable.h"
 #include "dos/dos_names.h"
+#include "dos/half_made_files.h"
 
 namespace kitpc {
 
@@ -898,6 +899,30 @@ DosError DosFiles::execute(DosCall& c) {
   program.output = handle_sink(1);
   program.error = handle_sink(2);
   return programs_.execute(program);
+}
+
+DosError DosFiles::mark_half_made(const char* path, bool half_made) {
+  Resolved r;
+  const DosError resolved = resolve(path, r, /*wildcard_last=*/false, /*ask=*/false);
+  if (!r.drive) return resolved;
+  // The mark goes also when the disk is no longer in the drive.
+  const std::string key = dos_path_of(r.drive->letter, r.parts);
+  if (!half_made) {
+    half_made_files::drop(key);
+    return dos_ok;
+  }
+  if (resolved != dos_ok) return resolved;
+  if (r.device || r.root()) return dos_access_denied;
+  if (r.entry && (r.entry->attrib & attr_directory)) return dos_access_denied;
+  // Only a disk that is a host directory has a host file to remove; a file
+  // not made yet has the name DOS gives what it creates.
+  const std::optional<std::string> host = r.disk().host_path(r.parts);
+  if (!host) return dos_ok;
+  HostFd directory = r.disk().host_directory(r.parent());
+  if (!directory) return dos_path_not_found;
+  return half_made_files::add(std::move(directory), host->substr(host->rfind('/') + 1), key)
+             ? dos_ok
+             : dos_too_many_open_files;
 }
 
 }  // namespace kitpc

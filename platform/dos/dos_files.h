@@ -151,6 +151,11 @@ class DosFiles {
   using DiskStatus = DiskSet::Status;
   std::optional<DiskStatus> disk_status(char letter) const;
 
+  // The kit's own: the file `path` names is one the program is still
+  // making (`half_made`), which the run removes should a signal kill it, or
+  // no longer is (renamed into place or removed: `half_made` false).
+  DosError mark_half_made(const char* path, bool half_made);
+
  private:
   struct Drive {
     char letter = 0;

@@ -70,6 +70,17 @@ std::string* file_option(Config& c, std::string_view name) {
   return nullptr;
 }
 
+// A drive's disk: a host directory, or a disk image in a regular file.
+void require_disk(const std::string& disk) {
+  struct stat st{};
+  if (stat(disk.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (access(disk.c_str(), R_OK) != 0) throw UsageError("--drive: cannot read " + printable(disk));
+    return;
+  }
+  if (stat(disk.c_str(), &st) != 0) throw UsageError("--drive: no directory or disk image " + printable(disk));
+  require_directory("--drive", disk);
+}
+
 void apply(Config& c, std::string_view name, std::string_view value, bool from_kit) {
   const std::string v(value);
   if (name == "display") {
@@ -99,7 +110,7 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     }
   } else if (name == "drive") {
     if (v.size() < 2 || v[1] != '=' || !is_letter(v[0]))
-      throw UsageError("--drive: expected L=DIR[,DIR...], not " + printable(v));
+      throw UsageError("--drive: expected L=DISK[,DISK...] (directories or images), not " + printable(v));
     DriveOption drive{upper(v[0]), {}};
     for (const DriveOption& d : c.drives)
       if (d.letter == drive.letter) throw UsageError(std::string("--drive: drive ") + drive.letter + ": given twice");
@@ -108,7 +119,7 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
       const std::size_t comma = dirs.find(',');
       const std::string dir(dirs.substr(0, comma));
       if (dir.empty()) throw UsageError("--drive: an empty directory in " + printable(v));
-      require_directory("--drive", dir);
+      require_disk(dir);
       drive.disks.push_back(dir);
       if (comma == std::string_view::npos) break;
       dirs.remove_prefix(comma + 1);

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "base/errors.h"
+#include "dos/half_made_files.h"
 #include "dos_fixture.h"
 
 namespace {
@@ -335,6 +336,24 @@ TEST_F(DosTree, ReplacingRenameSwapsAFileWholeAndRefusesDirectoriesAndReadOnlyFi
   EXPECT_EQ(dos.rename("SUB", "LONE.DAT", kitpc::rename_replacing), 5);
   EXPECT_EQ(dos.read_file("NEW.$$$"), "again");
   EXPECT_EQ(dos.read_file("SETUP.EXE"), "MZ");
+}
+
+// A file marked as half made goes when a signal ends the run (its host name
+// as DOS made it, marked before or after it was made); one whose mark went
+// again, and a file of the user's, stay.
+TEST_F(DosTree, HalfMadeFilesAreRemovedWhenASignalEndsTheRun) {
+  auto files = make();
+  Dos dos(*files);
+  EXPECT_EQ(files->mark_half_made("SUB\\COPY.$$$", true), 0) << "marked before it is made";
+  dos.close(dos.create("SUB\\COPY.$$$"));
+  dos.close(dos.create("DONE.$$$"));
+  EXPECT_EQ(files->mark_half_made("DONE.$$$", true), 0);
+  EXPECT_EQ(files->mark_half_made("DONE.$$$", false), 0);
+  EXPECT_EQ(files->mark_half_made("SUB", true), 5) << "a directory is not a file";
+  kitpc::half_made_files::remove_all_on_signal();
+  EXPECT_FALSE(fs::exists(disk / "sub" / "COPY.$$$"));
+  EXPECT_TRUE(fs::exists(disk / "DONE.$$$"));
+  EXPECT_TRUE(fs::exists(disk / "readme.txt"));
 }
 
 // What DOS itself creates, renames and deletes is put into the directory's

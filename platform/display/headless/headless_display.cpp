@@ -1,5 +1,7 @@
 #include "display/headless/headless_display.h"
 
+#include <cstdio>
+
 namespace kitpc {
 
 void HeadlessDisplay::pump() {
@@ -33,7 +35,12 @@ void HeadlessDisplay::apply(const ScriptEvent& e) {
       break;
     case Kind::button: in.mouse_button(e.down); break;
     case Kind::swap: in.disk_swap(e.text); break;
-    case Kind::snap: in.snapshot(e.text); break;
+    case Kind::snap:
+      if (!e.text.empty())
+        in.snapshot(e.text);
+      else
+        std::fprintf(stderr, "kit: %s\n", in.take_picture().c_str());
+      break;
     case Kind::stop: in.stop();
   }
 }
