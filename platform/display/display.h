@@ -19,6 +19,11 @@ namespace kitpc {
 
 class ConsoleWindowHost;
 
+// The screenshot key, Ctrl-F5, which the window and the terminal keep for
+// themselves: it takes a picture (InputSink::take_picture), as it does in
+// other PC emulators.
+constexpr Key picture_key{0x00, 0x62};
+
 // What reaches the machine from outside.
 class InputSink {
  public:
@@ -35,6 +40,10 @@ class InputSink {
   virtual void disk_swap(std::string_view drive_and_image) = 0;
   // The screen written to a file now, as --screen does at the end.
   virtual void snapshot(std::string_view path) = 0;
+  // A picture of the screen with the board panel beside it, in the user's
+  // pictures folder, named by the program and the time: the one line that
+  // says where it went, or why it could not be made.
+  virtual std::string take_picture() = 0;
   // The run ends here (exit code 124); does not return.
   [[noreturn]] virtual void stop() = 0;
   // The user broke the run off (Ctrl-C three times): it ends here with exit

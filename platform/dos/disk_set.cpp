@@ -9,12 +9,15 @@
 #include <filesystem>
 
 #include "base/parse.h"
+#include "dos/fat_image.h"
 #include "dos/host_disk.h"
 
 namespace kitpc {
 
 std::shared_ptr<Disk> open_disk(const std::string& path, std::optional<std::int64_t> capacity_bytes,
                                 std::string& error) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return FatImageDisk::open_file(path, error);
   HostFd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root) {
     error = std::strerror(errno);

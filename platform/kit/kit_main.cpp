@@ -31,6 +31,7 @@ constexpr const char* usage_text =
     "usage: kit [OPTIONS]                     the chooser: pick a program, run it, come back\n"
     "       kit list                          every program of the kit, a line about each\n"
     "       kit [OPTIONS] board               the trainer board alone, to watch and press\n"
+    "       kit disk new|list FILE ...        blank floppy images for --drive, an image's files\n"
     "       kit [OPTIONS] PROGRAM [ARGS...]   run one program; ARGS are its own\n"
     "       kit PROGRAM --help                what the program does and how it is worked\n"
     "       kit PROGRAM --reset-demo [--yes]  put a program's demo machine back as new\n"
@@ -46,7 +47,9 @@ constexpr const char* usage_text =
     "  --module leds|stepper|dc|clock|gate|lift\n"
     "                                        the simulated board's module\n"
     "  --idle 7F|7E                          status bits 0 to 2 of the idle port\n"
-    "  --script FILE                         timed input events (headless runs only)\n"
+    "  --script FILE                         timed input events; in the terminal and the\n"
+    "                                        window they play on the real clock\n"
+    "  --script-speed N                      there, N times faster (default 1)\n"
     "  --log FILE                            the run's events\n"
     "  --screen FILE, --attrs FILE           the screen and its attributes at the end\n"
     "  --trace FILE                          a VCD of the port lines over the run\n"
@@ -56,7 +59,7 @@ constexpr const char* usage_text =
     "                                        animated GIF, a frame where they changed\n"
     "  --until TIME                          end the run at this time (headless: 3600s;\n"
     "                                        at most 1000000000s)\n"
-    "  --drive L=DIR[,DIR...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
+    "  --drive L=DISK[,DISK...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
     "  --video vga|ega|cga|mda  --mode N  --machine pc|compaq  --memory KB\n"
     "  --exec NAME=COMMAND                   the host command run for DOS program NAME\n"
     "                                        (its words split at blanks, quotes group)\n"
@@ -229,7 +232,7 @@ int main(int argc, char** argv) {
     if (!config.script.empty()) {
       script_text = read_script_file(config.script);
       for (const ScriptEvent& e : parse_script(script_text, config.script))
-        if (e.kind == ScriptEvent::Kind::snap) snap_files.push_back(e.text);
+        if (e.kind == ScriptEvent::Kind::snap && !e.text.empty()) snap_files.push_back(e.text);
     }
   } catch (const std::exception& e) {
     fail(e.what());
@@ -240,6 +243,13 @@ int main(int argc, char** argv) {
   const bool help_asked = std::find(args.begin(), args.end(), "--help") != args.end();
   const ProgramInfo* info = nullptr;
   fs::path program;
+  if (command == "disk") {
+    try {
+      return run_disk_command(args);
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+  }
   if (command == "list" || command == "board") {
     if (help_asked) {
       std::fputs(command == "list" ? list_usage : board_usage, stdout);
@@ -281,10 +291,9 @@ int main(int argc, char** argv) {
     }
     if (!info->takes_arguments && !args.empty()) refuse_arguments(info->name, args);
   }
-  // A script plays on the virtual clock of a headless run, never unseen elsewhere.
-  if (!config.script.empty() && (command.empty() || command == "board" || command == "list" ||
-                                 (config.display != DisplayKind::headless && config.display != DisplayKind::automatic)))
-    fail("--script plays only in headless runs of one program (--display headless PROGRAM)");
+  // A script is the input of one program's run.
+  if (!config.script.empty() && (command.empty() || command == "board" || command == "list"))
+    fail("--script plays in a run of one program (kit --script FILE PROGRAM)");
   if (command == "list") return list_programs(programs_dir);
   if (config.display == DisplayKind::headless && (command.empty() || command == "board"))
     fail(std::string(command.empty() ? "the chooser" : "the board view") +

@@ -34,6 +34,8 @@ constexpr std::int64_t final_stretch_us = 1500;
 constexpr std::uint32_t signal_line_ms = 5000;
 // A picture slowed by a busy host counts as no dearer than this.
 constexpr std::int64_t max_render_cost_us = 5000;
+// How long the title says where a picture went.
+constexpr std::int64_t picture_title_us = 5000000;
 
 bool cursor_visible(const TextScreen& t) {
   return !(t.cursor_start() & 0x20) && (t.cursor_start() & 0x1F) <= (t.cursor_end() & 0x1F);
@@ -55,7 +57,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         panel_(board_store, board_store ? nullptr : board),
         audio_(std::make_unique<SpeakerAudio>()),
         clock_(clock),
-        speaker_(speaker) {
+        speaker_(speaker),
+        title_(title) {
     speaker_.attach(audio_.get());
     if (!audio_->has_device()) log.write(clock_.now_us(), "audio none");
   }
@@ -145,10 +148,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     }
   }
 
-  void open_console_window(std::string_view title) override { window_->set_title(std::string(title)); }
+  void open_console_window(std::string_view title) override {
+    title_ = title;
+    window_->set_title(title_);
+  }
 
   void mark_console_window_inactive(std::string_view title) override {
-    window_->set_title(std::string(title));
+    title_ = title;
+    window_->set_title(title_);
     render();
   }
 
@@ -179,7 +186,11 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         const SDL_Scancode sc = e.key.keysym.scancode;
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
           alt_code_.digit(*keypad_digit(sc));
-        } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod)) {
+        } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod); key == picture_key) {
+          // The title says where the picture went, for a while.
+          window_->set_title(title_ + " - " + input().take_picture());
+          title_restore_us_ = clock_.now_us() + picture_title_us;
+        } else if (key) {
           input().key(*key);
           input_arrived_ = true;
         }
@@ -312,6 +323,10 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
     }
     audio_->settle();
+    if (title_restore_us_ && started >= title_restore_us_) {
+      window_->set_title(title_);
+      title_restore_us_ = 0;
+    }
     const bool screen = screen_changed(started);
     const std::uint32_t now_ms = std::uint32_t(started / 1000);
     const bool uses_board = frame().uses_board();
@@ -368,6 +383,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   bool input_arrived_ = false;
   // What the window shows now.
   Canvas screen_canvas_, panel_canvas_{BoardPanel::width, BoardPanel::height};
+  std::string title_;                // the window's own title
+  std::int64_t title_restore_us_ = 0;  // when the title stops saying where a picture went
   bool shown_graphics_ = false;
   std::uint64_t shown_generation_ = 0;
   std::array<std::uint8_t, TextScreen::memory_size> shown_memory_{};
