@@ -1,8 +1,9 @@
 // The customiser's load and save of a 4 MB stand-in IDE executable whose
 // signature lies near its end (goal: locate, load and save each under
 // 10 ms), on the headless machine's DOS, beside the host's own reading of
-// the same file in the same 2048-byte blocks with memchr over each, and its
-// own writing back of the area's block with the date set back.
+// the same file in the same 2048-byte blocks with memchr over each, its own
+// writing back of the area's block with the date set back, and its own save
+// of a whole new copy put over the old file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,7 +80,7 @@ void BM_SavePass(benchmark::State& state) {
     state.ResumeTiming();
     zq::transfer_settings(zq::Direction::save);
   }
-  state.SetLabel("every item written, date and time set back");
+  state.SetLabel("checked against the disk, a new copy with every item, committed, put over the old");
 }
 BENCHMARK(BM_SavePass)->Unit(benchmark::kMillisecond);
 
@@ -122,6 +123,30 @@ void BM_HostWriteBack(benchmark::State& state) {
   state.SetLabel("host floor: open, one block written back, date set back, close");
 }
 BENCHMARK(BM_HostWriteBack)->Unit(benchmark::kMillisecond);
+
+// The host's own floor of a save that replaces the file whole: the file read
+// in 2048-byte blocks into a new file beside it, the date and time set back,
+// fsync, close, rename over the old one.
+void BM_HostReplace(benchmark::State& state) {
+  const fs::path& path = executable();
+  const fs::path copy = path.parent_path() / "HOST.NEW";
+  char block[2048];
+  for (auto _ : state) {
+    const int in = open(path.c_str(), O_RDONLY);
+    const int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    struct stat st{};
+    fstat(in, &st);
+    for (ssize_t n; (n = read(in, block, sizeof block)) > 0;) benchmark::DoNotOptimize(write(out, block, static_cast<std::size_t>(n)));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(out, times);
+    fsync(out);
+    close(out);
+    close(in);
+    rename(copy.c_str(), path.c_str());
+  }
+  state.SetLabel("host floor: a new copy written, date set back, fsync, renamed over the old");
+}
+BENCHMARK(BM_HostReplace)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -81,17 +81,27 @@ bool before_done = false;
 const PlanEntry* active_entry = nullptr;
 SourceIterator iterator;
 bool callbacks_installed = false;
-// The ".$$$" file of a split file whose last piece is still to come.
+// The ".$$$" file that is there now: the one being written, or that of a
+// split file whose last piece is still to come.
 std::string unfinished_temporary;
 
 // The empty-disk checks of work disks, once the disk has a file: the
 // file-exists check on that file's path, kept for the rest of the program run.
+// Until the run writes to the disk again, a blank disk is taken for it as
+// well: after a restart the user may start again on a fresh disk.
 struct RecognisedDisk {
   const Check* check = nullptr;
   std::string path;
   SymNode node{};
+  bool written_in_this_run = false;
 };
 std::array<RecognisedDisk, 8> recognised_disks;
+
+RecognisedDisk* recognised(const Check* identity) {
+  for (RecognisedDisk& r : recognised_disks)
+    if (r.check == identity) return &r;
+  return nullptr;
+}
 
 // The progress window on rows 14 to 24, and the blocks of names in it.
 class Progress {
@@ -203,17 +213,29 @@ void writing_progress(std::string_view destination) {
 // A blank work disk becomes recognisable later in the run: once the first
 // file is complete on it, its empty-disk check becomes a check for that file.
 void recognise_disk(std::string_view destination) {
-  if (active_entry && active_entry->identity && active_entry->identity->kind == CheckKind::empty_disk) {
-    for (RecognisedDisk& r : recognised_disks) {
-      if (r.check && r.check != active_entry->identity) continue;
-      r.check = active_entry->identity;
-      r.path = std::string(destination);
-      r.node = SymNode{SymKind::literal, {.literal = r.path.c_str()}, nullptr};
-      active_entry->identity->text = &r.node;
-      active_entry->identity->kind = CheckKind::file_exists;
-      break;
-    }
-  }
+  if (!active_entry || !active_entry->identity) return;
+  Check& identity = *active_entry->identity;
+  RecognisedDisk* r = recognised(&identity);
+  if (r ? r->written_in_this_run : identity.kind != CheckKind::empty_disk) return;
+  if (!r) r = recognised(nullptr);
+  if (!r) return;
+  r->check = &identity;
+  r->path = std::string(destination);
+  r->node = SymNode{SymKind::literal, {.literal = r->path.c_str()}, nullptr};
+  r->written_in_this_run = true;
+  identity.text = &r->node;
+  identity.kind = CheckKind::file_exists;
+}
+
+// Whether the disk in the drive is the plan entry's: it passes the entry's
+// identity check, or it is blank and stands for a work disk that this run
+// has not written to yet.
+bool destination_recognised(const PlanEntry& entry) {
+  if (check_passes(entry.identity)) return true;
+  const RecognisedDisk* r = recognised(entry.identity);
+  if (!r || r->written_in_this_run) return false;
+  const Check blank{CheckKind::empty_disk, nullptr, entry.identity->condition};
+  return check_passes(&blank);
 }
 
 // Removes a file if it is there; nothing is asked when it cannot be.
@@ -221,20 +243,16 @@ void remove_quietly(const std::string& path) {
   attempt(module_copy, __LINE__, [&] { file_delete(path); });
 }
 
-// The complete ".$$$" file takes the destination's name. An old file of that
-// name keeps it until the new one is complete beside it, and comes back if
-// the new one cannot be put in its place.
+// A name for the ".$$$" file of `destination` that nothing has yet, so that
+// a file of the user's of that name is never written over.
+std::string new_temporary(std::string_view destination) { return unused_name(temporary_name(destination)); }
+
+// The complete ".$$$" file takes the destination's name in one step: an old
+// file of that name is replaced whole, and one that DOS does not let be
+// replaced (a directory, a read-only file) stays as it is and unwinds, as
+// a write that failed.
 void put_in_place(const std::string& temporary, const std::string& destination) {
-  if (attempt(module_copy, __LINE__, [&] { file_rename(temporary, destination); })) return;
-  std::string old = temporary;
-  old.back() = 'O';  // "X.$$O": the old file for a moment
-  remove_quietly(old);
-  file_rename(destination, old);
-  if (!attempt(module_copy, __LINE__, [&] { file_rename(temporary, destination); })) {
-    attempt(module_copy, __LINE__, [&] { file_rename(old, destination); });
-    unwind();
-  }
-  remove_quietly(old);
+  file_replace(temporary, destination);
 }
 
 // The destination whose writing failed last; the rest of its file is not read.
@@ -242,13 +260,15 @@ std::string failed_destination;
 
 void write_entry(BatchEntry& e) {
   if (e.complete) writing_progress(e.destination);
-  const std::string temporary = temporary_name(e.destination);
+  std::string temporary = e.create ? std::string() : unfinished_temporary;
   bool temporary_made = !e.create;
   RecoveryPoint point(module_copy, __LINE__);
   try {
     make_directories(e.destination);
+    if (e.create) temporary = new_temporary(e.destination);
     OpenFile out(e.create ? file_create(temporary) : file_open(temporary, open_write));
     temporary_made = true;
+    unfinished_temporary = temporary;
     if (file_seek(out.handle(), static_cast<long>(e.offset), 0) != static_cast<long>(e.offset)) unwind();
     for (unsigned long at = 0; at < e.count; at += transfer_piece) {
       const unsigned piece = static_cast<unsigned>(std::min<unsigned long>(transfer_piece, e.count - at));
@@ -260,8 +280,6 @@ void write_entry(BatchEntry& e) {
       put_in_place(temporary, e.destination);
       unfinished_temporary.clear();
       recognise_disk(e.destination);
-    } else {
-      unfinished_temporary = temporary;
     }
     point.pop();
   } catch (const Unwinding& unwinding) {
@@ -329,10 +347,11 @@ Piece read_piece(std::string_view source, std::string_view destination, unsigned
     if (!point.reached(unwinding)) throw;
     entry = BatchEntry{};
     ask_file_failure(file_question_read, source);  // an abort leaves the pieces to the run's reset
-    if (offset != 0) {
+    if (offset != 0 && !unfinished_temporary.empty()) {
       // The pieces already written go too.
-      remove_quietly(temporary_name(destination));
+      const std::string temporary = unfinished_temporary;
       unfinished_temporary.clear();
+      remove_quietly(temporary);
     }
     return Piece::skipped;
   }
@@ -505,7 +524,7 @@ void prepare_destination() {
   if (!entry.identity) return;
   const std::string label = expand(entry.label);
   insert_box("Please insert your", label, destination_drive);
-  while (!check_passes(entry.identity)) {
+  while (!destination_recognised(entry)) {
     notify(notice_wrong_disk, drive_and_colon(destination_drive));
     insert_box("Please insert your", label, destination_drive);
   }
@@ -514,19 +533,22 @@ void prepare_destination() {
 // A text file written whole under its ".$$$" name and then put in place.
 void create_file(const std::string& path, const std::string& contents) {
   make_directories(path);
-  const std::string temporary = temporary_name(path);
+  const std::string temporary = new_temporary(path);
   bool made = false;
   RecoveryPoint point(module_copy, __LINE__);
   try {
     OpenFile out(file_create(temporary));
     made = true;
+    unfinished_temporary = temporary;
     if (file_write(out.handle(), contents.data(), static_cast<unsigned>(contents.size())) != contents.size())
       unwind();
     out.close();
     put_in_place(temporary, path);
+    unfinished_temporary.clear();
     point.pop();
   } catch (const Unwinding& unwinding) {
     if (!point.reached(unwinding)) throw;
+    unfinished_temporary.clear();
     if (made) remove_quietly(temporary);
     unwind();
   }
@@ -560,13 +582,15 @@ class OutputToNul {
   int saved_ = -1;
 };
 
-// DOS's load and execute (function 4Bh); a program that cannot be started
-// unwinds. What it returns is its own business.
+// DOS's load and execute (function 4Bh). A program that cannot be started,
+// and one that ends with a code other than 0, failed: it unwinds.
 void run_program(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<const char*> argv{program.c_str()};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  if (spawnv(P_WAIT, program.c_str(), argv.data()) < 0) unwind();
+  last_program_succeeded = false;
+  if (spawnv(P_WAIT, program.c_str(), argv.data()) != 0) unwind();
+  last_program_succeeded = true;
 }
 
 void execute_step(const Step& step) {
@@ -625,11 +649,16 @@ void run_step(const Step& step) {
       if (attempt(module_copy, __LINE__, [&] {
             prepare_destination();
             const std::string first = expand(texts[0]);
-            if (step.operand.routine == Routine::delete_file) file_delete(first);
-            else file_rename(first, expand(texts[1]));
+            switch (step.operand.routine) {
+              case Routine::delete_file: file_delete(first); return;
+              case Routine::rename_file: file_rename(first, expand(texts[1])); return;
+              case Routine::replace_file: file_replace(first, expand(texts[1])); return;
+            }
+            FATAL(fatal_internal, module_copy);
           }))
         return;
       ask_file_failure(file_question_call, "");
+      run_complete = false;
       return;
     }
     case Opcode::create:
@@ -654,6 +683,7 @@ void run_step(const Step& step) {
     case Opcode::execute: {
       if (attempt(module_copy, __LINE__, [&] { execute_step(step); })) return;
       ask_file_failure(file_question_execute, file_part(expand(texts[0])));
+      run_complete = false;
       return;
     }
   }
@@ -679,10 +709,12 @@ void mark_disks_done(const std::string& name) {
 }  // namespace
 
 void reset_run_state() {
+  last_program_succeeded = run_complete = true;
   active_entry = nullptr;
   prepared_disk = -1;
   current_disk = 0;
   for (SourceDisk& disk : source_disks) disk.done = false;
+  for (RecognisedDisk& r : recognised_disks) r.written_in_this_run = false;
   progress.reset();
   batch.clear();
   iterator.reset();
@@ -694,6 +726,8 @@ void reset_run_state() {
 }
 
 void run_plan(const PlanEntry* plan) {
+  last_program_succeeded = run_complete = true;
+  forget_chosen_names();
   RecoveryPoint point(module_copy, __LINE__);
   try {
     std::string name;

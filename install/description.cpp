@@ -22,6 +22,7 @@ constexpr Piece source_file() { return {SymKind::source_file, {.literal = nullpt
 constexpr Piece full_path(SymText text) { return {SymKind::full_path, {.text = text}}; }
 constexpr Piece file_part(SymText text) { return {SymKind::file_part, {.text = text}}; }
 constexpr Piece destination_root() { return {SymKind::destination_root, {.literal = nullptr}}; }
+constexpr Piece unused(SymText path) { return {SymKind::unused_name, {.text = path}}; }
 
 // A symbolic text: its pieces as nodes, each linked to the next.
 template <std::size_t N>
@@ -43,6 +44,11 @@ constexpr Condition equal(SymText first, SymText second) {
 constexpr Condition either(const Condition& first, const Condition& second) {
   return {ConditionKind::either, {.condition = &first}, {.condition = &second}};
 }
+
+constexpr Condition negation(const Condition& condition) {
+  return {ConditionKind::negation, {.condition = &condition}, {.condition = nullptr}};
+}
+constexpr Condition run_state(ConditionKind kind) { return {kind, {.text = nullptr}, {.text = nullptr}}; }
 
 constexpr Step end_of_list{Opcode::end, {.progress = nullptr}, {.texts = nullptr}};
 constexpr Step copy(const SymText* source_and_destination) {
@@ -255,7 +261,10 @@ constinit const SymText configuration_file[] = {configuration_path, configuratio
 constinit const Text help_program{sym(ProductDir), lit("\\WHELP.COM")};
 constinit const Text help_file_option{lit("/F"), sym(ProductDir), lit("\\ZQHELP.ZQH")};
 constinit const SymText help_install[] = {help_program, help_file_option, w_option, nullptr};
-constinit const Text junk_path{sym(ProductDir), lit("\\JUNK.TMP")};
+// The hand-over file is the installer's own: a file of the user's of that
+// name is left alone and the run takes a numbered name beside it.
+constinit const Text junk_wanted{sym(ProductDir), lit("\\JUNK.TMP")};
+constinit const Text junk_path{unused(junk_wanted)};
 constinit const Text junk_contents{sym(HeaderDir), lit("\r\n"), sym(LibraryDir), lit("\r\n"), sym(ProductDir),
                                    lit("\r\ns\r\ne\r\nDone.")};
 constinit const SymText junk_file[] = {junk_path, junk_contents};
@@ -271,13 +280,25 @@ constinit const Text installed{
     sym(ProductDir), lit(" is in your path.  For example:\n  PATH=C:\\BIN;"), sym(ProductDir),
     lit("\n           Press any key to continue")};
 
+// After a program or a routine that failed and was skipped the run says so
+// instead of the message that all is done.
+constinit const Condition program_succeeded = run_state(ConditionKind::last_program_succeeded);
+constinit const Condition run_completed = run_state(ConditionKind::run_complete);
+constinit const Condition run_incomplete = negation(run_completed);
+constinit const Text not_complete{
+    lit("The installation is not complete: a program it ran, or a file it had to rename, failed and was skipped.  "
+        "Put right what stopped it, then run INSTALL again.\n           Press any key to continue")};
+constinit const Step show_not_complete[] = {message(not_complete), end_of_list};
+constinit const Step show_installed[] = {message(installed), end_of_list};
+
 constinit const Step hard_disk_end[] = {
     create(nullptr, configuration_file),
     execute(nullptr, help_install),
     create(writing_configuration, junk_file),
     execute(nothing_shown, move_configuration),
     call(Routine::delete_file, junk_deleted),
-    message(installed),
+    when(run_completed, show_installed),
+    when(run_incomplete, show_not_complete),
     end_of_list,
 };
 
@@ -364,8 +385,11 @@ constinit const Step old_examples_archive[] = {when(old_examples_packed, copy_to
 constinit const Text old_mover_program{sym(OldProductDir), lit("\\CFGMOVER.EXE")};
 constinit const Text old_zq_exe_file{sym(OldProductDir), lit("\\ZQ.EXE")};
 constinit const SymText move_old_configuration[] = {old_mover_program, old_zq_exe_file, new_zq_path, nullptr};
-constinit const SymText old_zq_deleted[] = {old_zq_exe_file, nullptr, nullptr};
-constinit const SymText new_zq_renamed[] = {new_zq_path, old_zq_exe_file, nullptr};
+constinit const SymText new_zq_over_old[] = {new_zq_path, old_zq_exe_file, nullptr};
+// The new ZQ.EXE takes the old one's place in one step, and only once
+// CFGMOVER.EXE has carried the old settings into it: the user's ZQ.EXE is
+// the old one or the new one at every moment.
+constinit const Step replace_old_zq[] = {call(Routine::replace_file, new_zq_over_old), end_of_list};
 constinit const Text old_help_program{sym(OldProductDir), lit("\\WHELP.COM")};
 constinit const Text old_help_file_option{lit("/F"), sym(OldProductDir), lit("\\ZQHELP.ZQH")};
 constinit const SymText old_help_install[] = {old_help_program, old_help_file_option, w_option, nullptr};
@@ -373,12 +397,14 @@ constinit const Text updated{
     lit("You have successfully updated your copy of Vexel C to 2.01.  You should now read the README file (by "
         "typing README and pressing ENTER in the Vexel C directory) for any last minute updates or changes.")};
 
+constinit const Step show_updated[] = {message(updated), end_of_list};
+
 constinit const Step update_end[] = {
     execute(nullptr, move_old_configuration),
-    call(Routine::delete_file, old_zq_deleted),
-    call(Routine::rename_file, new_zq_renamed),
+    when(program_succeeded, replace_old_zq),
     execute(nullptr, old_help_install),
-    message(updated),
+    when(run_completed, show_updated),
+    when(run_incomplete, show_not_complete),
     end_of_list,
 };
 
@@ -506,6 +532,8 @@ constinit const Text floppies_installed{
         "your CONFIG.SYS file on your boot disk contains the line:\n   FILES = 20\nYou should now read the README "
         "file on the Integrated Development Environment Disk.\n         Press any key to continue.")};
 
+constinit const Step show_floppies_installed[] = {message(floppies_installed), end_of_list};
+
 constinit const Step work_disk_1_end[] = {
     create(writing_configuration, floppy_junk_file),
     when(model_tiny, append_tiny),
@@ -521,7 +549,8 @@ constinit const Step work_disk_1_end[] = {
     execute(nothing_shown, floppy_move_configuration),
     call(Routine::delete_file, floppy_junk_deleted),
     call(Routine::delete_file, floppy_mover_deleted),
-    message(floppies_installed),
+    when(run_completed, show_floppies_installed),
+    when(run_incomplete, show_not_complete),
     end_of_list,
 };
 

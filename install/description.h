@@ -33,6 +33,8 @@ enum class SymKind : std::uint16_t {
   file_part = 4,         // value.text's last component with one leading backslash
   destination_root = 5,  // "X:\" of the destination drive
   source_root = 6,       // "X:\" of the source drive
+  unused_name = 7,       // value.text as a path, or while a file of that name is
+                         // there a numbered one that is not; chosen once a run
 };
 
 struct SymNode {
@@ -67,6 +69,8 @@ enum class ConditionKind : std::uint16_t {
   negation = 3,     // first.condition does not hold
   floppy_disk = 4,  // the plan entry being worked on is a floppy work disk
   fixed_disk = 5,   // the plan entry being worked on is the fixed disk
+  last_program_succeeded = 6,  // the run's last program ran and ended with code 0
+  run_complete = 7,            // no program or routine of the run has failed so far
 };
 
 // A missing condition (null) holds.
@@ -178,6 +182,7 @@ enum class Opcode : std::uint16_t {
 enum class Routine : std::uint16_t {
   delete_file = 0,  // the file named by the first text
   rename_file = 1,  // the first text to the second
+  replace_file = 2,  // the first text over the second, in one step
 };
 
 struct Step {

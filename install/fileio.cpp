@@ -118,6 +118,34 @@ void file_rename(std::string_view from, std::string_view to) {
   check(_dos_rename(std::string(from).c_str(), std::string(to).c_str()));
 }
 
+void file_replace(std::string_view from, std::string_view to) {
+  check_path(from);
+  check(_dos_replace(std::string(from).c_str(), std::string(to).c_str()));
+}
+
+bool file_exists(std::string_view path) {
+  check_path(path);
+  unsigned attributes = 0;
+  return _dos_getfileattr(std::string(path).c_str(), &attributes) == 0;
+}
+
+std::string unused_name(std::string_view path) {
+  if (!file_exists(path)) return std::string(path);
+  const std::size_t cut = path.find_last_of("\\:");
+  const std::size_t part = cut == std::string_view::npos ? 0 : cut + 1;
+  const std::size_t dot = path.find('.', part);
+  const std::string_view directory = path.substr(0, part);
+  const std::string_view name = path.substr(part, dot == std::string_view::npos ? std::string_view::npos : dot - part);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
+  for (int number = 1; number < 1000; ++number) {
+    const std::string digits = std::to_string(number);
+    const std::string candidate = std::string(directory) +
+                                  std::string(name.substr(0, 8 - digits.size())) + digits + std::string(extension);
+    if (!file_exists(candidate)) return candidate;
+  }
+  unwind();
+}
+
 void select_drive(char letter) {
   single_floppy_check(letter);
   unsigned drives = 0;

@@ -31,6 +31,17 @@ FileStamp file_stamp(int handle);
 void set_file_stamp(int handle, FileStamp stamp);
 void file_delete(std::string_view path);
 void file_rename(std::string_view from, std::string_view to);
+// Renames `from` over the plain, writable file `to` in one step (or to `to`
+// when there is none): `to` is then the old file or the new one, never
+// neither. A directory or a read-only file of that name is not replaced.
+void file_replace(std::string_view from, std::string_view to);
+// Whether a file or directory of that name is there.
+bool file_exists(std::string_view path);
+// `path`, or while something of that name is there, the same with a number
+// in the last places of its name (NAME1.EXT, NAME2.EXT, ..., NAME999.EXT,
+// the name cut to 8 characters): the first name that is free. None free
+// unwinds.
+std::string unused_name(std::string_view path);
 // Drive letters are upper-case letters.
 void select_drive(char letter);
 void change_directory(std::string_view path);

@@ -13,6 +13,7 @@
 #include "io.h"
 #include "screen.h"
 #include "symstr.h"
+#include "verdir.h"
 #include "window/window.h"
 
 namespace {
@@ -27,7 +28,9 @@ constexpr std::string_view source_help =
     "contains the INSTALL/HELP disk.";
 constexpr std::string_view source_path_help = "Enter the to the directory containing path the Vexel C 2.01 files.";
 
-constexpr int exit_done = 0, exit_cancelled = 2;
+// An installation that ran to its end after a failure the user skipped
+// ends with code 1: it did not do all it was asked.
+constexpr int exit_done = 0, exit_incomplete = 1, exit_cancelled = 2;
 
 // The source path's box, frame included; the drive letter and its colon
 // take the first two columns inside, the editor the rest. A DOS path has
@@ -265,7 +268,7 @@ int run_installer(int argc, char** argv) {
     install_critical_error_handler();
     run_installation();
     end_point.pop();
-    return orderly_end(exit_done);
+    return orderly_end(run_complete ? exit_done : exit_incomplete);
   } catch (const Unwinding&) {  // at the end point: ESC on the welcome screen, or an abort
   } catch (const FatalEnd&) {
   }

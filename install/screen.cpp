@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 
 #include "copy.h"
 #include "description.h"
@@ -531,6 +532,27 @@ int edit_line(Window* window, int row, int column, std::string& text, int visibl
   }
 }
 
+namespace {
+// A new path becomes the symbol's value only when every path that follows
+// from it is a path too (C:\COMPILERS2 is, its C:\COMPILERS2\INCLUDE is
+// not): else the old value stays and it unwinds, so that the menus, which
+// show every path, can still be drawn.
+void take_path(Symbol& symbol, std::string path) {
+  std::optional<std::string> old = std::move(symbol.value);
+  symbol.value = std::move(path);
+  RecoveryPoint point(module_screen, __LINE__);
+  try {
+    for (const Symbol* s : description_symbols)
+      if (s->kind == SymbolKind::path) symbol_text(*s);
+    point.pop();
+  } catch (const Unwinding& unwinding) {
+    if (!point.reached(unwinding)) throw;
+    symbol.value = std::move(old);
+    unwind();
+  }
+}
+}  // namespace
+
 void edit_path(Symbol& symbol, int row) {
   constexpr int box_width = 42, field_width = 40, longest_path = 39;
   show_status({{"ESC", "Cancel"}});
@@ -549,7 +571,7 @@ void edit_path(Symbol& symbol, int row) {
       if (key == key_enter) {
         std::transform(path.begin(), path.end(), path.begin(),
                        [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-        symbol.value = normalise_path(path);
+        take_path(symbol, normalise_path(path));
       }
       point.pop();
       break;

@@ -3,6 +3,7 @@
 #include "symstr.h"
 
 #include <cctype>
+#include <map>
 #include <new>
 
 #include "error.h"
@@ -41,6 +42,16 @@ std::string file_part_piece(SymText text, bool separators) {
   return '\\' + (start == std::string::npos ? path : path.substr(start + 1));
 }
 
+// The names unused-name nodes chose in this run, so that every step of the
+// run that names the file means the same one.
+std::map<const SymNode*, std::string> chosen_names;
+
+std::string unused_name_piece(const SymNode& node) {
+  const auto chosen = chosen_names.find(&node);
+  if (chosen != chosen_names.end()) return chosen->second;
+  return chosen_names[&node] = unused_name(expand(node.value.text));
+}
+
 std::string piece(const SymNode& node, bool separators) {
   switch (node.kind) {
     case SymKind::literal:
@@ -57,6 +68,8 @@ std::string piece(const SymNode& node, bool separators) {
       return root_of(destination_drive);
     case SymKind::source_root:
       return root_of(source_drive);
+    case SymKind::unused_name:
+      return unused_name_piece(node);
   }
   FATAL(fatal_internal, module_symstr);
 }
@@ -79,6 +92,8 @@ bool component_fits(std::string_view component) {
 }
 
 }  // namespace
+
+void forget_chosen_names() { chosen_names.clear(); }
 
 std::string expand(SymText text, bool separators) {
   try {

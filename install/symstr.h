@@ -19,6 +19,9 @@ extern std::string source_file_path;
 // between consecutive pieces. Doubled backslashes come out single. A null
 // text expands to "". A node of unknown kind is a fatal internal error.
 std::string expand(SymText text, bool separators = false);
+// The names that unused-name pieces chose are chosen anew from here on (at
+// the start of each installation run).
+void forget_chosen_names();
 
 // A path as the installer uses it: blanks removed, single backslashes, the
 // destination drive when none is named, absolute from that drive's current

@@ -11,6 +11,8 @@
 #include "symstr.h"
 
 const PlanEntry* current_plan_entry = nullptr;
+bool last_program_succeeded = true;
+bool run_complete = true;
 
 namespace {
 
@@ -107,6 +109,10 @@ bool condition_holds(const Condition* condition) {
       return working_on(PlanKind::floppy_disk);
     case ConditionKind::fixed_disk:
       return working_on(PlanKind::fixed_disk);
+    case ConditionKind::last_program_succeeded:
+      return last_program_succeeded;
+    case ConditionKind::run_complete:
+      return run_complete;
   }
   FATAL(fatal_internal, module_fileio);
 }

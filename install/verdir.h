@@ -9,6 +9,11 @@
 // The plan entry whose rules the installation run is matching (what the
 // floppy-disk and fixed-disk conditions look at), or none.
 extern const PlanEntry* current_plan_entry;
+// What the run's programs and routines did so far, as the installation run
+// keeps it: whether its last program ran and ended with code 0, and whether
+// none of them failed (a failure the user skipped included).
+extern bool last_program_succeeded;
+extern bool run_complete;
 
 // Whether `pattern` (a 12-character padded DOS name with `?` for any
 // character, or "BEFORE" or "AFTER") matches `name`, a padded name or one

@@ -7,9 +7,13 @@ namespace kitpc {
 
 namespace {
 constexpr std::array programs = {
-    ProgramInfo{"liftctl", "lift", "serves floor calls on the two-floor lift model from the mouse and the switches",
-                Module::lift, true,
-                "Drives the lift model: the car motor on D0..D3, the door motor on D4..D7.\n"
+    ProgramInfo{
+        .name = "liftctl",
+        .family = "lift",
+        .summary = "serves floor calls on the two-floor lift model from the mouse and the switches",
+        .module = Module::lift,
+        .graphics = true,
+        .help = "Drives the lift model: the car motor on D0..D3, the door motor on D4..D7.\n"
                 "Choose a mode with the mouse in the CONTROL menu first:\n"
                 "  CHECK LIMIT  trips end on the limit switch (SW2 bottom, SW3 top)\n"
                 "  NO LIMIT     trips run 644 motor steps\n"

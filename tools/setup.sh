@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the kit needs (through sudo when not root),
-# then configures and builds the kit in build/ (and, with --sanitize, the
-# AddressSanitizer and UndefinedBehaviorSanitizer build in build-asan/).
-# With --programs it builds only the launcher and the programs, not the
-# tests. It says nothing when everything is up to date.
+# then configures and builds the kit in build/.
+#   --programs   what running the kit needs; builds only the launcher and
+#                the programs (what ./kit uses)
+#   --sanitize   what the tests need too, and the AddressSanitizer and
+#                UndefinedBehaviorSanitizer build in build-asan/ (./run-tests)
+#   --package    what making the Debian package needs (cpack -G DEB, lintian)
+# Without an option: the tests' packages and build/ alone. It says nothing
+# when everything is up to date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev libbenchmark-dev
-          console-setup-linux psf-unifont xvfb xauth arc mtools dosfstools)
+# Running: the compiler, the window's SDL2, PNG screens, GIF movies, the console fonts
+# the PC's fonts are made from, arc for the demo distribution's archives.
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux psf-unifont arc)
+# The tests and benchmarks, the window's tests on Xvfb, the man page, the
+# readers the trace is checked with, the FAT tools disk images are checked with.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth help2man sigrok-cli gtkwave mtools dosfstools)
+# The Debian package and its checks.
+package_packages=(help2man dpkg-dev lintian file)
+case ${1:-} in
+  --programs) ;;
+  --package) packages+=("${package_packages[@]}") ;;
+  *) packages+=("${test_packages[@]}") ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -35,7 +50,8 @@ quiet_when_up_to_date() {
 configure_and_build() {  # DIR, extra cmake options...
   local dir=$1
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
+  # A build configured before packages came (GoogleTest after ./kit) looks again.
+  if [ ! -f "$dir/build.ninja" ] || [ ${#missing[@]} -gt 0 ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_WERROR=$werror "$@" >/dev/null
   fi
   cmake --build "$dir" "${targets[@]}" | quiet_when_up_to_date

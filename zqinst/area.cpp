@@ -4,6 +4,7 @@
 #include "area.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,34 +86,61 @@ namespace {
 
 std::string decimal(unsigned value) { return std::to_string(value); }
 
-// The checked file operations on the open executable.
-void seek_to(std::uint32_t position) {
+// The new copy of the executable that a save is writing beside it, if any.
+struct NewCopy {
+  std::string name;
+  int handle = -1;
+};
+NewCopy new_copy;
+
+// A fatal end that first removes the save's unfinished new copy, so that a
+// failed save leaves the executable as it was and nothing beside it.
+[[noreturn]] void fail(std::string_view message) {
+  if (!new_copy.name.empty()) {
+    if (new_copy.handle >= 0) _dos_close(new_copy.handle);
+    _dos_unlink(new_copy.name.c_str());
+    new_copy = {};
+  }
+  fatal(message);
+}
+
+// The checked file operations, on the open executable unless told another
+// handle.
+void seek_to(std::uint32_t position, int handle = settings.handle) {
   ++settings.seeks;
   long at = 0;
-  if (_dos_seek(settings.handle, static_cast<long>(position), 0, &at) != 0)
-    fatal("Internal seek error #" + decimal(settings.seeks));
+  if (_dos_seek(handle, static_cast<long>(position), 0, &at) != 0)
+    fail("Internal seek error #" + decimal(settings.seeks));
+}
+
+// The file's size, the position left at its end.
+std::uint32_t seek_to_end(int handle = settings.handle) {
+  ++settings.seeks;
+  long size = 0;
+  if (_dos_seek(handle, 0, 2, &size) != 0) fail("Internal seek error #" + decimal(settings.seeks));
+  return static_cast<std::uint32_t>(size);
 }
 
 // Reads up to `bytes.size()` bytes, returning how many came; only an I/O
 // error is fatal (the signature search reads to the end of the file).
-std::size_t read_some(std::span<std::uint8_t> bytes) {
+std::size_t read_some(std::span<std::uint8_t> bytes, int handle = settings.handle) {
   ++settings.reads;
   unsigned done = 0;
-  if (_dos_read(settings.handle, bytes.data(), static_cast<unsigned>(bytes.size()), &done) != 0)
-    fatal("Internal read I/O error #" + decimal(settings.reads));
+  if (_dos_read(handle, bytes.data(), static_cast<unsigned>(bytes.size()), &done) != 0)
+    fail("Internal read I/O error #" + decimal(settings.reads));
   return done;
 }
 
-void read_bytes(std::span<std::uint8_t> bytes) {
-  if (read_some(bytes) < bytes.size()) fatal("Internal read count error #" + decimal(settings.reads));
+void read_bytes(std::span<std::uint8_t> bytes, int handle = settings.handle) {
+  if (read_some(bytes, handle) < bytes.size()) fail("Internal read count error #" + decimal(settings.reads));
 }
 
-void write_bytes(std::span<const std::uint8_t> bytes) {
+void write_bytes(std::span<const std::uint8_t> bytes, int handle) {
   ++settings.writes;
   unsigned done = 0;
-  if (_dos_write(settings.handle, bytes.data(), static_cast<unsigned>(bytes.size()), &done) != 0)
-    fatal("Internal write I/O error #" + decimal(settings.writes));
-  if (done < bytes.size()) fatal("Internal write count error #" + decimal(settings.writes));
+  if (_dos_write(handle, bytes.data(), static_cast<unsigned>(bytes.size()), &done) != 0)
+    fail("Internal write I/O error #" + decimal(settings.writes));
+  if (done < bytes.size()) fail("Internal write count error #" + decimal(settings.writes));
 }
 
 std::uint16_t read_word() {
@@ -176,10 +204,8 @@ bool moved(const ConfigItem& item) {
 // not lie wholly inside the file, so that a save can fail only on an I/O
 // error and never leaves the file partly written.
 void check_items_inside() {
-  ++settings.seeks;
-  long size = 0;
-  if (_dos_seek(settings.handle, 0, 2, &size) != 0) fatal("Internal seek error #" + decimal(settings.seeks));
-  const auto end = static_cast<std::uint64_t>(size);
+  settings.size = seek_to_end();
+  const std::uint64_t end = settings.size;
   for (int n = 0; n < settings.iface_item_count; ++n) {
     const IfaceItem& item = settings.iface_items[static_cast<std::size_t>(n)];
     if (known_iface(item.code) && item.position + std::uint64_t{iface_bytes(item.code)} > end)
@@ -260,26 +286,116 @@ void locate_area() {
 
 namespace {
 
-// Opens the executable by name for its date and time, gets or sets them,
-// and closes it again.
-void file_date_and_time(Direction direction) {
+// Opens the executable by name for its date and time and closes it again.
+void capture_date_and_time() {
   int handle = -1;
   if (_dos_open(settings.name.c_str(), 2, &handle) != 0) fatal("Cannot open file");
-  if (direction == Direction::load) {
-    unsigned date = 0, time = 0;
-    if (_dos_getftime(handle, &date, &time) != 0) fatal("Cannot get date/time");
-    settings.date = static_cast<std::uint16_t>(date);
-    settings.time = static_cast<std::uint16_t>(time);
-  } else if (_dos_setftime(handle, settings.date, settings.time) != 0) {
-    fatal("Cannot set date/time");
-  }
+  unsigned date = 0, time = 0;
+  if (_dos_getftime(handle, &date, &time) != 0) fatal("Cannot get date/time");
+  settings.date = static_cast<std::uint16_t>(date);
+  settings.time = static_cast<std::uint16_t>(time);
   if (_dos_close(handle) != 0) fatal("Cannot close file");
 }
 
-void move_item(std::uint32_t position, std::span<std::uint8_t> bytes, Direction direction) {
-  seek_to(position);
-  if (direction == Direction::load) read_bytes(bytes);
-  else write_bytes(bytes);
+constexpr std::size_t copy_block = 2048;
+
+// Whether the file open as `handle` holds the same bytes as the executable
+// kept open since the load, both settings.size long.
+bool same_bytes(int handle) {
+  seek_to(0, handle);
+  seek_to(0);
+  std::uint8_t on_disk[copy_block], loaded[copy_block];
+  for (std::uint32_t left = settings.size; left > 0;) {
+    const std::size_t n = std::min<std::size_t>(left, copy_block);
+    if (read_some(std::span(on_disk, n), handle) != n || read_some(std::span(loaded, n)) != n) return false;
+    if (std::memcmp(on_disk, loaded, n) != 0) return false;
+    left -= static_cast<std::uint32_t>(n);
+  }
+  return true;
+}
+
+// A save goes only over the file it loaded. DOS shows no inode, so the file
+// found by the executable's name now must have the size and the date and
+// time it had at load and hold the bytes of the file kept open since; one
+// that another program cut, changed or put in its place, or made read-only,
+// is left as it is.
+void check_unchanged() {
+  const std::string changed = settings.name + " has changed on disk: nothing saved";
+  unsigned attributes = 0;
+  if (_dos_getfileattr(settings.name.c_str(), &attributes) != 0) fatal(changed);
+  if (attributes & _A_RDONLY) fatal(settings.name + " is read-only: nothing saved");
+  int handle = -1;
+  if (_dos_open(settings.name.c_str(), 0, &handle) != 0) fatal(changed);
+  unsigned date = 0, time = 0;
+  const bool same = _dos_getftime(handle, &date, &time) == 0 && date == settings.date && time == settings.time &&
+                    seek_to_end(handle) == settings.size && seek_to_end() == settings.size && same_bytes(handle);
+  _dos_close(handle);
+  if (!same) fatal(changed);
+}
+
+// The directory part of the executable's name ("C:\ZQ\" of "C:\ZQ\ZQ.EXE").
+std::string directory_of(const std::string& name) {
+  const std::size_t end = name.find_last_of("\\/:");
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+// A name beside the executable that nothing holds yet: ZQINS000.NEW,
+// ZQINS001.NEW, ... so that the new copy never empties a file of the
+// user's, and a copy left by a save that was cut short is never taken for
+// anything else.
+std::string unused_copy_name() {
+  constexpr unsigned file_not_found = 2;
+  const std::string directory = directory_of(settings.name);
+  for (int n = 0; n < 1000; ++n) {
+    char base[16];
+    std::snprintf(base, sizeof base, "ZQINS%03d.NEW", n);
+    const std::string candidate = directory + base;
+    unsigned attributes = 0;
+    const unsigned error = _dos_getfileattr(candidate.c_str(), &attributes);
+    if (error == file_not_found) return candidate;
+    if (error != 0) break;
+  }
+  fatal("Cannot create file");
+}
+
+// The save writes a whole new copy of the executable beside it and puts
+// that over the executable in one step, so that a save cut short at any
+// point (a full disk, a failed write, a killed program) leaves the old
+// file, and a finished one the new. Here the copy is made and filled with
+// the executable's bytes; the item walk then writes the settings into it.
+void begin_new_copy() {
+  const std::string name = unused_copy_name();
+  int handle = -1;
+  if (_dos_creat(name.c_str(), _A_NORMAL, &handle) != 0) fatal("Cannot create file");
+  new_copy = {name, handle};
+  seek_to(0);
+  std::uint8_t block[copy_block];
+  for (std::uint32_t left = settings.size; left > 0;) {
+    const std::size_t n = std::min<std::size_t>(left, copy_block);
+    read_bytes(std::span(block, n));
+    write_bytes(std::span(block, n), new_copy.handle);
+    left -= static_cast<std::uint32_t>(n);
+  }
+}
+
+// The new copy gets the executable's date and time, goes to the disk whole,
+// and replaces the executable (which gives it the old file's permissions).
+void finish_new_copy() {
+  if (_dos_setftime(new_copy.handle, settings.date, settings.time) != 0) fail("Cannot set date/time");
+  if (_dos_commit(new_copy.handle) != 0) fail("Cannot flush file");
+  const unsigned closed = _dos_close(new_copy.handle);
+  new_copy.handle = -1;
+  if (closed != 0) fail("Cannot close file");
+  if (_dos_close(settings.handle) != 0) fail("Cannot close file");
+  settings.handle = -1;
+  if (_dos_replace(new_copy.name.c_str(), settings.name.c_str()) != 0) fail("Cannot replace " + settings.name);
+  new_copy = {};
+}
+
+void move_item(int handle, std::uint32_t position, std::span<std::uint8_t> bytes, Direction direction) {
+  seek_to(position, handle);
+  if (direction == Direction::load) read_bytes(bytes, handle);
+  else write_bytes(bytes, handle);
 }
 
 }  // namespace
@@ -289,11 +405,14 @@ void transfer_settings(Direction direction) {
     status_message("Searching " + settings.name + "...", false);
     settings.seeks = settings.reads = settings.writes = 0;
     locate_area();
-    file_date_and_time(Direction::load);
+    capture_date_and_time();
     status_message("Reading " + settings.name + "...", false);
   } else {
     status_message("Saving data to " + settings.name + "...", false);
+    check_unchanged();
+    begin_new_copy();
   }
+  const int handle = direction == Direction::load ? settings.handle : new_copy.handle;
 
   for (int n = 0; n < settings.iface_item_count; ++n) {
     const IfaceItem& item = settings.iface_items[static_cast<std::size_t>(n)];
@@ -303,7 +422,7 @@ void transfer_settings(Direction direction) {
     }
     if (iface_bytes(item.code) == 0) continue;  // code 9: the table's place
     if (direction == Direction::save && item.code == hot_keys_code) continue;
-    move_item(item.position, iface_block(item.code), direction);
+    move_item(handle, item.position, iface_block(item.code), direction);
     if (direction == Direction::load) settings.iface_present[item.code] = true;
   }
   for (int n = 0; n < settings.config_item_count; ++n) {
@@ -314,14 +433,12 @@ void transfer_settings(Direction direction) {
     }
     if (direction == Direction::load) settings.config_size[item.code] = item.size;
     if (item.size <= 0) continue;
-    move_item(item.position, config_slot(item.code).first(config_bytes(item)), direction);
+    move_item(handle, item.position, config_slot(item.code).first(config_bytes(item)), direction);
     if (direction == Direction::load) settings.config_present[item.code] = true;
   }
 
   if (direction == Direction::save) {
-    if (_dos_close(settings.handle) != 0) fatal("Cannot close file");
-    settings.handle = -1;
-    file_date_and_time(Direction::save);
+    finish_new_copy();
     status_message("", false);
   }
 }

@@ -6,8 +6,8 @@
 // configuration item table (values of up to a slot's capacity, by code).
 // The load pass finds the area and reads every item it knows into the
 // settings store; the menus and editors change the store; the save pass
-// writes the same items back to the same places and gives the file back its
-// date and time. Every file operation is checked and counted; a failure is
+// writes the same items back to the same places, in a new copy of the file
+// that replaces it whole, with the file's date and time. Every file operation is checked and counted; a failure is
 // fatal: a message on row 25, exit code 1.
 #pragma once
 
@@ -110,6 +110,7 @@ struct Settings {
 
   std::string name = "ZQ.EXE";  // the executable, at most 128 characters
   std::uint16_t date = 0, time = 0;  // its DOS date and time, captured at load
+  std::uint32_t size = 0;            // and its size then
   bool modified = false;  // set by every editor that changes a value
 
   // Checked file operations so far; each failure message names its count.
@@ -169,9 +170,16 @@ std::string complete_file_name(std::string name, std::string_view base, std::str
 
 enum class Direction { load, save };
 // The load pass (status lines, locating the area, capturing the date and
-// time, reading every known item; the file stays open) or the save pass
-// (writing every known item but code 8 to the same places, closing the file
-// and giving it back its date and time). One item walk serves both.
+// time, reading every known item; the file stays open) or the save pass.
+// The save first checks that the file under the name is still the one
+// loaded (its size, date and time and every byte; otherwise a fatal end
+// with nothing written), then makes a new copy of it beside it (a name of
+// the form ZQINS000.NEW that nothing holds), writes every known item but
+// code 8 to the same places in the copy, gives the copy the old date and
+// time, commits it and puts it over the executable in one step
+// (_dos_replace, which keeps the old file's permissions on the host). The
+// executable is therefore always whole, old or new; a failed save removes
+// its copy. One item walk serves load and save.
 void transfer_settings(Direction direction);
 
 // The area's place in the open executable: fills the item lists and the

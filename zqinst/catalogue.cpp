@@ -1,31 +1,14 @@
 // The compiler package's IDE customiser as `kit` lists it: family, summary,
-// help, and the demo machine of a user who names no drive: a stand-in ZQ.EXE
-// in the kit data directory, made on first use and never overwritten.
+// help, and the demo machine of a user who names no drive (demo/).
 #include "catalogue/catalogue.h"
 
 #include <array>
-#include <filesystem>
 
-#include "base/data_directory.h"
-#include "zq_exe.h"
+#include "demo_machines.h"
 
 namespace kitpc {
 
 namespace {
-
-std::vector<std::pair<std::string, std::string>> demo_machine() {
-  const std::filesystem::path dir = kit_data_directory() / "zqinst";
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path exe = dir / "ZQ.EXE";
-  if (!std::filesystem::exists(exe)) {
-    // Written beside and renamed, so that an interrupted start leaves no
-    // half-made executable that would be kept.
-    const std::filesystem::path part = dir / "ZQ.EXE.part";
-    zqexe::write_executable(part);
-    std::filesystem::rename(part, exe);
-  }
-  return {{"drive", "C=" + dir.string()}};
-}
 
 constexpr std::string_view help =
     "Customises the Vexel C IDE executable ZQ.EXE in place: default compiler, linker\n"
@@ -46,8 +29,13 @@ constexpr std::string_view help =
     "Alt-X or Q in the main menu is Quit/save.";
 
 const std::array programs = {
-    ProgramInfo{"zqinst", "compiler package", "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
-                std::nullopt, false, help, false, std::nullopt, {}, demo_machine},
+    ProgramInfo{
+        .name = "zqinst",
+        .family = "compiler package",
+        .summary = "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
+        .help = help,
+        .demo_options = customiser_demo_machine,
+        .takes_arguments = true},
 };
 }  // namespace
 

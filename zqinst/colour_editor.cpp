@@ -78,7 +78,15 @@ bool pick_colour(ColourSet& working, int area, int item) {
   const int element = element_index(area, item);
   std::uint8_t& colour = working[static_cast<std::size_t>(element)];
   const std::uint8_t old = colour;
-  int foreground = old & 0x0F, background = (old >> 4) & 0x07;
+  const int old_background = (old >> 4) & 0x07;
+  int foreground = old & 0x0F, background = old_background;
+  // The picker offers eight backgrounds; bit 7 (blink or a bright
+  // background on the IDE's screen) stays as it was unless the user picks
+  // another background.
+  auto picked = [&] {
+    const int kept_bit_7 = background == old_background ? old & 0x80 : 0;
+    return static_cast<std::uint8_t>(kept_bit_7 | background << 4 | foreground);
+  };
   const std::string_view name =
       menus[static_cast<std::size_t>(areas_menu + area)].texts[static_cast<std::size_t>(item)];
   const SavedCells under = save_cells(picker_left, picker_top, picker_right, picker_bottom);
@@ -103,7 +111,7 @@ bool pick_colour(ColourSet& working, int area, int item) {
                c == ctrl('C')) {
       foreground = (foreground + 8) % 16;
     } else if (c == enter_key) {
-      colour = static_cast<std::uint8_t>(background << 4 | foreground);
+      colour = picked();
       accepted = true;
       break;
     } else if (c == esc_key) {
@@ -111,7 +119,7 @@ bool pick_colour(ColourSet& working, int area, int item) {
     } else {
       continue;
     }
-    if (!key_waiting()) recolour_preview(area, element, static_cast<std::uint8_t>(background << 4 | foreground));
+    if (!key_waiting()) recolour_preview(area, element, picked());
   }
   recolour_preview(area, element, colour);
   restore_cells(under);

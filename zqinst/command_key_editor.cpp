@@ -245,7 +245,9 @@ void edit_sequence(KeyEditor& editor) {
     }
     if (!was_literal && key.ch == esc_key && key.scan == scan_code::esc) {
       entry.sequence = start_sequence;
-      entry.mode = editor.current_mode = start_mode;
+      // The entry gets its own mode back; the mode for new keys stays the
+      // user's choice.
+      entry.mode = start_mode;
       break;
     }
     if (entry.sequence.length >= sequence_capacity) {

@@ -19,19 +19,9 @@ namespace {
 constexpr std::size_t longest_name = 128;
 constexpr std::size_t completed_name_limit = 79;
 
-int bios_video_mode() {
-  REGS r{};
-  r.h.ah = 0x0F;
-  int86(0x10, &r, &r);
-  return r.h.al;
-}
+int bios_video_mode() { return bios_video(0x0F00).h.al; }
 
-void set_video_mode(int mode) {
-  REGS r{};
-  r.h.ah = 0x00;
-  r.h.al = static_cast<std::uint8_t>(mode);
-  int86(0x10, &r, &r);
-}
+void set_video_mode(int mode) { bios_video(static_cast<std::uint16_t>(mode & 0xFF)); }
 
 std::string upper_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -74,17 +64,7 @@ MachineTest test_machine() {
   char rom[6];
   far_read(0xF000, 0xFFEA, rom, sizeof rom);
   found.compaq = model == 0x9A || model == 0x2D || std::string_view(rom, sizeof rom) == "COMPAQ";
-  REGS r{};
-  r.x.ax = 0x1A00;
-  int86(0x10, &r, &r);
-  found.ega_or_vga = r.h.al == 0x1A;
-  if (!found.ega_or_vga) {
-    r = {};
-    r.h.ah = 0x12;
-    r.h.bl = 0x10;
-    int86(0x10, &r, &r);
-    found.ega_or_vga = r.h.bl != 0x10;
-  }
+  found.ega_or_vga = bios_video(0x1A00).h.al == 0x1A || bios_video(0x1200, 0x0010).h.bl != 0x10;
   return found;
 }
 

@@ -32,18 +32,8 @@ bool on_screen(int column, int row) { return column >= 1 && column <= screen_col
 
 std::uint8_t upper(std::uint8_t c) { return static_cast<std::uint8_t>(std::toupper(c)); }
 
-REGS video_call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-  REGS r{};
-  r.x.ax = ax;
-  r.x.bx = bx;
-  r.x.cx = cx;
-  r.x.dx = dx;
-  int86(0x10, &r, &r);
-  return r;
-}
-
 void place_cursor(int column, int row) {
-  video_call(0x0200, 0, 0, static_cast<std::uint16_t>((row - 1) << 8 | (column - 1)));
+  bios_video(0x0200, 0, 0, static_cast<std::uint16_t>((row - 1) << 8 | (column - 1)));
 }
 
 }  // namespace
@@ -186,7 +176,7 @@ void draw_frame(int left, int top, int width, int height, std::string_view title
 // ---- Cursor -------------------------------------------------------------
 
 CursorState save_cursor() {
-  const REGS r = video_call(0x0300);
+  const REGS r = bios_video(0x0300);
   return {r.x.cx, r.h.dl + 1, r.h.dh + 1};
 }
 
@@ -195,7 +185,7 @@ void restore_cursor(const CursorState& cursor) {
   place_cursor(cursor.column, cursor.row);
 }
 
-void set_cursor_shape(std::uint16_t shape) { video_call(0x0100, 0, shape); }
+void set_cursor_shape(std::uint16_t shape) { bios_video(0x0100, 0, shape); }
 
 void hide_cursor() { set_cursor_shape(0x2000); }
 

@@ -58,16 +58,6 @@ struct Layer {
 };
 Layer layer;
 
-REGS video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-  REGS r{};
-  r.x.ax = ax;
-  r.x.bx = bx;
-  r.x.cx = cx;
-  r.x.dx = dx;
-  int86(0x10, &r, &r);
-  return r;
-}
-
 std::size_t cell_offset(int x, int y) { return static_cast<std::size_t>((y - 1) * screen_columns + (x - 1)); }
 
 // The window's place in the stack of open windows, or the end.
@@ -155,16 +145,16 @@ void place_cursor(const Window& w, int row, int column) {
   const int b = w.border();
   const int x = std::clamp(w.left + b + column - 1, 1, screen_columns);
   const int y = std::clamp(w.top + b + row - 1, 1, screen_rows);
-  video(0x0200, 0, 0, static_cast<std::uint16_t>(((y - 1) << 8) | (x - 1)));
+  bios_video(0x0200, 0, 0, static_cast<std::uint16_t>(((y - 1) << 8) | (x - 1)));
 }
 
 }  // namespace
 
 int win_init(std::size_t save_bytes) {
   if (layer.ready) win_shutdown();
-  const REGS mode = video(0x0F00);
+  const REGS mode = bios_video(0x0F00);
   layer.video_segment = mode.h.al == 7 ? 0xB000 : 0xB800;
-  const REGS cursor = video(0x0300);
+  const REGS cursor = bios_video(0x0300);
   layer.start_cursor_shape = cursor.x.cx;
   layer.start_cursor_place = cursor.x.dx;
   layer.visible_cursor_shape = (cursor.h.ch & 0x20) ? (mode.h.al == 7 ? 0x0B0C : 0x0607) : cursor.x.cx;
@@ -184,20 +174,20 @@ void win_shutdown() {
   layer.selected = nullptr;
   layer.saved_bytes = 0;
   redraw(1, 1, screen_columns, screen_rows);
-  video(0x0100, 0, layer.start_cursor_shape);
-  video(0x0200, 0, 0, layer.start_cursor_place);
+  bios_video(0x0100, 0, layer.start_cursor_shape);
+  bios_video(0x0200, 0, 0, layer.start_cursor_place);
   layer.ready = false;
 }
 
 DisplayInfo win_query_display() {
-  const REGS mode = video(0x0F00);
+  const REGS mode = bios_video(0x0F00);
   bool monochrome = mode.h.al == 7;
-  const REGS combination = video(0x1A00);
+  const REGS combination = bios_video(0x1A00);
   if (combination.h.al == 0x1A) {
     const std::uint8_t code = combination.h.bl;
     monochrome = code == 1 || code == 5 || code == 7 || code == 0x0B;
   } else {
-    const REGS ega = video(0x1200, 0x0010);
+    const REGS ega = bios_video(0x1200, 0x0010);
     if (ega.h.bl != 0x10) monochrome = ega.h.bh == 1;
   }
   if (monochrome) return {0, 0, 0};
@@ -290,7 +280,7 @@ void win_title(Window* window, std::string_view title) {
 int win_width(const Window* window) { return window ? window->columns() - 2 * window->border() : 0; }
 int win_height(const Window* window) { return window ? window->bottom - window->top + 1 - 2 * window->border() : 0; }
 
-void win_cursor(bool visible) { video(0x0100, 0, visible ? layer.visible_cursor_shape : 0x2000); }
+void win_cursor(bool visible) { bios_video(0x0100, 0, visible ? layer.visible_cursor_shape : 0x2000); }
 
 void win_cursor_at(Window* window, int row, int column) {
   if (!usable(window)) return;

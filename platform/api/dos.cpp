@@ -3,9 +3,9 @@
 
 #include <span>
 
-#include "api/bios_state.h"
 #include "api/interrupts.h"
 #include "api/the_machine.h"
+#include "bios/memory_map.h"
 
 int int86(int intno, union REGS* in, union REGS* out) {
   kitpc::the_machine().tick();
@@ -17,6 +17,16 @@ int int86(int intno, union REGS* in, union REGS* out) {
 }
 
 int intdos(union REGS* in, union REGS* out) { return int86(0x21, in, out); }
+
+REGS bios_video(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+  REGS r{};
+  r.x.ax = ax;
+  r.x.bx = bx;
+  r.x.cx = cx;
+  r.x.dx = dx;
+  int86(0x10, &r, &r);
+  return r;
+}
 
 interrupt_handler getvect(int intno) { return kitpc::interrupt_vector(intno); }
 
@@ -50,31 +60,36 @@ int setcbrk(int value) {
 }
 
 std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
-  kitpc::the_machine().tick();
-  return kitpc::read_memory(linear(segment, offset));
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  return kitpc::read_memory(m, linear(segment, offset));
 }
 
 void pokeb(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-  kitpc::the_machine().tick();
-  kitpc::write_memory(linear(segment, offset), value);
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  kitpc::write_memory(m, linear(segment, offset), value);
 }
 
 std::uint16_t peek(std::uint16_t segment, std::uint16_t offset) {
-  kitpc::the_machine().tick();
-  return static_cast<std::uint16_t>(kitpc::read_memory(linear(segment, offset)) |
-                                    kitpc::read_memory(linear_at(segment, offset, 1)) << 8);
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  return static_cast<std::uint16_t>(kitpc::read_memory(m, linear(segment, offset)) |
+                                    kitpc::read_memory(m, linear_at(segment, offset, 1)) << 8);
 }
 
 void poke(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-  kitpc::the_machine().tick();
-  kitpc::write_memory(linear(segment, offset), static_cast<std::uint8_t>(value));
-  kitpc::write_memory(linear_at(segment, offset, 1), static_cast<std::uint8_t>(value >> 8));
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  kitpc::write_memory(m, linear(segment, offset), static_cast<std::uint8_t>(value));
+  kitpc::write_memory(m, linear_at(segment, offset, 1), static_cast<std::uint8_t>(value >> 8));
 }
 
 void far_read(std::uint16_t segment, std::uint16_t offset, void* to, std::size_t count) {
-  kitpc::the_machine().tick();
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
   auto* bytes = static_cast<std::uint8_t*>(to);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = kitpc::read_memory(linear_at(segment, offset, i));
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = kitpc::read_memory(m, linear_at(segment, offset, i));
 }
 
 void far_write(std::uint16_t segment, std::uint16_t offset, const void* from, std::size_t count) {
@@ -88,7 +103,7 @@ void far_write(std::uint16_t segment, std::uint16_t offset, const void* from, st
     m.screen().write_memory(offset, std::span<const std::uint8_t>(bytes, count));
     return;
   }
-  for (std::size_t i = 0; i < count; ++i) kitpc::write_memory(linear_at(segment, offset, i), bytes[i]);
+  for (std::size_t i = 0; i < count; ++i) kitpc::write_memory(m, linear_at(segment, offset, i), bytes[i]);
 }
 
 int allocmem(unsigned paragraphs, unsigned* segment) {
@@ -126,8 +141,9 @@ int setblock(unsigned segment, unsigned paragraphs) {
 }
 
 void* farmalloc(unsigned long bytes) {
-  kitpc::the_machine().tick();
-  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  kitpc::DosMemory& memory = m.dos_memory();
   const unsigned long paragraphs = (bytes + 15) / 16;
   if (bytes == 0 || paragraphs > 0xFFFF) return nullptr;
   const kitpc::DosMemory::Result block = memory.allocate(static_cast<std::uint32_t>(paragraphs));
@@ -136,21 +152,23 @@ void* farmalloc(unsigned long bytes) {
 }
 
 void farfree(void* block) {
-  kitpc::the_machine().tick();
-  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  kitpc::DosMemory& memory = m.dos_memory();
   if (!block || FP_OFF(block) != 0) return;
   memory.release(memory.segment_of(block));
 }
 
 unsigned long farcoreleft(void) {
-  kitpc::the_machine().tick();
-  return kitpc::the_bios().memory.largest_free() * 16ul;
+  kitpc::Machine& m = kitpc::the_machine();
+  m.tick();
+  return m.dos_memory().largest_free() * 16ul;
 }
 
-std::uint16_t FP_SEG(const void* p) { return kitpc::the_bios().memory.segment_of(p); }
+std::uint16_t FP_SEG(const void* p) { return kitpc::the_machine().dos_memory().segment_of(p); }
 
 std::uint16_t FP_OFF(const void* p) {
-  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  kitpc::DosMemory& memory = kitpc::the_machine().dos_memory();
   const std::uint16_t segment = memory.segment_of(p);
   if (segment == 0) return 0;
   return static_cast<std::uint16_t>(static_cast<const std::uint8_t*>(p) - memory.at(segment * 16u));

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "api/bios_state.h"
 #include "api/critical_error.h"
 #include "api/the_machine.h"
+#include "bios/memory_map.h"
 
 namespace kitpc {
 
@@ -72,22 +72,22 @@ CriticalAnswer critical_error(int drive, bool writing, int error_code, DiskArea 
 }
 
 void ensure_floppy_letter(int drive) {
-  BiosState& bios = the_bios();
-  if (bios.floppies != 1 || drive < 0 || drive > 1) return;
-  if (read_memory(single_floppy_byte) == drive) return;
+  Machine& m = the_machine();
+  if (m.bios().floppies != 1 || drive < 0 || drive > 1) return;
+  if (read_memory(m, single_floppy_byte) == drive) return;
   say(std::string("\r\nInsert diskette for drive ") + static_cast<char>('A' + drive) +
       ": and press any key when ready\r\n");
-  the_machine().read_key();
-  write_memory(single_floppy_byte, static_cast<std::uint8_t>(drive));
+  m.read_key();
+  write_memory(m, single_floppy_byte, static_cast<std::uint8_t>(drive));
 }
 
 void dos_ctrl_c(REGS*) { end_program(); }
 
 void dos_break_function(REGS& r) {
-  BiosState& bios = the_bios();
+  Machine& m = the_machine();
   switch (r.h.al) {
-    case 0: r.h.dl = bios.break_check ? 1 : 0; break;
-    case 1: bios.break_check = (r.h.dl & 1) != 0; break;
+    case 0: r.h.dl = m.break_check() ? 1 : 0; break;
+    case 1: m.set_break_check((r.h.dl & 1) != 0); break;
     case 5: r.h.dl = 3; break;
     default: r.h.al = 0xFF; break;
   }
@@ -95,8 +95,8 @@ void dos_break_function(REGS& r) {
 
 void dos_check_break(const REGS& r) {
   const bool character_function = r.h.ah >= 0x01 && r.h.ah <= 0x0C && r.h.ah != 0x07;  // 07h reads Ctrl-C as a key
-  if (!character_function && !the_bios().break_check) return;
   Machine& m = the_machine();
+  if (!character_function && !m.break_check()) return;
   if (!m.key_waiting()) return;
   const std::optional<Key> key = m.keyboard().peek_key();
   if (!key || key->ch != 0x03) return;

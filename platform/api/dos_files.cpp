@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "api/bios_state.h"
 #include "api/the_machine.h"
 #include "io.h"
 #include "pc.h"
@@ -141,6 +140,12 @@ unsigned _dos_replace(const char* old_path, const char* new_path) {
   return rename_call(old_path, new_path, kitpc::rename_replacing);
 }
 
+unsigned _dos_commit(int handle) {
+  DosCall c = function(0x68);
+  c.bx = static_cast<std::uint16_t>(handle);
+  return dos_call(c);
+}
+
 unsigned _dos_getftime(int handle, unsigned* date, unsigned* time) {
   DosCall c = function(0x57, 0);
   c.bx = static_cast<std::uint16_t>(handle);
@@ -260,7 +265,7 @@ void* host_pointer(unsigned segment, unsigned offset) {
   if (segment >= first_window_segment && segment < first_window_segment + far_windows.size())
     return reinterpret_cast<void*>(far_windows[segment - first_window_segment] + (offset & 0xFFFF));
   // Any segment and offset of DOS's memory, as the PC's addresses alias.
-  kitpc::DosMemory& memory = kitpc::the_bios().memory;
+  kitpc::DosMemory& memory = kitpc::the_machine().dos_memory();
   const std::uint32_t linear = (segment << 4) + (offset & 0xFFFF);
   return segment && memory.holds(linear) ? memory.at(linear) : nullptr;
 }

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "api/bios_state.h"
 #include "api/critical_error.h"
 #include "api/dos_files.h"
 #include "api/the_machine.h"
+#include "bios/bios_services.h"
 #include "pc.h"
 
 namespace kitpc {
@@ -15,45 +15,29 @@ namespace {
 
 int pc_int(int value) { return static_cast<std::int16_t>(value); }
 
-// 0x10: the video BIOS of the --video adapter. 00h sets a mode: a text
-// mode the adapter has is set and cleared as the BIOS does, or on the EGA
-// and the VGA kept as it was when bit 7 of AL is set; any other mode, graphics modes included (this machine draws graphics through
-// graphics.h only), is ignored and leaves the screen as it was, so that 0Fh
-// still tells the mode in use. 01h sets the cursor's shape, 02h its place,
-// 03h tells both, 0Fh the mode, the columns and the page; 12h with BL 10h
-// (EGA information) and 1Ah with AL 00h (display combination) answer only
-// on the adapters that have them.
+// 0x10: the video BIOS. 00h sets a mode, 01h the cursor's shape, 02h its
+// place; 03h tells both, 0Fh the mode, the columns and the page; 12h with
+// BL 10h (EGA information) and 1Ah with AL 00h (display combination) answer
+// only on the adapters that have them.
 void video_bios(REGS* r) {
   Machine& m = the_machine();
-  const VideoAdapter adapter = the_bios().adapter;
+  const VideoAdapter adapter = m.bios().adapter;
   switch (r->h.ah) {
-    case 0x00: {
-      const bool keep_memory = (r->h.al & 0x80) && (adapter == VideoAdapter::ega || adapter == VideoAdapter::vga);
-      const int mode = keep_memory ? r->h.al & 0x7F : r->h.al;
-      if (!adapter_has_text_mode(adapter, mode)) break;
-      if (m.graphics_mode()) {
-        m.leave_graphics();  // back in the start mode, cleared and logged
-        if (m.screen().mode().number == mode) break;
-      }
-      const std::array<std::uint8_t, TextScreen::memory_size> kept = m.screen().memory();
-      m.screen().set_mode(mode);
-      if (keep_memory) m.screen().write_memory(0, kept);
-      m.log().write(m.now_us(), "text %d", mode);
-      break;
-    }
+    case 0x00: set_video_mode(m, r->h.al); break;
     case 0x01: m.screen().set_cursor_shape(r->h.ch, r->h.cl); break;
     case 0x02: m.screen().set_cursor(r->h.dl, r->h.dh); break;
     case 0x03: {
-      const TextScreen& screen = m.screen();
-      r->h.dh = static_cast<std::uint8_t>(screen.cursor_y());
-      r->h.dl = static_cast<std::uint8_t>(screen.cursor_x());
-      r->h.ch = screen.cursor_start();
-      r->h.cl = screen.cursor_end();
+      const CursorState cursor = cursor_state(m);
+      r->h.dh = cursor.row;
+      r->h.dl = cursor.column;
+      r->h.ch = cursor.start;
+      r->h.cl = cursor.end;
       break;
     }
     case 0x0F: {
-      r->h.al = static_cast<std::uint8_t>(m.graphics_mode() ? 0x12 : m.screen().mode().number);
-      r->h.ah = static_cast<std::uint8_t>(m.graphics_mode() ? 80 : m.screen().columns());
+      const VideoState video = video_state(m);
+      r->h.al = video.mode;
+      r->h.ah = video.columns;
       r->h.bh = 0;
       break;
     }
@@ -78,11 +62,8 @@ void video_bios(REGS* r) {
   }
 }
 
-// 0x11: the equipment list in AX (bios/bios.h says its bits).
-void equipment_list(REGS* r) {
-  const BiosState& bios = the_bios();
-  r->x.ax = equipment_word(bios.start_mode, bios.floppies);
-}
+// 0x11: the equipment list in AX.
+void equipment(REGS* r) { r->x.ax = equipment_list(the_machine()); }
 
 // 0x16: the keyboard BIOS. Functions 00h and 10h wait for a key and take it
 // (AH scan code, AL character); 01h and 11h look without taking it (zero
@@ -99,10 +80,10 @@ void keyboard_bios(REGS* r) {
     }
     case 0x01:
     case 0x11:
-      if (m.key_waiting()) {
-        if (const std::optional<Key> key = m.keyboard().peek_key()) {
-          r->h.ah = key->scan;
-          r->h.al = key->ch;
+      if (const WaitingKey waiting = look_for_key(m); waiting.waiting) {
+        if (waiting.key) {
+          r->h.ah = waiting.key->scan;
+          r->h.al = waiting.key->ch;
         }
         r->x.flags &= static_cast<std::uint16_t>(~FLAG_ZERO);
       } else {
@@ -119,7 +100,7 @@ void keyboard_bios(REGS* r) {
 // resizes the block at DX to BX paragraphs. A failure sets the carry with
 // the error in AX, and for want of memory the largest block there is in BX.
 void dos_memory_function(REGS& r) {
-  DosMemory& memory = the_bios().memory;
+  DosMemory& memory = the_machine().dos_memory();
   DosMemory::Result result;
   switch (r.h.ah) {
     case 0x48: result = memory.allocate(r.x.bx); break;
@@ -179,20 +160,19 @@ void mouse_driver(REGS* regs) {
       break;
     case 1: mouse.show(); break;
     case 2: mouse.hide(); break;
-    case 3:
-      m.observed(Machine::Probe::mouse, static_cast<int>(mouse.signature()));
-      r.x.bx = mouse.left_down() ? 1 : 0;
-      r.x.cx = static_cast<std::uint16_t>(mouse.x());
-      r.x.dx = static_cast<std::uint16_t>(mouse.y());
+    case 3: {
+      const MouseState state = mouse_state(m);
+      r.x.bx = state.left_down ? 1 : 0;
+      r.x.cx = static_cast<std::uint16_t>(state.x);
+      r.x.dx = static_cast<std::uint16_t>(state.y);
       break;
+    }
     case 5: {
-      m.observed(Machine::Probe::mouse, static_cast<int>(mouse.signature()));
-      const bool left = r.x.bx == 0;
-      const Mouse::Presses p = left ? mouse.take_presses() : Mouse::Presses{0, 0, 0};
-      r.x.ax = mouse.left_down() ? 1 : 0;
-      r.x.bx = static_cast<std::uint16_t>(p.count);
-      r.x.cx = static_cast<std::uint16_t>(p.x);
-      r.x.dx = static_cast<std::uint16_t>(p.y);
+      const MousePresses p = mouse_presses(m, r.x.bx);
+      r.x.ax = p.left_down ? 1 : 0;
+      r.x.bx = static_cast<std::uint16_t>(p.presses.count);
+      r.x.cx = static_cast<std::uint16_t>(p.presses.x);
+      r.x.dx = static_cast<std::uint16_t>(p.presses.y);
       break;
     }
     case 7: mouse.set_x_range(pc_int(r.x.cx), pc_int(r.x.dx)); break;
@@ -204,7 +184,7 @@ void mouse_driver(REGS* regs) {
 std::array<interrupt_handler, 256> make_vectors() {
   std::array<interrupt_handler, 256> v{};
   v[0x10] = video_bios;
-  v[0x11] = equipment_list;
+  v[0x11] = equipment;
   v[0x16] = keyboard_bios;
   v[0x1B] = ctrl_break;
   v[0x21] = dos_services;

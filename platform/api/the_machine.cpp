@@ -5,16 +5,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "api/critical_error.h"
 #include "base/output_file.h"
-#include "display/desktop.h"
-#include "display/headless/headless_display.h"
-#include "display/terminal/terminal_display.h"
-#include "ports/board_choice.h"
 #include "ports/real_board.h"
-#include "ports/sim_board.h"
-#include "window_module/window_module.h"
+#include "run/run_machine.h"
 
 namespace kitpc {
 
@@ -25,95 +21,42 @@ void on_program_exit(int status, void*) {
   if (machine_of_process) machine_of_process->finish(status);
 }
 
+// A program ended by a signal (a crash, a kill) logs how it ended, leaves
+// its last screen where the user sees it and says in one line what ended
+// it. The picture is more than async-signal-safe work: should it hang (a
+// crash inside the allocator, say), the alarm ends the process.
 void on_fatal_signal(int signal_number) {
+  if (machine_of_process) machine_of_process->log_end_by_signal(signal_number);
   OutputFile::flush_all_on_signal();
-  if (machine_of_process) machine_of_process->display().emergency_restore();
   release_real_board_on_signal();
+  char line[160];
+  std::size_t at = 0;
+  const auto add = [&](const char* text) {
+    for (; text && *text && at < sizeof line - 2; ++text) line[at++] = *text;
+  };
+  char number[4] = {static_cast<char>('0' + signal_number / 10 % 10), static_cast<char>('0' + signal_number % 10)};
+  add("kit: ");
+  add(program_invocation_short_name);
+  add(" ended by signal ");
+  add(signal_number >= 10 ? number : number + 1);
+  add(" (");
+  add(sigdescr_np(signal_number));
+  add(")\n");
+  line[at] = '\0';
+  alarm(8);
+  if (machine_of_process) machine_of_process->display().end_by_signal(line);
+  (void)!::write(STDERR_FILENO, line, at);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
 
-DisplayKind choose_display(DisplayKind asked) {
-  if (asked != DisplayKind::automatic) return asked;
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (have_desktop()) {
-    if (const WindowModule* window = window_module_if_any()) {
-      const std::optional<std::string> why = window->window_unavailable();
-      if (!why) return DisplayKind::window;
-      std::fprintf(stderr, "kit: no window (%s): running %s\n", why->c_str(), terminal ? "in the terminal" : "headless");
-    }
-  }
-  return terminal ? DisplayKind::terminal : DisplayKind::headless;
-}
-
-// A headless run without a board file has a board of its own; a run that is
-// seen shares the board file with `kit board`.
-void open_board(const Config& config, bool headless, MachineParts& parts) {
-  const std::optional<BoardChoice> choice = parse_board_choice(config.board);
-  if (!choice) throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + config.board);
-  const std::string& where = choice->where;
-  switch (choice->kind) {
-    case BoardChoice::Kind::sim:
-      if (!where.empty())
-        parts.board_store = std::make_shared<BoardStore>(where);
-      else if (headless)
-        parts.board_store = std::make_shared<BoardStore>();
-      else
-        parts.board_store = std::make_shared<BoardStore>(BoardStore::default_path());
-      parts.board_store->claim_for_program();  // one program per board file; views alongside
-      parts.board = std::make_unique<SimBoard>(parts.board_store);
-      break;
-    case BoardChoice::Kind::ppdev: parts.board = open_ppdev_board(where.empty() ? "/dev/parport0" : where); break;
-    case BoardChoice::Kind::ioport:
-      parts.board = open_ioport_board(where.empty() ? parallel_base : parse_port_base(where));
-      break;
-  }
-}
-
-std::unique_ptr<Display> make_display(DisplayKind kind, Machine& machine) {
-  switch (kind) {
-    case DisplayKind::headless: {
-      const std::string& script = machine.config().script;
-      return std::make_unique<HeadlessDisplay>(static_cast<VirtualClock&>(machine.clock()),
-                                               script.empty() ? std::vector<ScriptEvent>{} : load_script(script));
-    }
-    case DisplayKind::terminal: return make_terminal_display(machine.clock());
-    case DisplayKind::window:
-      return window_module().make_display("kit " + program_name(), machine.clock(), machine.speaker(), machine.log(),
-                                          machine.board_store(), &machine.ports().board());
-    case DisplayKind::automatic: break;
-  }
-  throw UsageError("no display to run on");
-}
-
-std::unique_ptr<Machine> build_machine(Config config) {
-  const DisplayKind kind = choose_display(config.display);
-  const bool headless = kind == DisplayKind::headless;
-  // A script plays on the virtual clock alone; refused before anything changes.
-  if (!headless && !config.script.empty()) throw UsageError("--script plays only in headless runs (--display headless)");
-  MachineParts parts;
-  if (headless)
-    parts.clock = std::make_unique<VirtualClock>();
-  else
-    parts.clock = std::make_unique<RealClock>();
-  if (config.module)
-    parts.module = *config.module;
-  else if (config.profile.module)
-    parts.module = *config.profile.module;
-  // A window asked for that cannot open is refused before the board is touched.
-  if (kind == DisplayKind::window)
-    if (const std::optional<std::string> why = window_module().window_unavailable())
-      throw EnvironmentError("cannot open a window: " + *why);
-  open_board(config, headless, parts);
-  auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));
+// The machine of the options, with DOS's answers to what its disks cannot do.
+std::unique_ptr<Machine> build_program_machine(Config config) {
+  std::unique_ptr<Machine> machine = build_machine(std::move(config));
   // A disk that cannot do what a file function asks is DOS's critical error:
   // the program's interrupt 0x24 handler, or DOS's question, answers it.
   machine->dos().critical = [](const CriticalError& e) { return critical_error(e.drive - 'A', e.writing, e.code); };
   machine->dos().using_drive = [](char letter) { ensure_floppy_letter(letter - 'A'); };
-  // While a host command runs in a program's place the display stays live.
-  machine->dos().waiting = [m = machine.get()] { m->display().pump(); };
-  machine->attach_display(make_display(kind, *machine));
-  if (machine->config().profile.console_window) machine->open_console_window(program_name());
   return machine;
 }
 }  // namespace
@@ -122,7 +65,7 @@ Machine& the_machine() {
   if (machine_of_process) return *machine_of_process;
   try {
     const char* encoded = std::getenv(options_variable);
-    machine_of_process = build_machine(decode_options(encoded ? encoded : "")).release();
+    machine_of_process = build_program_machine(decode_options(encoded ? encoded : "")).release();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kit: %s\n", e.what());
     std::fflush(stderr);

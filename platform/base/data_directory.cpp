@@ -20,11 +20,26 @@ std::filesystem::path kit_data_directory() {
     throw EnvironmentError("no kit data directory: neither XDG_DATA_HOME nor HOME is set");
   const fs::path dir = base / "kit";
   std::error_code error;
-  fs::create_directories(dir, error);
+  fs::create_directories(base, error);
+  // The user's own: on a machine of many users no other sees or changes it.
+  if (!error && fs::create_directory(dir, error)) fs::permissions(dir, fs::perms::owner_all, error);
   if (error || !fs::is_directory(dir))
     throw EnvironmentError("cannot make the kit data directory " + printable(dir.string()) + ": " +
                            (error ? error.message() : std::string("not a directory")));
   return dir;
 }
+
+std::filesystem::path kit_prefix() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw EnvironmentError("cannot find this program's own folder: " + error.message());
+  const std::filesystem::path folder = exe.parent_path();
+  if (folder.filename() == "kit" && folder.parent_path().filename() == "lib") return folder.parent_path().parent_path();
+  return folder.parent_path();
+}
+
+std::filesystem::path kit_programs_directory() { return kit_prefix() / "lib" / "kit"; }
+
+std::filesystem::path kit_share_directory() { return kit_prefix() / "share" / "kit"; }
 
 }  // namespace kitpc

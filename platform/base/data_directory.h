@@ -1,14 +1,29 @@
-// The user's own kit data directory, where the demo machines keep their
-// disks and executables between runs: $XDG_DATA_HOME/kit, or
-// ~/.local/share/kit where XDG_DATA_HOME is not set.
+// The kit's directories: the user's own kit data directory, and the kit's
+// installed folders, found from the running executable.
 #pragma once
 
 #include <filesystem>
 
 namespace kitpc {
 
-// The directory, made (with its parents) when it is not there yet; throws
-// EnvironmentError when it cannot be had.
+// The user's own kit data directory, where the demo machines keep their
+// disks and executables between runs: $XDG_DATA_HOME/kit, or
+// ~/.local/share/kit where XDG_DATA_HOME is not set. It is made (with its
+// parents) when it is not there yet, open to its user alone (mode 0700);
+// throws EnvironmentError when it cannot be had.
 std::filesystem::path kit_data_directory();
+
+// The kit's own folders under the prefix it is installed in, so that a kit
+// put or copied anywhere works with nothing left behind in its build tree:
+//   PREFIX/bin/kit      the launcher
+//   PREFIX/lib/kit/     the programs, the window module and, in demo/, the
+//                       host commands of the demo machines
+//   PREFIX/share/kit/   the demo machines' data
+// The prefix is two folders above an executable in lib/kit/ and one above
+// any other (bin/, and in a build tree tests/, bench/ and tools/). Each
+// throws EnvironmentError when the executable cannot be found.
+std::filesystem::path kit_prefix();
+std::filesystem::path kit_programs_directory();
+std::filesystem::path kit_share_directory();
 
 }  // namespace kitpc

@@ -42,12 +42,24 @@ int write_all(int fd, const char* data, std::size_t size) {
 }
 }  // namespace
 
+int open_output(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  // Writes wait as writes do: a FIFO's reader takes what comes at its pace.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string output_error(int error) {
+  return error == ENXIO ? "a FIFO with no reader" : std::strerror(error);
+}
+
 OutputFile::~OutputFile() { close(); }
 
 void OutputFile::open(const std::string& path, const std::string& what) {
   close();
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw EnvironmentError("cannot write the " + what + " " + printable(path) + ": " + std::strerror(errno));
+  fd_ = open_output(path);
+  if (fd_ < 0) throw EnvironmentError("cannot write the " + what + " " + printable(path) + ": " + output_error(errno));
   path_ = path;
   what_ = what;
   used_ = 0;

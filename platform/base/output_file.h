@@ -9,6 +9,13 @@
 
 namespace kitpc {
 
+// Creates or truncates `path` for writing and gives its descriptor, or -1
+// with errno set. The open never waits: a FIFO with no reader is refused
+// with ENXIO instead of blocking the run for ever.
+int open_output(const std::string& path);
+// errno's text, but for ENXIO from open_output the reason in the user's terms.
+std::string output_error(int error);
+
 class OutputFile {
  public:
   OutputFile() = default;

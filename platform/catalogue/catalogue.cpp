@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include "base/data_directory.h"
+
 namespace kitpc {
 
 namespace {
@@ -37,6 +39,8 @@ std::string_view idle_setting(const ProgramInfo& program) {
   if (!program.idle_low) return "";
   return *program.idle_low == 0x06 ? "7E" : "7F";
 }
+
+std::filesystem::path demo_directory(const ProgramInfo& program) { return kit_data_directory() / program.name; }
 
 const ProgramInfo* find_program(std::string_view name) {
   for (const ProgramInfo& p : programs())

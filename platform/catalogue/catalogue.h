@@ -20,7 +20,7 @@ struct ProgramInfo {
   std::string_view family;
   std::string_view summary;
   std::optional<Module> module;  // none: the program does not use the board
-  bool graphics;
+  bool graphics = false;
   std::string_view help;         // what the exercise does and what works it
   // Runs in a console window (display/console_window.h) rather than on the
   // full PC screen.
@@ -35,12 +35,21 @@ struct ProgramInfo {
   // overwriting) and answers the virtual PC's options for them, as
   // (option, value) pairs (("drive", "C=/home/..."), ...). Null: the
   // program needs no demo machine.
+  // The demo machine is kept in the kit data directory's folder of the
+  // program's name (demo_directory), which `kit PROGRAM --reset-demo` puts
+  // back as on first start.
   std::vector<std::pair<std::string, std::string>> (*demo_options)() = nullptr;
+  // Reads its own command line; the others take no arguments, and `kit`
+  // refuses any given them.
+  bool takes_arguments = false;
 };
 
 // The idle setting the program was written for, as --idle names it ("7E",
 // "7F"), or "" when it does not depend on one.
 std::string_view idle_setting(const ProgramInfo& program);
+
+// Where the program's demo machine is kept.
+std::filesystem::path demo_directory(const ProgramInfo& program);
 
 std::span<const ProgramInfo> catalogue();
 // Each folder's programs, from the catalogue source beside them.

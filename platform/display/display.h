@@ -85,6 +85,14 @@ class Display {
   virtual void close() {}
   // The end by a signal: only async-signal-safe work.
   virtual void emergency_restore() noexcept {}
+  // The end of a program by a signal: the last picture stays where the
+  // user sees it, with `line` (what ended the program) shown where the
+  // display can. Called from the signal's handler under an alarm, since a
+  // picture is more than async-signal-safe work.
+  virtual void end_by_signal(const char* line) noexcept {
+    (void)line;
+    emergency_restore();
+  }
   // A graphics program runs only where graphics can be shown.
   virtual bool shows_graphics() const { return true; }
   // A display that shows a console program in a window of its own; null

@@ -49,6 +49,8 @@ class DiskFile {
   virtual DosError seek(std::int32_t offset, int origin, std::int64_t& position) = 0;
   virtual DosError date_time(std::uint16_t& date, std::uint16_t& time) = 0;
   virtual DosError set_date_time(std::uint16_t date, std::uint16_t time) = 0;
+  // What was written goes through to the disk itself.
+  virtual DosError commit() { return dos_ok; }
 };
 
 class Disk {

@@ -239,7 +239,7 @@ bool DosFiles::serves(std::uint8_t ah) {
   switch (ah) {
     case 0x0E: case 0x19: case 0x1A: case 0x2F: case 0x36: case 0x39: case 0x3A: case 0x3B: case 0x3C:
     case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45:
-    case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x56: case 0x57: return true;
+    case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x56: case 0x57: case 0x68: return true;
     default: return false;
   }
 }
@@ -304,6 +304,7 @@ void DosFiles::call(DosCall& c) {
     case 0x4F: e = dta_ ? find_next(c) : dos_invalid_memory_address; break;
     case 0x56: e = rename(c); break;
     case 0x57: e = file_time(c); break;
+    case 0x68: e = commit(c); break;
     default: e = dos_invalid_function; break;
   }
   if (e != dos_ok) {
@@ -453,6 +454,13 @@ DosError DosFiles::rename(DosCall& c) {
   if ((from.entry->attrib & attr_directory) && from.parent() != to.parent()) return dos_access_denied;
   if (const DosError e = need_disk(*from.drive, /*writing=*/true)) return e;
   return from.disk().rename(from.parts, to.parts, to.entry.has_value());
+}
+
+DosError DosFiles::commit(DosCall& c) {
+  OpenFile* f = handle(c.bx);
+  if (!f) return dos_invalid_handle;
+  if (f->device || f->access == 0) return dos_ok;
+  return f->file->commit();
 }
 
 DosError DosFiles::file_time(DosCall& c) {

@@ -183,6 +183,7 @@ class DosFiles {
   DosError close(DosCall& c);
   DosError remove(DosCall& c);
   DosError rename(DosCall& c);
+  DosError commit(DosCall& c);
   DosError file_time(DosCall& c);
   DosError device_info(DosCall& c);
   DosError attributes(DosCall& c);

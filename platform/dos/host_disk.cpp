@@ -144,6 +144,8 @@ class HostFile : public DiskFile {
     return ::futimens(fd_.get(), times) == 0 ? dos_ok : dos_access_denied;
   }
 
+  DosError commit() override { return ::fsync(fd_.get()) == 0 ? dos_ok : from_errno(errno, dos_access_denied); }
+
  private:
   std::shared_ptr<HostDirectoryDisk> disk_;  // its free space
   HostFd fd_;
@@ -455,6 +457,15 @@ DosError HostDirectoryDisk::rename(const DiskPath& from_path, const DiskPath& to
   const HostFd& new_dir = to.host_dir == from.host_dir ? old_dir : other_dir;
   if (!old_dir || !new_dir) return dos_path_not_found;
   const std::string& new_name = to.entry ? to.entry->host_name : to.name;
+  // The new file takes the replaced one's host permissions with its place,
+  // so that an executable stays executable and a shared file shared.
+  if (to.entry) {
+    struct stat replaced{};
+    const HostFd moved = open_beneath(root_.get(), from.host_path(), O_RDONLY | O_NONBLOCK);
+    if (::fstatat(new_dir.get(), new_name.c_str(), &replaced, 0) != 0 || !moved ||
+        ::fchmod(moved.get(), replaced.st_mode & 07777) != 0)
+      return dos_access_denied;
+  }
   if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), new_name.c_str(),
                   to.entry ? 0 : RENAME_NOREPLACE) != 0) {
     const int error = errno;

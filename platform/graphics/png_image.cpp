@@ -1,11 +1,13 @@
 #include "graphics/png_image.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "base/output_file.h"
 #include "graphics/palette.h"
 
 namespace kitpc {
@@ -24,8 +26,12 @@ int colour_number(const Rgb& c) {
 }  // namespace
 
 bool write_png(const std::string& path, const GraphicsScreen& screen) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+  const int fd = open_output(path);
+  File file(fd < 0 ? nullptr : fdopen(fd, "wb"));
+  if (!file) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {

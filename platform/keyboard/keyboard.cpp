@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kitpc {
 
@@ -203,6 +205,25 @@ std::optional<Key> key_from_name(std::string_view name) {
   if (name == "F12") return pc_key(scan::f12, modifiers);
   for (const NamedKey& k : named_keys)
     if (k.name == name) return pc_key(k.scan, modifiers);
+  return std::nullopt;
+}
+
+std::optional<std::string> key_name(Key key) {
+  // The plainest name first: a character alone, then a named key, then
+  // with modifiers (so 'L' is "L", not "Shift-l").
+  static const std::vector<std::pair<Key, std::string>> names = [] {
+    std::vector<std::pair<Key, std::string>> all;
+    std::vector<std::string> bases;
+    for (char c = '!'; c <= '~'; ++c) bases.emplace_back(1, c);
+    bases.emplace_back("F12");
+    for (const NamedKey& k : named_keys) bases.emplace_back(k.name);
+    for (const char* prefix : {"", "Shift-", "Ctrl-", "Alt-", "Ctrl-Shift-", "Alt-Shift-", "Ctrl-Alt-"})
+      for (const std::string& base : bases)
+        if (const std::optional<Key> k = key_from_name(prefix + base)) all.emplace_back(*k, prefix + base);
+    return all;
+  }();
+  for (const auto& [k, name] : names)
+    if (k == key) return name;
   return std::nullopt;
 }
 

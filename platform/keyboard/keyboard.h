@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kitpc {
@@ -39,6 +40,9 @@ class Keyboard {
 // such as Esc, Enter, F12, Up, with the prefixes Ctrl-, Alt- and Shift-.
 // Returns nothing for a name or combination a PC keyboard does not give.
 std::optional<Key> key_from_name(std::string_view name);
+// The name a script gives `key` (key_from_name's inverse); nothing for a
+// code no PC key with its modifiers gives.
+std::optional<std::string> key_name(Key key);
 
 // mod_numlock: NumLock is on and the key is one of the keypad's own (not a
 // grey key), so that it types its digit; Shift turns it back into a moving key.

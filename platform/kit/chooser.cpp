@@ -15,7 +15,10 @@ namespace {
 
 constexpr std::uint8_t normal = 0x17, heading = 0x1E, highlighted = 0x70, title = 0x71, about = 0x1F, note = 0x1B,
                        help = 0x30;
-constexpr int list_top = 2, list_rows = 16, about_top = 19, about_rows = 2, result_row = 22, said_row = 23;
+// From the top: the title, a blank row, the list; from the bottom: the
+// keys, what the last program said and how it ended, a blank row, the
+// lines about the chosen program, the row that marks more below.
+constexpr int list_top = 2, about_rows = 2, rows_under_list = 9;
 
 // The board a program is written for, as its line in the list shows it:
 // the module, the idle bits its exercise assumes, the window it needs.
@@ -38,11 +41,11 @@ std::string last_line(int fd) {
   return start == std::string::npos ? text : text.substr(start + 1);
 }
 
-// Writes `s` at (x, y), padded with blanks to `width` cells, cut at the screen's edge.
-void text(TextScreen& screen, int x, int y, std::uint8_t attribute, std::string_view s, int width) {
-  for (int i = 0; i < width && x + i < screen.columns(); ++i) {
+// Writes `s` at (x, y), padded with blanks to `width` cells, cut at the page's edge.
+void text(TextPage& page, int x, int y, std::uint8_t attribute, std::string_view s, int width) {
+  for (int i = 0; i < width && x + i < page.columns; ++i) {
     const bool inside = i < static_cast<int>(s.size());
-    screen.put(x + i, y, inside ? static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]) : ' ', attribute);
+    page.put(x + i, y, inside ? static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]) : ' ', attribute);
   }
 }
 
@@ -92,8 +95,8 @@ Chooser::Action Chooser::key(Key key) {
     switch (key.scan) {
       case scan::up: move(-1); break;
       case scan::down: move(1); break;
-      case scan::pgup: move(-list_rows); break;
-      case scan::pgdn: move(list_rows); break;
+      case scan::pgup: move(-list_rows_); break;
+      case scan::pgdn: move(list_rows_); break;
       case scan::home: selected_ = 0, move(1); break;
       case scan::end: selected_ = lines_.size(), move(-1); break;
       default: break;
@@ -106,7 +109,7 @@ Chooser::Action Chooser::key(Key key) {
 
 Chooser::Action Chooser::click(int row) {
   const std::size_t at = top_ + static_cast<std::size_t>(row - list_top);
-  if (row < list_top || row >= list_top + list_rows || at >= lines_.size() || !lines_[at].program) return Action::none;
+  if (row < list_top || row >= list_top + list_rows_ || at >= lines_.size() || !lines_[at].program) return Action::none;
   selected_ = at;
   return Action::run;
 }
@@ -161,12 +164,22 @@ void Chooser::run_chosen(const std::filesystem::path& bin_dir, const Config& con
 }
 
 void Chooser::draw(TextScreen& screen) {
-  constexpr int width = TextScreen::max_columns;
-  screen.text_attribute = normal;
-  screen.clear();
+  TextPage page(screen.columns(), TextScreen::rows);
+  draw(page);
+  for (int y = 0; y < page.rows; ++y)
+    for (int x = 0; x < page.columns; ++x)
+      screen.put(x, y, static_cast<std::uint8_t>(page.at(x, y) & 0xFF), static_cast<std::uint8_t>(page.at(x, y) >> 8));
   screen.set_cursor_shape(0x20, screen.cursor_end());  // no cursor
-  text(screen, 0, 0, title, " The trainer kit: choose a program", width);
-  if (lines_.empty()) text(screen, 2, list_top, normal, "No program of the kit is built next to kit.", width);
+}
+
+void Chooser::draw(TextPage& page) {
+  const int width = page.columns;
+  list_rows_ = page.rows - rows_under_list;
+  const int more_row = list_top + list_rows_, about_top = more_row + 1, result_row = page.rows - 3,
+            said_row = page.rows - 2;
+  for (std::uint16_t& cell : page.cells) cell = static_cast<std::uint16_t>(' ' | normal << 8);
+  text(page, 0, 0, title, " The trainer kit: choose a program", width);
+  if (lines_.empty()) text(page, 2, list_top, normal, "No program of the kit is built next to kit.", width);
   // The board column as wide as its longest entry, so that it never runs
   // into the line about the program.
   std::size_t name_width = 0, board_width = 0;
@@ -176,14 +189,16 @@ void Chooser::draw(TextScreen& screen) {
     board_width = std::max(board_width, board_column(*line.program).size());
   }
   // Keep the chosen line in the window, with its heading when it fits.
+  const auto rows = static_cast<std::size_t>(list_rows_);
   if (selected_ < top_ + 1) top_ = selected_ > 0 ? selected_ - 1 : 0;
-  if (selected_ >= top_ + list_rows) top_ = selected_ - list_rows + 1;
-  for (int row = 0; row < list_rows && top_ + static_cast<std::size_t>(row) < lines_.size(); ++row) {
+  if (selected_ >= top_ + rows) top_ = selected_ - rows + 1;
+  if (top_ + rows > lines_.size()) top_ = lines_.size() > rows ? lines_.size() - rows : 0;
+  for (int row = 0; row < list_rows_ && top_ + static_cast<std::size_t>(row) < lines_.size(); ++row) {
     const std::size_t at = top_ + static_cast<std::size_t>(row);
     const CatalogueLine& line = lines_[at];
     const int y = list_top + row;
     if (!line.program) {
-      text(screen, 1, y, heading, line.family, width - 2);
+      text(page, 1, y, heading, line.family, width - 2);
       continue;
     }
     const ProgramInfo& p = *line.program;
@@ -191,25 +206,35 @@ void Chooser::draw(TextScreen& screen) {
     row_text.resize(1 + name_width + 2, ' ');
     row_text += board_column(p);
     row_text.resize(1 + name_width + 2 + board_width + 2, ' ');
-    constexpr std::size_t row_width = width - 3;
+    const auto row_width = static_cast<std::size_t>(width - 3);
     row_text += shorten_at_word(p.summary, row_width - std::min(row_text.size() + 1, row_width));
-    text(screen, 2, y, at == selected_ ? highlighted : normal, row_text, static_cast<int>(row_width));
+    text(page, 2, y, at == selected_ ? highlighted : normal, row_text, static_cast<int>(row_width));
   }
+  // What is scrolled off, above the list and below it.
+  if (top_ > 0) {
+    const std::string mark = "\x1E " + std::to_string(top_) + " more above";
+    text(page, width - static_cast<int>(mark.size()) - 2, list_top - 1, note, mark, static_cast<int>(mark.size()));
+  }
+  if (top_ + rows < lines_.size()) {
+    const std::string mark = "\x1F " + std::to_string(lines_.size() - top_ - rows) + " more below";
+    text(page, width - static_cast<int>(mark.size()) - 2, more_row, note, mark, static_cast<int>(mark.size()));
+  }
+  const auto about_width = static_cast<std::size_t>(width - 4);
   if (const ProgramInfo* p = chosen()) {
     const std::string whole = std::string(p->name) + " (" + board_column(*p) + "): " + std::string(p->summary);
-    std::vector<std::string> about_lines = wrap_at_words(whole, width - 4);
+    std::vector<std::string> about_lines = wrap_at_words(whole, about_width);
     if (about_lines.size() > about_rows) {  // what does not fit joins the last row, shortened
       for (std::size_t i = about_rows; i < about_lines.size(); ++i) about_lines[about_rows - 1] += " " + about_lines[i];
-      about_lines[about_rows - 1] = shorten_at_word(about_lines[about_rows - 1], width - 4);
+      about_lines[about_rows - 1] = shorten_at_word(about_lines[about_rows - 1], about_width);
       about_lines.resize(about_rows);
     }
     for (std::size_t i = 0; i < about_lines.size(); ++i)
-      text(screen, 2, about_top + static_cast<int>(i), about, about_lines[i], width - 4);
+      text(page, 2, about_top + static_cast<int>(i), about, about_lines[i], width - 4);
   }
-  text(screen, 1, result_row, note, result_, width - 2);
-  text(screen, 1, said_row, note, shorten_at_word(said_, width - 2), width - 2);
-  text(screen, 0, 24, help, " \x18\x19 choose   Enter run   a letter: the next with it   Esc, q or Ctrl-C leave",
-       width);
+  text(page, 1, result_row, note, result_, width - 2);
+  text(page, 1, said_row, note, shorten_at_word(said_, static_cast<std::size_t>(width - 2)), width - 2);
+  text(page, 0, page.rows - 1, help,
+       " \x18\x19 choose   Enter run   a letter: the next with it   Esc, q or Ctrl-C leave", width);
 }
 
 }  // namespace kitpc

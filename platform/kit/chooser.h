@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,22 @@
 #include "screen/text_screen.h"
 
 namespace kitpc {
+
+// A text picture of any size, a code page 437 character and an attribute
+// a cell: what the chooser draws, shown on the PC's text screen in the
+// window and on the whole terminal in a terminal.
+struct TextPage {
+  TextPage(int page_columns, int page_rows)
+      : columns(page_columns), rows(page_rows), cells(static_cast<std::size_t>(page_columns * page_rows), 0x1720) {}
+  void put(int x, int y, std::uint8_t ch, std::uint8_t attribute) {
+    if (x >= 0 && x < columns && y >= 0 && y < rows)
+      cells[static_cast<std::size_t>(y * columns + x)] = static_cast<std::uint16_t>(ch | attribute << 8);
+  }
+  std::uint16_t at(int x, int y) const { return cells[static_cast<std::size_t>(y * columns + x)]; }
+
+  int columns, rows;
+  std::vector<std::uint16_t> cells;  // character | attribute << 8, row after row
+};
 
 class Chooser {
  public:
@@ -34,6 +51,9 @@ class Chooser {
   // how it ended and the last line it wrote to its error output.
   void run_chosen(const std::filesystem::path& bin_dir, const Config& config);
 
+  // The list takes the rows the page has (at least 25), the lines its
+  // columns (at least 80); marks say when programs are scrolled off.
+  void draw(TextPage& page);
   void draw(TextScreen& screen);
 
  private:
@@ -42,6 +62,7 @@ class Chooser {
 
   std::vector<CatalogueLine> lines_;
   std::size_t selected_ = 0, top_ = 0;
+  int list_rows_ = 16;  // as the last picture had room for
   std::string result_, said_;
 };
 

@@ -1,28 +1,21 @@
 // Where a command of kit runs: in the window when it is asked for, or by
-// default where there is a desktop and the window module is at hand; else
-// in the terminal.
+// default where one can be had; else in the terminal.
 #include "kit/kit_commands.h"
 
 #include <cstdio>
 #include <exception>
 #include <optional>
 
-#include "display/desktop.h"
+#include "run/displays.h"
 #include "window_module/window_module.h"
 
 namespace kitpc {
 
 namespace {
-// The window module when the command is to be in a window: asked for, or
-// chosen where there is a desktop and the module is at hand.
+// The window module when the command is to be in a window, chosen from the
+// table of displays among those a person works; null for the terminal.
 const WindowModule* window_for(const Config& config) {
-  if (config.display == DisplayKind::window) return &window_module();
-  if (config.display != DisplayKind::automatic || !have_desktop()) return nullptr;
-  const WindowModule* window = window_module_if_any();
-  if (!window) return nullptr;
-  const std::optional<std::string> why = window->window_unavailable();
-  if (!why) return window;
-  std::fprintf(stderr, "kit: no window (%s): using the terminal\n", why->c_str());
+  if (choose_display(config.display, true, false).kind == DisplayKind::window) return &window_module();
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "machine/config.h"
 
 namespace kitpc {
@@ -28,6 +29,9 @@ std::string how_it_ended(std::string_view name, int code);
 // `kit disk new|list ...`: blank floppy images, and an image's files.
 // Throws UsageError.
 int run_disk_command(const std::vector<std::string>& args);
+// `kit PROGRAM --reset-demo`: puts the program's demo machine back as on
+// first start, asking first on a terminal unless `yes`. Returns the exit code.
+int reset_demo(const ProgramInfo& program, bool yes);
 // `kit list`: the programs that are built, by family.
 int list_programs(const std::filesystem::path& bin_dir);
 // `kit`: choose a program, run it, come back; in a window where there is a

@@ -4,17 +4,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/data_directory.h"
 #include "display/headless/script.h"
 #include "catalogue/catalogue.h"
 #include "kit/kit_commands.h"
+#include "kit/settings.h"
 #include "machine/config.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +28,17 @@ using namespace kitpc;
 namespace {
 
 constexpr const char* usage_text =
-    "usage: kit                               the chooser: pick a program, run it, come back\n"
+    "usage: kit [OPTIONS]                     the chooser: pick a program, run it, come back\n"
     "       kit list                          every program of the kit, a line about each\n"
-    "       kit board                         the trainer board alone, to watch and press\n"
+    "       kit [OPTIONS] board               the trainer board alone, to watch and press\n"
     "       kit disk new|list FILE ...        blank floppy images for --drive, an image's files\n"
-    "       kit [OPTIONS] PROGRAM [ARGS...]   run one program with its own ARGS\n"
+    "       kit [OPTIONS] PROGRAM [ARGS...]   run one program; ARGS are its own\n"
     "       kit PROGRAM --help                what the program does and how it is worked\n"
+    "       kit PROGRAM --reset-demo [--yes]  put a program's demo machine back as new\n"
+    "       kit --version                     the kit's version\n"
+    "\n"
+    "The kit's options come before the program's name; what follows the name is\n"
+    "the program's own command line (-- ends the kit's options).\n"
     "\n"
     "options of the virtual PC:\n"
     "  --display window|terminal|headless    where the screen and keyboard are\n"
@@ -41,6 +51,10 @@ constexpr const char* usage_text =
     "  --log FILE                            the run's events\n"
     "  --screen FILE, --attrs FILE           the screen and its attributes at the end\n"
     "  --trace FILE                          a VCD of the port lines over the run\n"
+    "  --record FILE                         what the user did, as a script that plays\n"
+    "                                        the run again\n"
+    "  --movie FILE.gif                      the screen and the board panel as an\n"
+    "                                        animated GIF, a frame where they changed\n"
     "  --until TIME                          end the run at this time (headless: 3600s;\n"
     "                                        at most 1000000000s)\n"
     "  --drive L=DISK[,DISK...]  --cd L:[\\DIR]  --readonly L  --floppies 0|1|2\n"
@@ -49,14 +63,37 @@ constexpr const char* usage_text =
     "                                        (its words split at blanks, quotes group)\n"
     "  --capacity L=KB                       the size of drive L's disks (A:, B: 1440)\n"
     "  --bad L:\\PATH                         the file's first read is a bad sector\n"
+    "  --board-file user|login|FILE          the simulated board's file: one per user\n"
+    "                                        (default), one per login, or this file\n"
+    "  --show-settings                       the settings in force and where each is from\n"
+    "  -h, --help                            this help\n"
+    "  -V, --version                         the kit's version\n"
     "\n"
-    "In the terminal, F12 (the kit key) opens the kit's menu on the bottom row:\n"
-    "swap or eject the disk of each floppy drive, or end the run.\n"
+    "In the terminal, F12 (the kit key) opens the kit's menu on the bottom rows:\n"
+    "insert any disk of a floppy drive's set, eject it, or end the run.\n"
+    "\n"
+    "Settings: /etc/kit/kit.conf (the lab's), then $XDG_CONFIG_HOME/kit/kit.conf\n"
+    "(the user's, default ~/.config/kit/kit.conf), then the command line, each over\n"
+    "the one before; lines are key = value, the keys the long options above.\n"
     "\n"
     "kit exits with the program's exit code, 124 when the script or --until ended\n"
     "the run, 130 when Ctrl-C pressed three times within a second (or the kit\n"
-    "menu) ended it, 2 for a bad option or file or an output that could not be\n"
-    "written.\n";
+    "menu) ended it, 128 plus the signal's number when a signal ended the program,\n"
+    "2 for a bad option, setting or file or an output that could not be written.\n";
+
+constexpr const char* list_usage =
+    "usage: kit list\n"
+    "\n"
+    "Every program of the kit that is built, by family: its name, the board module\n"
+    "it is written for, the idle bits it was written for, and a line about it.\n";
+
+constexpr const char* board_usage =
+    "usage: kit [OPTIONS] board\n"
+    "\n"
+    "The trainer board alone: watch its LEDs or module follow the program that\n"
+    "drives the board file, and press its switches (0 to 4 in the terminal, the\n"
+    "mouse in the window). --board sim:FILE watches another board file, --module\n"
+    "and --idle set the module and the idle bits.\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "kit: %s\n", message.c_str());
@@ -71,39 +108,124 @@ void print_program_help(const ProgramInfo& info) {
   if (info.idle_low)
     std::printf("Idle bits: %s, as the exercise was written (kit --idle changes them);\n%s\n",
                 std::string(idle_setting(info)).c_str(), std::string(info.idle_note).c_str());
+  if (info.demo_options)
+    std::printf("\nkit %s --reset-demo puts its demo machine back as on first start.\n",
+                std::string(info.name).c_str());
 }
 
-bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+// The number of single-character edits (a swap of two neighbours counting
+// as one) that turn `a` into `b`.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// "; did you mean NAME?" for the name nearest to what was typed, when one
+// is near enough to be a slip of the fingers.
+template <typename Names>
+std::string did_you_mean(std::string_view typed, const Names& names, std::string_view prefix = "") {
+  const std::size_t allowed = typed.size() <= 4 ? 1 : 2;
+  std::optional<std::string_view> best;
+  std::size_t best_distance = allowed + 1;
+  for (const std::string_view name : names)
+    if (const std::size_t d = edit_distance(typed, name); d < best_distance) {
+      best = name;
+      best_distance = d;
+    }
+  return best ? "; did you mean " + std::string(prefix) + std::string(*best) + "?" : "";
+}
+
+// The kit's own options, beside the virtual PC's (machine/config.h).
+constexpr std::array<std::string_view, 4> kit_option_names = {"help", "version", "show-settings", "board-file"};
+
+std::string unknown_option(std::string_view arg) {
+  std::vector<std::string_view> names(kit_option_names.begin(), kit_option_names.end());
+  for (const std::string_view name : pc_option_names()) names.push_back(name);
+  const std::string_view typed = arg.substr(std::min<std::size_t>(2, arg.find_first_not_of('-')));
+  return "unknown option " + printable(arg) + did_you_mean(typed.substr(0, typed.find('=')), names, "--") +
+         " (kit --help lists them)";
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + printable(w);
+  return out;
+}
+
+// A program that reads no command line refuses one, saying where the kit's
+// options go when that is what was meant.
+[[noreturn]] void refuse_arguments(std::string_view name, const std::vector<std::string>& args) {
+  const std::string program(name);
+  if (args[0].rfind("-", 0) == 0)
+    fail(program + " takes no arguments: put kit's options before the program's name (kit " + joined(args) + " " +
+         program + ")");
+  fail(program + " takes no arguments, not " + joined(args) + " (kit " + program + " --help says how it is worked)");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path bin_dir = fs::read_symlink("/proc/self/exe").parent_path();
-  Config config;
+  fs::path programs_dir;
+  Config config, checked;
+  std::vector<Setting> command_line;
+  bool show_settings = false;
   int at = 1;
   std::vector<std::string> snap_files;
   std::string script_text;
   try {
-    while (at < argc && (std::strncmp(argv[at], "--", 2) == 0 || is_help(argv[at]))) {
-      if (is_help(argv[at])) {
+    programs_dir = kit_programs_directory();
+    while (at < argc) {
+      const std::string_view arg = argv[at];
+      if (arg == "--") {
+        ++at;
+        break;
+      }
+      if (arg == "--help" || arg == "-h") {
         std::fputs(usage_text, stdout);
         return 0;
       }
-      std::string_view arg = argv[at] + 2;
-      std::string name(arg), value;
-      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-        name = std::string(arg.substr(0, eq));
-        value = std::string(arg.substr(eq + 1));
+      if (arg == "--version" || arg == "-V") {
+        std::printf("kit %s\n", KIT_VERSION);
+        return 0;
+      }
+      if (arg == "--show-settings") {
+        show_settings = true;
+        ++at;
+        continue;
+      }
+      if (arg.size() < 2 || arg[0] != '-') break;
+      if (arg[1] != '-') throw UsageError(unknown_option(arg));
+      const std::string_view option = arg.substr(2);
+      std::string name(option), value;
+      if (const auto eq = option.find('='); eq != std::string_view::npos) {
+        name = std::string(option.substr(0, eq));
+        value = std::string(option.substr(eq + 1));
+        if (!is_setting(name)) throw UsageError(unknown_option(arg));
       } else {
-        if (!is_pc_option(name))
-          throw UsageError("unknown option --" + printable(name) + " (kit --help lists them)");
+        if (!is_setting(name)) throw UsageError(unknown_option(arg));
         if (at + 1 >= argc) throw UsageError("--" + name + " needs a value");
         value = argv[++at];
       }
-      if (!is_pc_option(name)) throw UsageError("unknown option --" + printable(name) + " (kit --help lists them)");
-      apply_option(config, name, value);
+      command_line.push_back({name, value, "the command line"});
+      apply_settings(checked, {command_line.back()});  // a bad value is reported in its turn
       ++at;
     }
+    // The lab's settings, then the user's, then the command line.
+    const std::vector<fs::path> files = {lab_settings_file(), user_settings_file()};
+    const std::vector<std::vector<Setting>> places = {read_settings_file(files[0]), read_settings_file(files[1]),
+                                                      command_line};
+    if (show_settings) {
+      std::fputs(describe_settings(places, files).c_str(), stdout);
+      return 0;
+    }
+    apply_settings(config, settings_in_force(places));
     // The script is read once and checked here; the program gets what was checked.
     if (!config.script.empty()) {
       script_text = read_script_file(config.script);
@@ -115,37 +237,65 @@ int main(int argc, char** argv) {
   }
 
   const std::string command = at < argc ? argv[at] : "";
-  // A script plays on the virtual clock of a headless run, never unseen elsewhere.
-  if (!config.script.empty() && (command.empty() || command == "board" || command == "list" ||
-                                 (config.display != DisplayKind::headless && config.display != DisplayKind::automatic)))
-    fail("--script plays only in headless runs of one program (--display headless PROGRAM)");
-  if (command == "list") {
-    if (at + 1 < argc) fail("kit list takes no arguments, not " + printable(argv[at + 1]));
-    return list_programs(bin_dir);
-  }
+  const std::vector<std::string> args(argv + std::min(at + 1, argc), argv + argc);
+  const bool help_asked = std::find(args.begin(), args.end(), "--help") != args.end();
   if (command == "disk") {
     try {
-      return run_disk_command(std::vector<std::string>(argv + at + 1, argv + argc));
+      return run_disk_command(args);
     } catch (const std::exception& e) {
       fail(e.what());
     }
   }
+  const ProgramInfo* info = nullptr;
+  fs::path program;
+  if (command == "list" || command == "board") {
+    if (help_asked) {
+      std::fputs(command == "list" ? list_usage : board_usage, stdout);
+      return 0;
+    }
+    if (!args.empty()) fail("kit " + command + " takes no arguments, not " + joined(args));
+  } else if (!command.empty()) {
+    info = find_program(command);
+    program = programs_dir / command;
+    if (!info || !fs::exists(program)) {
+      std::vector<std::string_view> built;
+      for (const CatalogueLine& line : built_programs(programs_dir))
+        if (line.program) built.push_back(line.program->name);
+      fail("no program named " + printable(command) + did_you_mean(command, built) + " (kit list shows them)");
+    }
+    // -h is the program's own where it reads a command line; --help is always the kit's.
+    if (help_asked || (!info->takes_arguments && args.size() == 1 && args[0] == "-h")) {
+      print_program_help(*info);
+      return 0;
+    }
+    if (info->demo_options && std::find(args.begin(), args.end(), "--reset-demo") != args.end()) {
+      bool yes = false;
+      for (const std::string& a : args)
+        if (a == "--yes" || a == "-y")
+          yes = true;
+        else if (a != "--reset-demo")
+          fail("--reset-demo takes only --yes, not " + printable(a));
+      try {
+        return reset_demo(*info, yes);
+      } catch (const std::exception& e) {
+        fail(e.what());
+      }
+    }
+    if (!info->takes_arguments && !args.empty()) refuse_arguments(info->name, args);
+  }
+  // A script plays on the virtual clock of a headless run, never unseen elsewhere.
+  if (!config.script.empty() && (command.empty() || command == "board" || command == "list" ||
+                                 (config.display != DisplayKind::headless && config.display != DisplayKind::automatic)))
+    fail("--script plays only in headless runs of one program (--display headless PROGRAM)");
+  if (command == "list") return list_programs(programs_dir);
+  if (config.display == DisplayKind::headless && (command.empty() || command == "board"))
+    fail(std::string(command.empty() ? "the chooser" : "the board view") +
+         " needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)");
   if (command == "board") {
-    if (config.display == DisplayKind::headless) fail("the board view needs the window or a terminal, not headless");
     try {
       return run_board_view(config);
     } catch (const std::exception& e) {
       fail(e.what());  // a window that cannot open, a board it cannot show
-    }
-  }
-  fs::path program;
-  if (!command.empty()) {
-    const ProgramInfo* info = find_program(command);
-    program = bin_dir / command;
-    if (!info || !fs::exists(program)) fail("no program named " + printable(command) + " (kit list shows them)");
-    if (at + 1 < argc && is_help(argv[at + 1])) {
-      print_program_help(*info);
-      return 0;
     }
   }
   // Every output is checked before the run opens, truncates or changes anything.
@@ -157,10 +307,10 @@ int main(int argc, char** argv) {
   }
   if (command.empty()) {
     try {
-      return run_chooser(bin_dir, config);
+      return run_chooser(programs_dir, config);
     } catch (const std::exception& e) {
       fail(e.what());  // a window that cannot open
     }
   }
-  return run_program(program, config, std::vector<std::string>(argv + at + 1, argv + argc), /*replace=*/true);
+  return run_program(program, config, args, /*replace=*/true);
 }

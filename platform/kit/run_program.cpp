@@ -15,6 +15,7 @@
 #include "kit/kit_commands.h"
 #include "ports/board_choice.h"
 #include "ports/board_store.h"
+#include "trace/signal_trace.h"
 
 namespace kitpc {
 
@@ -79,9 +80,11 @@ void check_run_files(const Config& config, const std::filesystem::path& program,
   if (!config.script.empty()) inputs.push_back({"the script", config.script});
   if (!program.empty()) inputs.push_back({"the program", program.string()});
   const std::pair<const char*, const std::string*> options[] = {
-      {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs}};
+      {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs},
+      {"--record", &config.record}, {"--movie", &config.movie}};
   for (const auto& [option, path] : options)
     if (!path->empty()) outputs.push_back({option, *path});
+  if (!config.trace.empty()) outputs.push_back({"the trace's save file", save_file_path(config.trace)});
   for (const std::string& snap : snap_files) outputs.push_back({"the script's snap", snap});
   if (outputs.empty()) return;
 

@@ -24,10 +24,12 @@ int run_terminal_chooser(const std::filesystem::path& bin_dir, const Config& con
     Chooser chooser(built_programs(bin_dir));
     TerminalSession session(TerminalSession::Screen::alternate);
     leave_on_signals();
-    TextScreen screen;
     while (!leave_requested()) {
-      chooser.draw(screen);
-      session.show(screen);
+      // The whole terminal, as large as it is now.
+      const auto [columns, rows] = session.size();
+      TextPage page(std::max(columns, TerminalSession::min_columns), std::max(rows, TerminalSession::min_rows));
+      chooser.draw(page);
+      session.show_cells(page.columns, page.rows, page.cells);
       const std::int64_t now = now_us();
       session.wait_for_input(std::min<std::int64_t>(1000000, session.key_deadline_us() - now));
       for (const Key& key : session.read_keys(now_us())) {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "display/window/board_panel.h"
+#include "display/pixels/board_panel.h"
 #include "display/window/sdl_window.h"
 #include "kit/kit_commands.h"
 #include "ports/board_choice.h"

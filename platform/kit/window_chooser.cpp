@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdio>
 
-#include "display/window/picture.h"
+#include "display/pixels/picture.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "kit/chooser.h"

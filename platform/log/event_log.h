@@ -15,6 +15,9 @@ class EventLog {
 
   bool enabled() const { return file_.is_open(); }
   void write(std::int64_t time_us, const char* format, ...) __attribute__((format(__printf__, 3, 4)));
+  // From a fatal signal's handler: the line `text` at `time_us`, with
+  // async-signal-safe work only.
+  void write_on_signal(std::int64_t time_us, const char* text) noexcept;
   // Writes out what is buffered once the last write out is 100 ms old.
   void flush_if_due() { file_.flush_if_due(); }
   void flush() { file_.flush(); }

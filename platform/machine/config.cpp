@@ -7,18 +7,21 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
+#include "display/pixels/gif_movie.h"
 #include "dos/dos_names.h"
+#include "dos/fat_image.h"
 #include "dos/host_command.h"
 #include "ports/board_choice.h"
 
 namespace kitpc {
 
 namespace {
-constexpr std::array<std::string_view, 21> option_names = {
+constexpr std::array<std::string_view, 23> option_names = {
     "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
     "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec",
-    "capacity", "machine", "bad"};
+    "capacity", "machine", "bad", "record", "movie"};
 // The largest disk --capacity takes: 2 GB.
 constexpr std::int64_t max_capacity_kb = 2LL * 1024 * 1024;
 
@@ -54,11 +57,30 @@ void require_directory(std::string_view option, const std::string& dir) {
 void require_disk(const std::string& disk) {
   struct stat st{};
   if (stat(disk.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (access(disk.c_str(), R_OK) != 0) throw UsageError("--drive: cannot read " + printable(disk));
+    std::string error;
+    if (!FatImageDisk::open_file(disk, error)) throw UsageError("--drive: " + printable(disk) + ": " + error);
     return;
   }
   if (stat(disk.c_str(), &st) != 0) throw UsageError("--drive: no directory or disk image " + printable(disk));
   require_directory("--drive", disk);
+}
+
+void check_movie_name(const std::string& v) {
+  if (!GifMovie::supported()) throw UsageError("--movie: this kit was built without giflib, so it makes no movies");
+  std::string extension = v.size() >= 4 ? v.substr(v.size() - 4) : "";
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (extension != ".gif") throw UsageError("--movie: expected a file ending in .gif, not " + printable(v));
+}
+
+// The options that name one file each, with where the setting is kept.
+std::string* file_option(Config& c, std::string_view name) {
+  const std::pair<std::string_view, std::string Config::*> files[] = {
+      {"script", &Config::script}, {"log", &Config::log},     {"screen", &Config::screen},
+      {"attrs", &Config::attrs},   {"trace", &Config::trace}, {"record", &Config::record},
+      {"movie", &Config::movie}};
+  for (const auto& [option, member] : files)
+    if (option == name) return &(c.*member);
+  return nullptr;
 }
 
 void apply(Config& c, std::string_view name, std::string_view value, bool from_kit) {
@@ -70,7 +92,7 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     else throw UsageError("--display: expected window, terminal or headless, not " + printable(v));
   } else if (name == "board") {
     if (!parse_board_choice(v))
-      throw UsageError("--board: expected sim[:FILE], ppdev[:DEVICE] or ioport[:BASE], not " + printable(v));
+      throw UsageError("--board: expected " + board_forms() + ", not " + printable(v));
     c.board = v;
   } else if (name == "module") {
     c.module = module_from_name(v);
@@ -78,9 +100,10 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
       throw UsageError("--module: expected leds, stepper, dc, clock, gate or lift, not " + printable(v));
   } else if (name == "idle") {
     c.idle_low = parse_idle("--idle", v);
-  } else if (name == "script" || name == "log" || name == "screen" || name == "attrs" || name == "trace") {
+  } else if (std::string* file = file_option(c, name)) {
     if (v.empty()) throw UsageError("--" + std::string(name) + ": expected a file name");
-    (name == "script" ? c.script : name == "log" ? c.log : name == "screen" ? c.screen : name == "attrs" ? c.attrs : c.trace) = v;
+    if (name == "movie") check_movie_name(v);
+    *file = v;
   } else if (name == "until") {
     try {
       c.until_us = parse_time(v);
@@ -146,7 +169,20 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
   } else if (name == "bad") {
     const bool rooted = v.size() > 3 && is_letter(v[0]) && v[1] == ':' && (v[2] == '\\' || v[2] == '/');
     if (!rooted) throw UsageError("--bad: expected L:\\PATH, not " + printable(v));
-    c.bad.push_back(v);
+    // Each part a DOS name, as DOS's own paths are: a path it could never
+    // open would never fail.
+    std::string path = std::string(1, upper(v[0])) + ":";
+    std::string_view rest = std::string_view(v).substr(3);
+    for (;;) {
+      const std::size_t cut = rest.find_first_of("\\/");
+      const std::optional<std::string> part = dos_name(rest.substr(0, cut));
+      if (!part)
+        throw UsageError("--bad: not a DOS path: " + printable(v) + " (each part an 8.3 name, one backslash between)");
+      path += "\\" + *part;
+      if (cut == std::string_view::npos) break;
+      rest.remove_prefix(cut + 1);
+    }
+    c.bad.push_back(path);
   } else if (name == "capacity") {
     const int kb = v.size() > 2 ? parse_integer(std::string_view(v).substr(2)).value_or(0) : 0;
     if (v.size() < 3 || v[1] != '=' || !is_letter(v[0]) || kb <= 0 || kb > max_capacity_kb)
@@ -181,6 +217,8 @@ bool is_pc_option(std::string_view name) {
   return false;
 }
 
+std::span<const std::string_view> pc_option_names() { return option_names; }
+
 void apply_option(Config& config, std::string_view name, std::string_view value) {
   apply(config, name, value, /*from_kit=*/false);
 }
@@ -197,7 +235,8 @@ std::string encode_options(const Config& c) {
   if (c.module) put(out, "module", module_name(*c.module));
   if (c.idle_low) put(out, "idle", idle_name(*c.idle_low));
   const std::pair<std::string_view, const std::string*> files[] = {
-      {"script", &c.script}, {"log", &c.log}, {"screen", &c.screen}, {"attrs", &c.attrs}, {"trace", &c.trace}};
+      {"script", &c.script}, {"log", &c.log},     {"screen", &c.screen},
+      {"attrs", &c.attrs},   {"trace", &c.trace}, {"record", &c.record}, {"movie", &c.movie}};
   for (const auto& [name, file] : files)
     if (!file->empty()) put(out, name, *file);
   if (c.until_us) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,7 @@ struct Config {
   std::string board = "sim";
   std::optional<Module> module;
   std::optional<std::uint8_t> idle_low;
-  std::string script, log, screen, attrs, trace;
+  std::string script, log, screen, attrs, trace, record, movie;
   std::optional<std::int64_t> until_us;
   std::vector<DriveOption> drives;
   std::optional<char> cd_drive;   // --cd L:[\DIR]
@@ -66,6 +67,8 @@ struct Config {
 
 // Whether `name` (without the leading dashes) is an option of the virtual PC.
 bool is_pc_option(std::string_view name);
+// Every option of the virtual PC, without the leading dashes.
+std::span<const std::string_view> pc_option_names();
 // Takes one option and its value into `config`; throws UsageError. The
 // launcher and both choosers change a run's settings through this alone.
 void apply_option(Config& config, std::string_view name, std::string_view value);

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <unistd.h>
 
+#include "base/output_file.h"
 #include "bios/bios.h"
 #include "display/console_window.h"
 #include "dos/host_command.h"
@@ -28,11 +29,17 @@ constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
 constexpr std::int64_t activity_light_us = 300000;
 
 bool write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (out) return true;
-  std::fprintf(stderr, "kit: cannot write %s\n", printable(path).c_str());
+  const int fd = open_output(path);
+  int error = fd < 0 ? errno : 0;
+  for (std::size_t done = 0; fd >= 0 && error == 0 && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) return true;
+  std::fprintf(stderr, "kit: cannot write %s: %s\n", printable(path).c_str(), output_error(error).c_str());
   return false;
 }
 
@@ -52,8 +59,24 @@ bool write_text_png(const std::string& path, const TextScreen& screen) {
   return write_png(path, *picture);
 }
 
+// A drive option names a drive that is there: a mistyped letter would
+// leave the drive meant without what it asked for.
+void check_drive_letter(std::string_view option, char letter, const Config& config) {
+  std::string mapped;
+  for (const DriveOption& d : config.drives) mapped += d.letter;
+  if (mapped.empty()) mapped = "C";  // the current directory
+  if (mapped.find(letter) != std::string::npos) return;
+  std::string list;
+  for (const char l : mapped) list += (list.empty() ? "" : ", ") + std::string(1, l) + ":";
+  throw UsageError(std::string(option) + ": no drive " + letter + ": (the drives are " + list + "; --drive " + letter +
+                   "=DIR maps one)");
+}
+
 // The drives as the options give them.
 DosSetup dos_setup(const Config& config) {
+  for (const char letter : config.readonly) check_drive_letter("--readonly", letter, config);
+  for (const CapacityOption& capacity : config.capacity) check_drive_letter("--capacity", capacity.letter, config);
+  for (const std::string& bad : config.bad) check_drive_letter("--bad", bad[0], config);
   DosSetup setup;
   for (const DriveOption& option : config.drives) {
     DosDriveSetup drive{option.letter, option.disks, config.readonly.find(option.letter) != std::string::npos, std::nullopt};
@@ -81,6 +104,7 @@ Machine::Machine(Config config, MachineParts parts)
     : config_(std::move(config)),
       clock_(std::move(parts.clock)),
       board_store_(std::move(parts.board_store)),
+      dos_memory_(config_.memory_kb.value_or(512)),
       module_(parts.module) {
   if (config_.until_us)
     until_us_ = *config_.until_us;
@@ -93,6 +117,10 @@ Machine::Machine(Config config, MachineParts parts)
     throw UsageError("--mode: the " + (config_.video.empty() ? std::string("vga") : config_.video) +
                      " adapter has no mode " + std::to_string(start_mode));
   screen_.set_mode(start_mode);
+  bios_.adapter = adapter;
+  bios_.maker = machine_maker_from_name(config_.machine).value_or(MachineMaker::pc);
+  bios_.start_mode = start_mode;
+  bios_.floppies = config_.floppies.value_or(0);
   // The drives are checked before any output is opened or the board touched.
   dos_ = std::make_unique<DosFiles>(dos_setup(config_));
   dos_->note = [this](const std::string& line) { log_.write(now_us(), "%s", line.c_str()); };
@@ -103,6 +131,12 @@ Machine::Machine(Config config, MachineParts parts)
   // The outputs are opened before the board changes, so that a refused one leaves it as it was.
   if (!config_.log.empty()) log_.open(config_.log);
   if (!config_.trace.empty()) trace_ = std::make_unique<SignalTrace>(config_.trace, ports_->board().read_data());
+  if (!config_.record.empty()) record_ = std::make_unique<SessionRecord>(config_.record, program_name());
+  if (!config_.movie.empty()) {
+    movie_ = std::make_unique<GifMovie>(config_.movie, RunPicture::width, RunPicture::height);
+    movie_picture_ = std::make_unique<RunPicture>(static_cast<const FrameView&>(*this), board_store_.get(),
+                                                  board_store_ ? nullptr : &ports_->board());
+  }
   if (board_store_) {
     board_store_->update([&](BoardState& s) {
       select_module(s, module_);  // a module newly plugged on starts at rest
@@ -115,6 +149,7 @@ Machine::Machine(Config config, MachineParts parts)
       s.status_override = -1;  // a fixed status byte belongs to the run that set it
     });
   }
+  record_switches();  // those held from before the run
 }
 
 Machine::~Machine() = default;
@@ -129,9 +164,29 @@ void Machine::open_console_window(const std::string& title) {
   if (ConsoleWindowHost* host = display_->console_window_host()) host->open_console_window(title);
 }
 
-void Machine::key(Key key) { keyboard_.press(key); }
-void Machine::mouse_move(int x, int y) { mouse_.host_move(x, y); }
-void Machine::mouse_button(bool down) { mouse_.host_button(down); }
+void Machine::key(Key key) {
+  if (record_) record_->key(now_us(), key);
+  keyboard_.press(key);
+}
+
+void Machine::mouse_move(int x, int y) {
+  if (record_) record_->mouse_move(now_us(), x, y);
+  mouse_.host_move(x, y);
+}
+
+void Machine::mouse_button(bool down) {
+  if (record_) record_->mouse_button(now_us(), down);
+  mouse_.host_button(down);
+}
+
+// A switch pressed or latched on the panel, in the terminal's board view or
+// in `kit board` changes the board file, not through the machine: the
+// record takes the switches as the program sees them, at its reads.
+void Machine::record_switches() {
+  if (!record_ || !board_store_) return;
+  const BoardState s = board_store_->snapshot();
+  record_->switches(now_us(), static_cast<std::uint8_t>(s.held | s.toggled));
+}
 
 void Machine::board_switch(int number, bool down) {
   if (!board_store_) return;
@@ -142,6 +197,7 @@ void Machine::board_switch(int number, bool down) {
 }
 
 void Machine::board_status(int byte) {
+  if (record_) record_->status(now_us(), byte);
   if (board_store_) board_store_->update([&](BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
 }
 
@@ -150,6 +206,7 @@ void Machine::disk_swap(std::string_view drive_and_disk) {
   const std::string_view which = drive_and_disk.size() > 2 ? drive_and_disk.substr(2) : std::string_view();
   const std::optional<int> disk = dos_->change_disk(drive_and_disk[0], which);
   if (!disk) return;  // no such drive or disk: nothing changes
+  if (record_) record_->disk(now_us(), drive_and_disk[0], *disk);
   if (*disk > 0)
     log_.write(now_us(), "disk %c %d", drive_and_disk[0], *disk);
   else
@@ -171,7 +228,15 @@ std::vector<DriveView> Machine::floppy_drives() const {
 
 void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }
 
+void Machine::film() {
+  constexpr std::int64_t film_interval_us = 10000;  // GIF's unit of time
+  next_film_us_ = now_us() + film_interval_us;
+  const auto now_ms = static_cast<std::uint32_t>(now_us() / 1000);
+  if (movie_picture_->changed(now_ms)) movie_->frame(movie_picture_->draw(now_ms), now_us());
+}
+
 void Machine::wait_display(std::int64_t deadline_us, bool wake_on_input) {
+  if (movie_) film();  // what the program leaves on the screen is in the movie from now, not from after the wait
   display_->wait(std::min(deadline_us, until_us_), wake_on_input);
 }
 
@@ -179,6 +244,7 @@ void Machine::tick() {
   if (virtual_time()) static_cast<VirtualClock&>(*clock_).advance(1);
   if ((++ticks_ & 0xFFF) == 0) flush_outputs_if_due();
   display_->pump();
+  if (movie_ && clock_->now_us() >= next_film_us_) film();
   if (clock_->now_us() >= until_us_) stop();
 }
 
@@ -231,6 +297,7 @@ void Machine::port_written(int port, std::uint16_t value) {
 }
 
 void Machine::port_read(int port, std::uint16_t value) {
+  if (record_ && ((port & 0xFFFF) == parallel_base + 1 || (port & 0xFFFF) == parallel_base)) record_switches();
   if (!trace_) return;
   if ((port & 0xFFFF) == parallel_base + 1) trace_->status(now_us(), static_cast<std::uint8_t>(value));
   if ((port & 0xFFFF) == parallel_base) trace_->status(now_us(), static_cast<std::uint8_t>(value >> 8));
@@ -254,11 +321,13 @@ void Machine::wait_ms(unsigned ms) {
 
 void Machine::flush_outputs_if_due() {
   log_.flush_if_due();
+  if (record_) record_->flush_if_due();
   if (trace_) trace_->flush_if_due();
 }
 
 void Machine::flush_outputs() {
   log_.flush();
+  if (record_) record_->flush();
   if (trace_) trace_->flush();
 }
 
@@ -293,6 +362,8 @@ Key Machine::read_key() {
   return *keyboard_.next_key();
 }
 
+void Machine::text_mode_set(int mode) { log_.write(now_us(), "text %d", mode); }
+
 void Machine::bell() {
   // The BIOS beep is heard, not logged: the program did not call the speaker.
   speaker_.bell();
@@ -303,7 +374,8 @@ void Machine::enter_graphics() {
   if (!display_->shows_graphics()) {
     display_->close();
     display_closed_ = true;
-    std::fprintf(stderr, "%s needs the window display\n", program_name().c_str());
+    std::fprintf(stderr, "kit: %s draws graphics and needs the window display: run it on a graphical desktop\n",
+                 program_name().c_str());
     std::fflush(stderr);
     std::exit(2);
   }
@@ -381,6 +453,17 @@ void Machine::linger_in_console_window() {
   }
 }
 
+void Machine::log_end_by_signal(int signal_number) noexcept {
+  if (finished_ || exit_logged_) return;
+  exit_logged_ = true;
+  char text[] = "exit signal NN";
+  std::size_t at = sizeof "exit signal " - 1;
+  if (signal_number >= 10) text[at++] = static_cast<char>('0' + signal_number / 10 % 10);
+  text[at++] = static_cast<char>('0' + signal_number % 10);
+  text[at] = '\0';
+  log_.write_on_signal(now_us(), text);
+}
+
 void Machine::finish(int exit_code) {
   if (finished_) return;
   // The program's end is logged when main returns, before a console window
@@ -397,6 +480,11 @@ void Machine::finish(int exit_code) {
   if (!config_.attrs.empty()) write_attrs_file(config_.attrs);
   if (!log_.close()) output_failed_ = true;
   if (trace_ && !trace_->close(now_us())) output_failed_ = true;
+  if (record_ && !record_->stop(now_us(), !stopping_)) output_failed_ = true;
+  if (movie_) {
+    film();
+    if (!movie_->close(now_us())) output_failed_ = true;
+  }
   if (!display_closed_) display_->close();
   // A lost output is a failed run, whatever the program returned.
   if (output_failed_) {

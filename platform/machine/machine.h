@@ -8,13 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "bios/bios_machine.h"
+#include "bios/bios_state.h"
 #include "clock/clock.h"
 #include "display/display.h"
+#include "display/pixels/gif_movie.h"
+#include "display/pixels/run_picture.h"
 #include "dos/dos_files.h"
+#include "dos/dos_memory.h"
 #include "graphics/graphics_screen.h"
 #include "keyboard/keyboard.h"
 #include "log/event_log.h"
 #include "machine/config.h"
+#include "machine/session_record.h"
 #include "mouse/mouse.h"
 #include "ports/board_device.h"
 #include "ports/board_store.h"
@@ -33,8 +39,9 @@ struct MachineParts {
   Module module = Module::leds;             // the board module the program is written for
 };
 
-// The machine is the display's input sink and shows it the frame.
-class Machine final : private InputSink, private FrameView {
+// The machine is the display's input sink and shows it the frame, and the
+// BIOS's machine.
+class Machine final : private InputSink, private FrameView, public BiosMachine {
  public:
   // Opens the log and the trace the options ask for; throws EnvironmentError.
   Machine(Config config, MachineParts parts);
@@ -49,7 +56,7 @@ class Machine final : private InputSink, private FrameView {
   Ports& ports() { return *ports_; }
   // The simulated board's state, or null on a real board.
   BoardStore* board_store() { return board_store_.get(); }
-  TextScreen& screen() { return screen_; }
+  TextScreen& screen() override { return screen_; }
   GraphicsScreen& graphics() { return graphics_; }
   const GraphicsScreen& graphics() const override { return graphics_; }
   // The screen shows the graphics screen, not the text screen.
@@ -58,13 +65,20 @@ class Machine final : private InputSink, private FrameView {
   // the program with a one-line message and exit code 2.
   void enter_graphics();
   // Back to the text mode of the start, cleared as a mode change clears it.
-  void leave_graphics();
-  Mouse& mouse() { return mouse_; }
-  Keyboard& keyboard() { return keyboard_; }
+  void leave_graphics() override;
+  Mouse& mouse() override { return mouse_; }
+  Keyboard& keyboard() override { return keyboard_; }
   Speaker& speaker() { return speaker_; }
   EventLog& log() { return log_; }
   // DOS's drives and files.
   DosFiles& dos() { return *dos_; }
+  // The memory pool DOS allocates from, and DOS's BREAK (Ctrl-C looked for
+  // on every DOS call).
+  DosMemory& dos_memory() override { return dos_memory_; }
+  bool break_check() const { return break_check_; }
+  void set_break_check(bool on) { break_check_ = on; }
+  // The BIOS of the machine profile, with its low memory.
+  BiosState& bios() override { return bios_; }
   Display& display() { return *display_; }
   // The display the run is shown on; the machine runs nothing before it has one.
   void attach_display(std::unique_ptr<Display> display);
@@ -90,8 +104,8 @@ class Machine final : private InputSink, private FrameView {
   void port_read(int port, std::uint16_t value);
   void wait_ms(unsigned ms);
   int read_key_code();  // getch
-  Key read_key();       // BIOS keyboard read
-  bool key_waiting();
+  Key read_key() override;  // BIOS keyboard read
+  bool key_waiting() override;
   void bell();
 
   // Writes the screen as --screen and --attrs do: a PNG in graphics mode or
@@ -106,8 +120,14 @@ class Machine final : private InputSink, private FrameView {
   [[noreturn]] void interrupt() override;
   // The program ended; writes the end-of-run files and restores the display.
   void finish(int exit_code);
+  // From a fatal signal's handler: the log's `exit` line for the signal
+  // that ended the program, async-signal-safe.
+  void log_end_by_signal(int signal_number) noexcept;
 
  private:
+  // What the BIOS notes.
+  void text_mode_set(int mode) override;
+  void mouse_looked_at(int signature) override { observed(Probe::mouse, signature); }
   // What the display hands in.
   void key(Key key) override;
   void mouse_move(int x, int y) override;
@@ -139,10 +159,22 @@ class Machine final : private InputSink, private FrameView {
   bool graphics_mode_ = false;
   Mouse mouse_{graphics_};
   std::unique_ptr<SignalTrace> trace_;
+  std::unique_ptr<SessionRecord> record_;
+  // The screen and the panel, for --movie: looked at every hundredth of a
+  // second of the run and before every wait, a frame where they changed.
+  std::unique_ptr<RunPicture> movie_picture_;
+  std::unique_ptr<GifMovie> movie_;
+  std::int64_t next_film_us_ = 0;
+  void film();
+  // The board's switches as the user last left them (pressed or latched), for the record.
+  void record_switches();
   Keyboard keyboard_;
   Speaker speaker_;
   EventLog log_;
   std::unique_ptr<DosFiles> dos_;
+  DosMemory dos_memory_;
+  bool break_check_ = false;
+  BiosState bios_;
   // When DOS last worked on the disks of A: and B:, for their activity lights.
   std::array<std::int64_t, 2> floppy_used_us_ = {-1, -1};
   std::unique_ptr<Display> display_;

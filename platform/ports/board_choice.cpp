@@ -1,21 +1,74 @@
 #include "ports/board_choice.h"
 
+#include <array>
+
+#include "ports/ports.h"
+#include "ports/real_board.h"
+#include "ports/sim_board.h"
+
 namespace kitpc {
+
+namespace {
+
+// A headless run without a board file has a board of its own; a run that is
+// seen shares the board file with `kit board`.
+OpenedBoard open_sim(const std::string& where, bool unseen) {
+  OpenedBoard opened;
+  if (!where.empty())
+    opened.store = std::make_shared<BoardStore>(where);
+  else if (unseen)
+    opened.store = std::make_shared<BoardStore>();
+  else
+    opened.store = std::make_shared<BoardStore>(BoardStore::default_path());
+  opened.store->claim_for_program();  // one program per board file; views alongside
+  opened.board = std::make_unique<SimBoard>(opened.store);
+  return opened;
+}
+
+OpenedBoard open_ppdev(const std::string& where, bool) {
+  return {open_ppdev_board(where.empty() ? "/dev/parport0" : where), nullptr};
+}
+
+OpenedBoard open_ioport(const std::string& where, bool) {
+  return {open_ioport_board(where.empty() ? parallel_base : parse_port_base(where)), nullptr};
+}
+
+constexpr std::array<BoardBackend, 3> backends = {{
+    {BoardChoice::Kind::sim, "sim", "FILE", open_sim},
+    {BoardChoice::Kind::ppdev, "ppdev", "DEVICE", open_ppdev},
+    {BoardChoice::Kind::ioport, "ioport", "BASE", open_ioport},
+}};
+
+}  // namespace
+
+std::span<const BoardBackend> board_backends() { return backends; }
+
+std::string board_forms() {
+  std::string forms;
+  for (std::size_t i = 0; i < backends.size(); ++i) {
+    if (i) forms += i + 1 == backends.size() ? " or " : ", ";
+    forms += std::string(backends[i].name) + "[:" + std::string(backends[i].place) + "]";
+  }
+  return forms;
+}
 
 std::optional<BoardChoice> parse_board_choice(std::string_view text) {
   const std::size_t colon = text.find(':');
-  const std::string_view kind = text.substr(0, colon);
-  BoardChoice choice;
-  if (colon != std::string_view::npos) choice.where = std::string(text.substr(colon + 1));
-  if (kind == "sim")
-    choice.kind = BoardChoice::Kind::sim;
-  else if (kind == "ppdev")
-    choice.kind = BoardChoice::Kind::ppdev;
-  else if (kind == "ioport")
-    choice.kind = BoardChoice::Kind::ioport;
-  else
-    return std::nullopt;
-  return choice;
+  const std::string_view name = text.substr(0, colon);
+  for (const BoardBackend& backend : backends) {
+    if (backend.name != name) continue;
+    BoardChoice choice;
+    choice.kind = backend.kind;
+    if (colon != std::string_view::npos) choice.where = std::string(text.substr(colon + 1));
+    return choice;
+  }
+  return std::nullopt;
+}
+
+OpenedBoard open_board(const BoardChoice& choice, bool unseen) {
+  for (const BoardBackend& backend : backends)
+    if (backend.kind == choice.kind) return backend.open(choice.where, unseen);
+  return {};
 }
 
 }  // namespace kitpc

@@ -1,26 +1,20 @@
 #include "ports/board_state.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 
+#include "ports/board_module.h"
 #include "ports/lift_model.h"
 #include "ports/motor_coils.h"
 
 namespace kitpc {
 
-namespace {
-constexpr std::array<std::string_view, module_count> module_names = {"leds", "stepper", "dc", "clock", "gate", "lift"};
-}  // namespace
-
 std::string_view module_name(Module module) {
-  const auto index = static_cast<std::size_t>(module);
-  return index < module_names.size() ? module_names[index] : "unknown";
+  return static_cast<int>(module) < module_count ? board_module(module).name : "unknown";
 }
 
 std::optional<Module> module_from_name(std::string_view name) {
   for (int i = 0; i < module_count; ++i)
-    if (module_names[i] == name) return static_cast<Module>(i);
+    if (board_module(static_cast<Module>(i)).name == name) return static_cast<Module>(i);
   return std::nullopt;
 }
 
@@ -33,8 +27,8 @@ const char* out_of_range(const BoardState& s) {
   if (s.toggled > 0x1F) return "latched switches";
   if (s.status_override < -1 || s.status_override > 0xFF) return "status byte";
   if (m.rotor_half_steps < -rotor_bound || m.rotor_half_steps > rotor_bound) return "rotor position";
-  if (s.module == Module::lift && (m.rotor_half_steps < 0 || m.rotor_half_steps > lift_car_travel))
-    return "car position";
+  if (const auto module_check = board_module(s.module).out_of_range)
+    if (const char* field = module_check(m)) return field;
   if (m.steps < 0) return "step count";
   if (m.direction < -1 || m.direction > 1) return "direction";
   if (!phase_ok(m.last_phase)) return "coil phase";
@@ -48,7 +42,7 @@ const char* out_of_range(const BoardState& s) {
 
 std::uint8_t pressed_switches(const BoardState& state) {
   std::uint8_t pressed = (state.held | state.toggled) & 0x1F;
-  if (state.module == Module::lift) pressed |= lift_limit_switches(state.model);
+  pressed |= board_module(state.module).own_switches(state.model);
   return pressed;
 }
 
@@ -67,23 +61,7 @@ std::uint8_t status_byte(const BoardState& state) {
 void latch_data(BoardState& state, std::uint8_t value) {
   state.data = value;
   ++state.data_writes;
-  ModelState& m = state.model;
-  switch (state.module) {
-    case Module::stepper:
-      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
-      break;
-    case Module::gate: {
-      const std::int32_t before = m.rotor_half_steps;
-      follow_coils(value & 0x0F, m.rotor_half_steps, m.last_phase, m.stalls, &m.steps, &m.direction);
-      m.gate_lowered = std::clamp(m.gate_lowered - (m.rotor_half_steps - before), 0, gate_travel);
-      break;
-    }
-    case Module::lift: lift_follow(m, value); break;
-    case Module::leds:
-    case Module::dc:
-    case Module::clock:
-      break;
-  }
+  board_module(state.module).follow(state.model, value);
 }
 
 void select_module(BoardState& state, Module module) {

@@ -1,7 +1,7 @@
 // The lift model on the trainer board: a car between two floors moved by
 // the motor on D0..D3, a door moved by the motor on D4..D7, and the limit
-// switches the car closes at the ends of its travel. The lift's pictures are
-// display/window/lift_picture.* and the terminal board view's draw_lift; its
+// switches the car closes at the ends of its travel. The lift's row among the
+// board's modules, with its pictures, is ports/modules/lift.cpp; its
 // controller is lift/liftctl.cpp.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "base/data_directory.h"
 #include "base/errors.h"
 
 namespace kitpc {
@@ -11,12 +12,14 @@ namespace kitpc {
 namespace {
 
 #ifdef KIT_WINDOW_MODULE
-// The module from lib/ beside the bin/ of this process's executable, or why not.
+// The module beside the kit's programs, or why not.
 std::variant<const WindowModule*, std::string> open_module() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "cannot find this program's own folder: " + error.message();
-  const std::filesystem::path path = exe.parent_path().parent_path() / "lib" / KIT_WINDOW_MODULE;
+  std::filesystem::path path;
+  try {
+    path = kit_programs_directory() / KIT_WINDOW_MODULE;
+  } catch (const EnvironmentError& e) {
+    return std::string(e.what());
+  }
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return std::string(dlerror());
   using Entry = const WindowModule* (*)();

@@ -1,5 +1,5 @@
 // The window display, with the window chooser and board view of `kit`, is a
-// module of its own (lib/kit_window.so beside bin/), opened only when a run
+// module of its own (kit_window.so beside the programs in lib/kit/), opened only when a run
 // is to be in a window: a run in the terminal or headless starts without
 // SDL2 and the libraries it brings.
 #pragma once

@@ -11,25 +11,17 @@
 #include "io.h"
 
 namespace {
-REGS video(std::uint16_t ax, std::uint8_t bl = 0) {
-  REGS r{};
-  r.x.ax = ax;
-  r.h.bl = bl;
-  int86(0x10, &r, &r);
-  return r;
-}
-
 void print_mode(const char* name) {
-  const REGS r = video(0x0F00);
+  const REGS r = bios_video(0x0F00);
   std::printf("%s %02x %d\n", name, r.h.al, r.h.ah);
 }
 
 // The answers that follow --video, --machine and --floppies.
 void bios() {
   print_mode("mode");
-  REGS r = video(0x1A00);
+  REGS r = bios_video(0x1A00);
   std::printf("display-combination %02x %02x\n", r.h.al, r.h.bl);
-  r = video(0x1200, 0x10);
+  r = bios_video(0x1200, 0x10);
   std::printf("ega-information %02x %02x\n", r.h.bl, r.h.bh);
   r = {};
   int86(0x11, &r, &r);

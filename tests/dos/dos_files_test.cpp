@@ -306,7 +306,7 @@ TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
 }
 
 // The replacing rename puts a new file over an old one in one step, keeping
-// the old one's host name, and refuses to replace what is not a plain file.
+// the old one's host name and permissions, and refuses to replace what is not a plain file.
 TEST_F(DosTree, ReplacingRenameSwapsAFileWholeAndRefusesDirectoriesAndReadOnlyFiles) {
   auto files = make();
   Dos dos(*files);
@@ -314,11 +314,15 @@ TEST_F(DosTree, ReplacingRenameSwapsAFileWholeAndRefusesDirectoriesAndReadOnlyFi
     const int h = dos.create(name);
     ASSERT_GT(h, 0);
     dos.write(h, text);
+    EXPECT_EQ(Dos::error(dos.call(0x6800, nullptr, static_cast<std::uint16_t>(h))), 0);  // committed first
     dos.close(h);
+    EXPECT_EQ(Dos::error(dos.call(0x6800, nullptr, static_cast<std::uint16_t>(h))), 6);
   };
   make_file("NEW.$$$", "new");
+  fs::permissions(disk / "readme.txt", fs::perms(0750));
   EXPECT_EQ(dos.rename("NEW.$$$", "README.TXT", kitpc::rename_replacing), 0);
   EXPECT_EQ(read_host(disk / "readme.txt"), "new");
+  EXPECT_EQ(fs::status(disk / "readme.txt").permissions(), fs::perms(0750));  // the replaced file's
   EXPECT_FALSE(fs::exists(disk / "README.TXT"));
   EXPECT_EQ(dos.find("*.*", 0), (std::vector<std::string>{"FOO.TXT:20", "NOEXT:20", "README.TXT:20", "SETUP.EXE:20"}));
   make_file("LONE.$$$", "lone");

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "bios/dos_memory.h"
+#include "dos/dos_memory.h"
 #include "dos/machine.h"
 
 using kitpc::DosMemory;

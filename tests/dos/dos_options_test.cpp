@@ -32,10 +32,19 @@ TEST(DosOptions, BadDrivesAndStartingDirectoriesStopTheRunWithOneLine) {
     const char* said;
   } cases[] = {
       {{"--drive", "C=" + (dir / "missing").string()}, "--drive: no directory or disk image"},
-      {{"--drive", "C=" + (dir / "file").string()}, ": not a FAT disk image: too small for a disk"},
+      {{"--drive", "C=" + (dir / "file").string()}, "file: not a FAT disk image: too small for a disk"},
       {{"--drive", "C=" + (dir / "disk").string(), "--cd", "C:\\NOPE"}, "--cd: no directory C:\\NOPE"},
       {{"--drive", "C=" + (dir / "disk").string(), "--cd", "D:\\"}, "--cd: no drive D:"},
       {{"--capacity", "A=0"}, "--capacity: expected L=KB"},
+      // A drive option for a drive that is not mapped, or a --bad path DOS could never name.
+      {{"--readonly", "D"}, "--readonly: no drive D: (the drives are C:; --drive D=DIR maps one)"},
+      {{"--drive", "A=" + (dir / "disk").string(), "--drive", "C=" + (dir / "disk").string(), "--capacity", "D=1"},
+       "--capacity: no drive D: (the drives are A:, C:;"},
+      {{"--bad", "Q:\\X"}, "--bad: no drive Q:"},
+      {{"--bad", "C:\\\\ZQ.EXE"}, "--bad: not a DOS path: C:\\\\ZQ.EXE"},
+      {{"--bad", "C:\\ZQ\\"}, "--bad: not a DOS path"},
+      {{"--bad", "C:\\LONGFILENAME.EXE"}, "--bad: not a DOS path"},
+      {{"--bad", "C:\\ZQ\\..\\X"}, "--bad: not a DOS path"},
   };
   // Without --cd the first drive is current when there is no C:.
   EXPECT_EQ(kittest::kit_command({"--display", "headless", "--until", "1s", "--drive", "A=" + (dir / "disk").string(),

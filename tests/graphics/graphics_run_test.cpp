@@ -66,5 +66,5 @@ TEST(GraphicsRun, ATerminalDisplayRefusesAGraphicsProgram) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_NE(output.find("mousepos needs the window display"), std::string::npos) << output;
+  EXPECT_NE(output.find("kit: mousepos draws graphics and needs the window display"), std::string::npos) << output;
 }

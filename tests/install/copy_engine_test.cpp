@@ -129,6 +129,44 @@ TEST(CopyEngine, BadSourceFileIsAskedAboutAndSkipped) {
   EXPECT_EQ(names(listing(dir / "d")), std::vector<std::string>{"GOOD.DAT"});
 }
 
+// Nothing the user had is moved, deleted or written over: a directory or a
+// read-only file of a destination's name is a write that failed (S skips
+// it), and files of the names the copy would use for a moment stay as they
+// were.
+TEST(CopyEngine, WhatTheUserHadIsNeverMovedDeletedOrWrittenOver) {
+  const fs::path dir = fresh_dir("copy-users-files");
+  for (const char* name : {"README", "LOCKED.TXT", "PLAIN.TXT"}) write_host(dir / "c" / name, std::string("new ") + name);
+  write_host(dir / "d" / "README" / "NOTES.TXT", "the user's notes");
+  write_host(dir / "d" / "LOCKED.TXT", "read-only");
+  fs::permissions(dir / "d" / "LOCKED.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::map<std::string, std::string> users = {
+      {"PLAIN.TXT", "old plain"}, {"PLAIN.$$$", "the user's own"}, {"PLAIN.$$O", "also the user's"},
+      {"README.$$O", "and this"}};
+  for (const auto& [name, bytes] : users) write_host(dir / "d" / name, bytes);
+  fs::create_directories(dir / "snaps");
+  start(dir, {{"drive", "C=" + (dir / "c").string()}, {"drive", "D=" + (dir / "d").string()}},
+        "5s snap " + (dir / "snaps" / "readme").string() + "\n6s key s\n10s snap " +
+            (dir / "snaps" / "locked").string() + "\n11s key s\n",
+        'C', 'D');
+  for (const char* name : {"README", "LOCKED.TXT", "PLAIN.TXT"})
+    copy_file(std::string("C:\\") + name, std::string("D:\\") + name);
+  flush_batch();
+
+  EXPECT_NE(read_host(dir / "snaps" / "readme").find("Could not write file README, , S)kip file, A)bort?"),
+            std::string::npos)
+      << read_host(dir / "snaps" / "readme");
+  EXPECT_NE(read_host(dir / "snaps" / "locked").find("Could not write file LOCKED.TXT, , S)kip file, A)bort?"),
+            std::string::npos)
+      << read_host(dir / "snaps" / "locked");
+  std::map<std::string, std::string> expected = users;
+  expected["PLAIN.TXT"] = "new PLAIN.TXT";
+  expected["README/NOTES.TXT"] = "the user's notes";
+  expected["LOCKED.TXT"] = "read-only";
+  std::map<std::string, std::string> got;
+  for (const auto& [name, file] : listing(dir / "d")) got[name] = file.bytes;
+  EXPECT_EQ(got, expected);
+}
+
 // A tree of `count` directories: the start and count - 1 below it, some
 // of them nested.
 void make_tree(const fs::path& root, int count) {

@@ -36,8 +36,10 @@ void describe(const Step* steps, std::vector<std::string>& out) {
         break;
       }
       case Opcode::call:
-        out.push_back((step->operand.routine == Routine::delete_file ? "delete " : "rename ") + expand(texts[0]) +
-                      (texts[1] ? " " + expand(texts[1]) : ""));
+        out.push_back(std::string(step->operand.routine == Routine::delete_file   ? "delete "
+                                  : step->operand.routine == Routine::rename_file ? "rename "
+                                                                                  : "replace ") +
+                      expand(texts[0]) + (texts[1] ? " " + expand(texts[1]) : ""));
         break;
       case Opcode::conditional:
         if (condition_holds(step->operand.condition)) describe(step->arguments.steps, out);
@@ -98,7 +100,7 @@ TEST_F(DescriptionPlans, TheHardDiskPlanSendsEachFileWhereItsFirstMatchingRuleSa
       {"NUMH    .LIB", {"copy A:\\NUMH.LIB C:\\ZQ\\LIB\\NUMH.LIB"}},
       {"GRAPHICS.LIB", {"copy A:\\GRAPHICS.LIB C:\\ZQ\\LIB\\GRAPHICS.LIB"}},
       {"PLX     .ARC", {"execute UNPACK.COM /r A:\\PLX.ARC C:\\ZQ"}},
-      {"EXAMPLES.ARC", {"execute UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ"}},
+      {"ZQSAMPLE.ARC", {"execute UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ"}},
       {"HELLO   .C  ", {"copy A:\\HELLO.C C:\\ZQ\\HELLO.C"}},
       {"README  .   ", {"copy A:\\README C:\\ZQ\\README"}},
   };
@@ -120,7 +122,7 @@ TEST_F(DescriptionPlans, MemoryModelsAndUnpackingChooseWhatTheRulesCopy) {
       {"Q0L     .OBJ", {}},
       {"Q0C     .OBJ", {"copy A:\\Q0C.OBJ C:\\ZQ\\LIB\\Q0C.OBJ"}},
       {"UNPACK  .COM", {"copy A:\\UNPACK.COM C:\\ZQ\\UNPACK.COM"}},
-      {"EXAMPLES.ARC", {"copy A:\\EXAMPLES.ARC C:\\ZQ\\EXAMPLES.ARC"}},
+      {"ZQSAMPLE.ARC", {"copy A:\\ZQSAMPLE.ARC C:\\ZQ\\ZQSAMPLE.ARC"}},
       {"PLX     .ARC", {"execute UNPACK.COM /r A:\\PLX.ARC C:\\ZQ"}},
       {"TIMEB   .H  ", {"copy A:\\TIMEB.H D:\\INC\\SYS\\TIMEB.H"}},
   };
@@ -153,12 +155,28 @@ TEST_F(DescriptionPlans, TheUpdatePlanWorksOnTheOldDirectoriesAndReplacesZqExeAt
   EXPECT_EQ(run_rules(update_plan, "STDIO   .H  "), Lines{"copy A:\\STDIO.H C:\\VC15\\INCLUDE\\STDIO.H"});
   EXPECT_EQ(run_rules(update_plan, "INSTALL .EXE"), Lines{});
   const Lines end = run_rules(update_plan, "AFTER");
-  ASSERT_EQ(end.size(), 5u);
+  ASSERT_EQ(end.size(), 4u);
   EXPECT_EQ(end[0], "execute C:\\VC15\\CFGMOVER.EXE C:\\VC15\\ZQ.EXE C:\\VC15\\ZQ.TMP");
-  EXPECT_EQ(end[1], "delete C:\\VC15\\ZQ.EXE");
-  EXPECT_EQ(end[2], "rename C:\\VC15\\ZQ.TMP C:\\VC15\\ZQ.EXE");
-  EXPECT_EQ(end[3], "execute C:\\VC15\\WHELP.COM /FC:\\VC15\\ZQHELP.ZQH /W");
-  EXPECT_EQ(end[4].rfind("message You have successfully updated your copy of Vexel C to 2.01.", 0), 0u);
+  EXPECT_EQ(end[1], "replace C:\\VC15\\ZQ.TMP C:\\VC15\\ZQ.EXE");
+  EXPECT_EQ(end[2], "execute C:\\VC15\\WHELP.COM /FC:\\VC15\\ZQHELP.ZQH /W");
+  EXPECT_EQ(end[3].rfind("message You have successfully updated your copy of Vexel C to 2.01.", 0), 0u);
+}
+
+// A program that failed, and was skipped, keeps the old ZQ.EXE in place and
+// the success messages unsaid, in every plan.
+TEST_F(DescriptionPlans, AfterAFailedProgramTheEndStepsThatNeedItAreLeftOut) {
+  OldProductDir.value = "C:\\VC15";
+  last_program_succeeded = run_complete = false;
+  const Lines update_end = run_rules(update_plan, "AFTER");
+  ASSERT_EQ(update_end.size(), 3u);
+  EXPECT_EQ(update_end[1], "execute C:\\VC15\\WHELP.COM /FC:\\VC15\\ZQHELP.ZQH /W") << "no replace";
+  for (const PlanEntry* plan : {hard_disk_plan, update_plan, floppy_plan}) {
+    const Lines end = run_rules(plan, "AFTER");
+    EXPECT_EQ(end.back().rfind("message The installation is not complete:", 0), 0u) << end.back();
+    for (const std::string& line : end) EXPECT_EQ(line.find("success"), std::string::npos) << line;
+    for (const std::string& line : end) EXPECT_EQ(line.find("now installed"), std::string::npos) << line;
+  }
+  last_program_succeeded = run_complete = true;
 }
 
 TEST_F(DescriptionPlans, TheFloppyPlanFillsThreeWorkDisksForTheChosenModelAndFloatingPoint) {

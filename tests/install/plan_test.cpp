@@ -49,25 +49,25 @@ std::vector<std::string> log_lines(const fs::path& log, const std::string& word)
 const std::vector<std::pair<std::string, std::string>> hard_disk_copies = {
     {"ZQ/CFGMOVER.EXE", "CFGMOVER.EXE"}, {"ZQ/WHELP.COM", "WHELP.COM"},   {"ZQ/ZQ.EXE", "ZQ.EXE"},
     {"ZQ/ZQC.EXE", "ZQC.EXE"},           {"ZQ/ZQLINK.EXE", "ZQLINK.EXE"}, {"ZQ/ZQINST.EXE", "ZQINST.EXE"},
-    {"ZQ/MAKE.EXE", "MAKE.EXE"},         {"ZQ/GREP.COM", "GREP.COM"},     {"ZQ/TOUCH.COM", "TOUCH.COM"},
-    {"ZQ/ZQHELP.ZQH", "ZQHELP.ZQH"},     {"ZQ/README", "README"},         {"ZQ/HELPME.DOC", "HELPME.DOC"},
-    {"ZQ/BUILTINS.MAK", "BUILTINS.MAK"}, {"ZQ/UTIL.DOC", "UTIL.DOC"},     {"ZQ/EGAVGA.BGI", "EGAVGA.BGI"},
-    {"ZQ/HELLO.C", "HELLO.C"},           {"ZQ/BAR.C", "BAR.C"},
+    {"ZQ/ZQMAKE.EXE", "ZQMAKE.EXE"},         {"ZQ/ZQSCAN.COM", "ZQSCAN.COM"},     {"ZQ/ZQSTAMP.COM", "ZQSTAMP.COM"},
+    {"ZQ/ZQHELP.ZQH", "ZQHELP.ZQH"},     {"ZQ/README", "README"},         {"ZQ/ZQFAQ.DOC", "ZQFAQ.DOC"},
+    {"ZQ/ZQMAKE.MAK", "ZQMAKE.MAK"}, {"ZQ/ZQTOOLS.DOC", "ZQTOOLS.DOC"},     {"ZQ/GFXVGA.DRV", "GFXVGA.DRV"},
+    {"ZQ/HELLO.C", "HELLO.C"},           {"ZQ/CHART.C", "CHART.C"},
     {"ZQ/INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"ZQ/INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"},
     {"ZQ/INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
 
 std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
   std::vector<std::pair<std::string, std::string>> all = hard_disk_copies;
-  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "DOS.H", "CONIO.H", "MATH.H", "GRAPHICS.H"})
+  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "ZQDOS.H", "ZQCON.H", "MATH.H", "ZQGFX.H"})
     all.push_back({std::string("ZQ/INCLUDE/") + h, h});
   for (const char* l : {"Q0T.OBJ", "Q0S.OBJ", "Q0C.OBJ", "Q0M.OBJ", "Q0L.OBJ", "Q0H.OBJ", "QS.LIB", "QC.LIB", "QM.LIB",
                         "QL.LIB", "QH.LIB", "NUMS.LIB", "NUMC.LIB", "NUMM.LIB", "NUML.LIB", "NUMH.LIB", "FPSOFT.LIB",
-                        "FPHARD.LIB", "GRAPHICS.LIB", "WILDARGS.OBJ"})
+                        "FPHARD.LIB", "GRAPHICS.LIB", "ZQARGS.OBJ"})
     all.push_back({std::string("ZQ/LIB/") + l, l});
   return all;
 }
 
-const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/BGIDEMO.C"};
+const std::vector<std::string> unpacked = {"ZQ/PLX.DOC", "ZQ/PLX.H", "ZQ/DEMO.C", "ZQ/DEMO.PRJ", "ZQ/GFXDEMO.C"};
 
 // What the end steps make, and ZQ.EXE, into which CFGMOVER wrote the
 // directories.
@@ -141,11 +141,26 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
   EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "CFGMOVER keeps the file's date";
   EXPECT_TRUE(std::all_of(source_disks.begin(), source_disks.end(), [](const SourceDisk& d) { return d.done; }));
   const std::vector<std::string> execs = log_lines(dir / "log", "exec");
-  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
                                              "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
                                              "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W",
                                              "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK.TMP C:\\ZQ\\ZQ.EXE /os"}));
+}
+
+// A JUNK.TMP of the user's in the Vexel C directory stays as it is: the
+// hand-over file takes a name of its own, which the end steps remove.
+TEST(HardDiskPlan, TheHandOverFileLeavesAJunkTmpOfTheUsersAlone) {
+  const fs::path dir = fresh_dir("plan-hard-junk");
+  write_host(dir / "c" / "ZQ" / "JUNK.TMP", "the user's own");
+  start(dir, hard_disk_options(dir, (demo / "all").string()), "100s key Enter\n", 'A', 'C');
+  ASSERT_TRUE(install(hard_disk_plan));
+  EXPECT_EQ(read_host(dir / "c" / "ZQ" / "JUNK.TMP"), "the user's own");
+  EXPECT_FALSE(fs::exists(dir / "c" / "ZQ" / "JUNK1.TMP"));
+  const std::vector<std::string> execs = log_lines(dir / "log", "exec");
+  ASSERT_FALSE(execs.empty());
+  EXPECT_EQ(execs.back(), "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK1.TMP C:\\ZQ\\ZQ.EXE /os");
+  EXPECT_EQ(zq_text(dir / "c" / "ZQ" / "ZQ.EXE", 320), "C:\\ZQ") << "CFGMOVER read the hand-over file";
 }
 
 TEST(HardDiskPlan, ThreeFloppiesInAAreAskedForAndSwapped) {
@@ -232,9 +247,9 @@ TEST(UpdatePlan, OverTheOldInstallationWithItsSettingsCarriedOver) {
   EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
   EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "the new executable's own date";
   EXPECT_EQ(log_lines(dir / "log", "exec"),
-            (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
-                                      "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+            (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
                                       "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                      "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
                                       "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
                                       "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
@@ -270,7 +285,7 @@ TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
   expect_installation(dir / "work1", {{"ZQ.EXE", "ZQ.EXE"}}, {});
   std::vector<std::pair<std::string, std::string>> libraries = {
       {"INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"}, {"INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
-  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "DOS.H", "CONIO.H", "MATH.H", "GRAPHICS.H"})
+  for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "ZQDOS.H", "ZQCON.H", "MATH.H", "ZQGFX.H"})
     libraries.push_back({std::string("INCLUDE/") + h, h});
   for (const char* l : {"Q0S.OBJ", "QS.LIB", "NUMS.LIB", "FPSOFT.LIB", "GRAPHICS.LIB"})
     libraries.push_back({std::string("LIB/") + l, l});
@@ -299,6 +314,38 @@ TEST(FloppyPlan, ADiskThatIsNotBlankIsTheWrongDisk) {
   EXPECT_TRUE(fs::exists(dir / "work1" / "CFGMOVER.EXE"));
 }
 
+// After a restart, Work Disk #1 is the disk that the first run began (disk
+// 1 of drive B's set), or a fresh blank one (disk 4). One machine a process:
+// a case each.
+class FloppyRestart : public ::testing::TestWithParam<int> {};
+
+TEST_P(FloppyRestart, WorkDiskOneIsTheHalfWrittenDiskOrAFreshOne) {
+  const int again = GetParam();
+  {
+    const fs::path dir = fresh_dir("plan-floppy-restart");
+    for (const char* w : {"work1", "work2", "work3", "fresh"}) fs::create_directories(dir / w);
+    // The first run writes CFGMOVER.EXE on work disk 1, then R at the box
+    // for work disk 3; the second run is given disk `again` for work disk 1
+    // and aborted at the next box.
+    start(dir,
+          {{"drive", "A=" + (demo / "disk1").string()},
+           {"readonly", "A"},
+           {"drive", "B=" + disk_set({"work1", "work2", "work3", "fresh"}, dir)}},
+          "10s key Enter\n20s key Esc\n25s key r\n35s swap B " + std::to_string(again) +
+              "\n40s key Enter\n45s snap " + (dir / "second").string() + "\n50s key Esc\n55s key a\n"
+              "200s stop\n",  // ends the test's process should the run wait on
+          'A', 'B');
+    EXPECT_FALSE(install(floppy_plan)) << "restarted";
+    EXPECT_FALSE(abort_flag);
+    EXPECT_FALSE(install(floppy_plan)) << "aborted";
+    const std::string second = read_host(dir / "second");
+    EXPECT_EQ(second.find("Wrong disk"), std::string::npos) << second;
+    EXPECT_NE(second.find("Source File Work Disk (#3)"), std::string::npos) << second;
+    EXPECT_TRUE(fs::exists(dir / (again == 1 ? "work1" : "fresh") / "CFGMOVER.EXE"));
+  }
+}
+INSTANTIATE_TEST_SUITE_P(FloppyPlan, FloppyRestart, ::testing::Values(1, 4));
+
 TEST(HardDiskPlan, MoreThanTenDirectoriesIsTheFatalReport) {
   const fs::path dir = fresh_dir("plan-eleven");
   write_host(dir / "a" / "INSTALL.EXE", "installer");
@@ -325,6 +372,9 @@ kittest::Run run_install(const std::string& script, std::vector<std::string> dri
   options.insert(options.end(), drives.begin(), drives.end());
   return kittest::run_kit("install", script, options);
 }
+
+// The screen a script's `snap` wrote, as one text.
+std::string snapped(const fs::path& file) { return read_host(file); }
 
 // Welcome, source drive A, then the main menu's line `line` (from 0) and F9.
 std::string start_plan(int line) {
@@ -365,7 +415,7 @@ TEST(KitInstall, HardDiskWithAnotherDirectoryAndTwoModels) {
   for (const auto& [name, file] : got)
     if (name.starts_with("VC/LIB/")) libraries.insert(name.substr(7));
   EXPECT_EQ(libraries, (std::set<std::string>{"Q0S.OBJ", "QS.LIB", "NUMS.LIB", "Q0L.OBJ", "QL.LIB", "NUML.LIB",
-                                              "FPSOFT.LIB", "FPHARD.LIB", "GRAPHICS.LIB", "WILDARGS.OBJ"}));
+                                              "FPSOFT.LIB", "FPHARD.LIB", "GRAPHICS.LIB", "ZQARGS.OBJ"}));
   EXPECT_TRUE(got.count("VC/INCLUDE/SYS/STAT.H"));
   EXPECT_TRUE(got.count("VC/PLX.DOC"));
   EXPECT_EQ(read_host(dir / "c" / "VC" / "VEXELC.CFG"), "-IC:\\VC\\INCLUDE\r\n-LC:\\VC\\LIB\r\n");
@@ -446,6 +496,81 @@ TEST(KitInstall, RestartAtTheInsertBoxGoesBackToTheSourceQuestion) {
   EXPECT_FALSE(fs::exists(dir / "c" / "ZQ"));
 }
 
+// A program that ends with a code other than 0 is asked about as one that
+// cannot start; after S the run goes on, but takes none of the end steps
+// that need it, says that it is not complete and ends with code 1. The
+// update then keeps the user's own ZQ.EXE.
+TEST(KitInstall, AFailedProgramIsAskedAboutAndTheRunEndsIncomplete) {
+  const struct {
+    const char* name;
+    int line;               // of the main menu: the plan
+    const char* program;    // the one that fails
+    int questions;          // how often it is asked about
+    const char* extra;      // more options, or ""
+    const char* answers;    // to the questions before the program's ("" none)
+  } cases[] = {
+      {"hard-cfgmover", 0, "CFGMOVER.EXE", 1, "", ""},
+      {"hard-unpack", 0, "UNPACK.COM", 3, "", ""},
+      {"update-cfgmover", 1, "CFGMOVER.EXE", 1, "", ""},
+      // The new ZQ.EXE cannot be read (A at the disk error, S at "Could not
+      // read"): CFGMOVER finds no ZQ.TMP and fails.
+      {"update-unreadable", 1, "", 1, "A:\\ZQ.EXE", "5s key a\n6s key s\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_dir(std::string("kit-failed-") + c.name);
+    fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
+    const std::string old_zq = read_host(dir / "c" / "ZQ" / "ZQ.EXE");
+    std::vector<std::string> options = {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()};
+    for (const std::string tool : {"UNPACK.COM=unpack", "WHELP.COM=whelp", "CFGMOVER.EXE=cfgmover"}) {
+      const std::string name = tool.substr(0, tool.find('='));
+      options.push_back("--exec");
+      options.push_back(name == c.program ? name + "=false"
+                                          : name + "=" + (fs::path(KIT_TOOLS_DIR) / tool.substr(tool.find('=') + 1)).string());
+    }
+    if (*c.extra) options.insert(options.end(), {"--bad", c.extra});
+    std::string script = start_plan(c.line) + c.answers + "10s snap " + (dir / "question").string() + "\n";
+    for (int i = 0; i < c.questions; ++i) script += std::to_string(11 + i) + "s key s\n";
+    script += "30s snap " + (dir / "end").string() + "\n31s key Enter\n";
+    const kittest::Run run = kittest::run_kit("install", script, options);
+    EXPECT_EQ(run.exit_code, 1) << run.stderr_text;
+    const std::string question = snapped(dir / "question");
+    const std::string program = *c.program ? c.program : "CFGMOVER.EXE";
+    EXPECT_NE(question.find("Cannot Execute " + program + ", S)kip file, A)bort?"), std::string::npos) << question;
+    const std::string end = snapped(dir / "end");
+    EXPECT_NE(end.find("The installation is not complete"), std::string::npos) << end;
+    EXPECT_EQ(end.find("success"), std::string::npos) << end;
+    EXPECT_EQ(end.find("now installed"), std::string::npos) << end;
+    if (c.line == 1) {
+      EXPECT_TRUE(read_host(dir / "c" / "ZQ" / "ZQ.EXE") == old_zq) << "the user's ZQ.EXE is kept";
+    }
+  }
+}
+
+// A Vexel C directory whose last component is too long for the
+// directories below it is refused in the editor, which opens again; the
+// menu stays as it was and can be changed further.
+TEST(KitInstall, ADirectoryThatMakesAFollowingPathInvalidIsRefusedInTheEditor) {
+  for (const char* typed : {"C:\\COMPILERS2", "\\ZQ\\X.ABCD"}) {
+    SCOPED_TRACE(typed);
+    const fs::path dir = fresh_dir("kit-long-directory");
+    fs::create_directories(dir / "c");
+    const std::string script = std::string("1s key Enter\n2s key Enter\n3s key Enter\n4s key Enter\n5s type ") + typed +
+                               "\n6s key Enter\n7s snap " + (dir / "refused").string() +
+                               "\n8s key Esc\n9s key Esc\n10s snap " + (dir / "menu").string() +
+                               "\n11s key Enter\n12s type C:\\VC\n13s key Enter\n14s snap " + (dir / "taken").string() +
+                               "\n15s stop\n";
+    run_install(script, {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
+    EXPECT_NE(snapped(dir / "refused").find("Invalid drive or path.  Press ESC."), std::string::npos)
+        << snapped(dir / "refused");
+    const std::string menu = snapped(dir / "menu");
+    EXPECT_NE(menu.find("Vexel C Directory:            C:\\ZQ "), std::string::npos) << menu;
+    EXPECT_NE(menu.find("Header Files Subdirectory:    C:\\ZQ\\INCLUDE"), std::string::npos) << menu;
+    EXPECT_NE(snapped(dir / "taken").find("Header Files Subdirectory:    C:\\VC\\INCLUDE"), std::string::npos)
+        << snapped(dir / "taken");
+  }
+}
+
 TEST(KitInstall, UpdateOverTheOldTree) {
   const fs::path dir = fresh_dir("kit-update");
   fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
@@ -456,9 +581,9 @@ TEST(KitInstall, UpdateOverTheOldTree) {
   EXPECT_EQ(read_host(dir / "c" / "ZQ" / "ZQC.EXE"), read_host(demo / "all" / "ZQC.EXE"));
   std::vector<std::string> execs;
   for (const kittest::LogLine& l : run.events("exec")) execs.push_back(l.args);
-  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\BGIDEMO.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\EXAMPLES.ARC C:\\ZQ",
+  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
                                              "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                                             "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
                                              "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
                                              "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }

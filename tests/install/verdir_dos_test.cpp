@@ -116,13 +116,13 @@ TEST(ChecksOnDos, ARecordOfUnknownKindIsTheInternalErrorOfItsModule) {
   } cases[] = {
       {"SYMSTR",
        [] {
-         static constexpr SymNode odd{static_cast<SymKind>(7), {.literal = nullptr}, nullptr};
+         static constexpr SymNode odd{static_cast<SymKind>(8), {.literal = nullptr}, nullptr};
          expand(&odd);
          return 1;
        }},
       {"FILEIO",
        [] {
-         static constexpr Condition odd{static_cast<ConditionKind>(6), {.condition = nullptr}, {.condition = nullptr}};
+         static constexpr Condition odd{static_cast<ConditionKind>(8), {.condition = nullptr}, {.condition = nullptr}};
          condition_holds(&odd);
          return 1;
        }},

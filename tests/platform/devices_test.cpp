@@ -134,6 +134,22 @@ TEST(Keyboard, NamesGiveTheCodesOfAPcKeyboard) {
   EXPECT_FALSE(key_from_name(""));
 }
 
+// A record names each key so that the script gives the same codes back, in
+// the plainest form: the character alone where one is typed.
+TEST(Keyboard, EveryKeyANameGivesIsNamedBackToItself) {
+  for (const char* name : {"L", "l", "#", "Enter", "Ctrl-M", "Ctrl-H", "Ctrl-[", "Shift-Tab", "Space", "Ctrl-K",
+                           "Alt-X", "Ctrl-F1", "Shift-F1", "F11", "Ctrl-F12", "Ctrl-Left", "Alt-1", "Ctrl-2"}) {
+    const auto key = key_from_name(name);
+    ASSERT_TRUE(key) << name;
+    const auto named = key_name(*key);
+    ASSERT_TRUE(named) << name;
+    EXPECT_EQ(key_from_name(*named), key) << name << " named " << *named;
+  }
+  EXPECT_EQ(key_name(*key_from_name("Shift-l")), "L");
+  EXPECT_EQ(key_name(*key_from_name("Ctrl-M")), "Ctrl-M") << "not Enter: its scan code differs";
+  EXPECT_EQ(key_name(Key{0xE0, 0x99}), std::nullopt);
+}
+
 TEST(Format16, IntegersAreSixteenBitsWide) {
   EXPECT_EQ(f16("[%.4x]", static_cast<signed char>(0x80)), "[ff80]");
   EXPECT_EQ(f16("[%.2d]", 9), "[09]");

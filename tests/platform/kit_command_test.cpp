@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
+#include "catalogue/catalogue.h"
 #include "support/kit_run.h"
 
 using kittest::kit_command;
@@ -117,4 +119,105 @@ TEST(KitCommand, StatusOverrideAndAutoReturnToTheSwitches) {
   // switches back, and the right run goes on.
   const auto run = run_kit("ledswitch", "0 status 0xBF\n2500 status auto\n4500 key q\n");
   EXPECT_EQ(run.outs(), (std::vector<std::string>{"0001", "ff80", "0040"}));
+}
+
+// The kit's options come before the program's name; after it everything is
+// the program's, --help aside. Each line: the command, the first line it
+// says (on standard output for a success, standard error for a refusal) and
+// its exit code.
+TEST(KitCommand, ArgumentsBelongToTheKitOrToTheProgram) {
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+    int exit_code;
+  } cases[] = {
+      {{"--version"}, "kit " KIT_VERSION, 0},
+      {{"-V"}, "kit " KIT_VERSION, 0},
+      {{"board", "--help"}, "usage: kit [OPTIONS] board", 0},
+      {{"list", "--help"}, "usage: kit list", 0},
+      {{"--", "ledswitch", "--help"}, "ledswitch: runs a light along the eight LEDs from the board's switches", 0},
+      {{"install", "--help"}, "install: installs the Vexel C compiler package from its distribution disks", 0},
+      {{"ledswitch", "--log", "x.log"},
+       "kit: ledswitch takes no arguments: put kit's options before the program's name (kit --log x.log ledswitch)", 2},
+      {{"ledswitch", "fast"}, "kit: ledswitch takes no arguments, not fast (kit ledswitch --help says how it is worked)", 2},
+      {{"ledswich"}, "kit: no program named ledswich; did you mean ledswitch? (kit list shows them)", 2},
+      {{"--dispaly", "terminal", "ledswitch"},
+       "kit: unknown option --dispaly; did you mean --display? (kit --help lists them)", 2},
+      {{"--modul=leds", "ledswitch"}, "kit: unknown option --modul=leds; did you mean --module? (kit --help lists them)", 2},
+      {{"--", "--display", "headless"}, "kit: no program named --display (kit list shows them)", 2},
+      {{"-x", "ledswitch"}, "kit: unknown option -x (kit --help lists them)", 2},
+      {{"--display", "headless"},
+       "kit: the chooser needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)", 2},
+      {{"board", "leds"}, "kit: kit board takes no arguments, not leds", 2},
+      {{"install", "--reset-demo", "now"}, "kit: --reset-demo takes only --yes, not now", 2},
+  };
+  for (const auto& c : cases) {
+    const auto run = kit_command(c.args);
+    const std::string& said = c.exit_code == 0 ? run.out : run.err;
+    EXPECT_EQ(said.substr(0, said.find('\n')), c.first_line) << c.args[0];
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.first_line;
+  }
+}
+
+TEST(KitCommand, ProgramArgumentsReachTheProgram) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kit-args-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string screen = (dir / "screen").string();
+  const auto c = kit_command({"--display", "headless", "--screen", screen, "install", "-h"});
+  EXPECT_EQ(c.exit_code, 0) << c.err;
+  std::ifstream in(screen);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind("INSTALL v1.0", 0), 0u) << first;  // the installer's own usage, not the kit's
+  std::filesystem::remove_all(dir);
+}
+
+TEST(KitCommand, AProgramFallingBackToHeadlessWithNoScriptSaysSo) {
+  const auto c = kit_command({"ledswitch"});
+  EXPECT_EQ(c.exit_code, 124);
+  EXPECT_EQ(c.err, "kit: no desktop and no terminal: running headless with no script, so ledswitch ends at once "
+                   "(--script FILE plays one)\n");
+}
+
+TEST(KitCommand, ResetDemoPutsTheDemoMachineBackAsNew) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "kit" / "zqinst";
+  fs::remove_all(folder);
+  auto c = kit_command({"zqinst", "--reset-demo"});
+  EXPECT_EQ(c.exit_code, 0) << c.err;
+  EXPECT_EQ(c.out, "kit: zqinst's demo machine is made afresh in " + folder.string() + " (there was none)\n");
+  ASSERT_TRUE(fs::exists(folder / "ZQ.EXE"));
+  const auto first_start = fs::file_size(folder / "ZQ.EXE");
+  std::ofstream(folder / "ZQ.EXE", std::ios::app) << "changed by a customisation";
+  std::ofstream(folder / "NOTES.TXT") << "mine\n";
+
+  // Off a terminal it asks for --yes and leaves everything as it was.
+  c = kit_command({"zqinst", "--reset-demo"});
+  EXPECT_EQ(c.exit_code, 2);
+  EXPECT_EQ(c.err, "kit: --reset-demo replaces " + folder.string() + ": add --yes to do it without asking\n");
+  EXPECT_TRUE(fs::exists(folder / "NOTES.TXT"));
+
+  c = kit_command({"zqinst", "--reset-demo", "--yes"});
+  EXPECT_EQ(c.exit_code, 0) << c.err;
+  EXPECT_EQ(c.out, "kit: zqinst's demo machine is as on first start: replaced " + folder.string() +
+                       " (NOTES.TXT, ZQ.EXE)\n");
+  EXPECT_FALSE(fs::exists(folder / "NOTES.TXT"));
+  EXPECT_EQ(fs::file_size(folder / "ZQ.EXE"), first_start);
+  EXPECT_FALSE(fs::exists(folder.string() + ".old"));
+}
+
+// A figure the list gives for a program ("4000 ms a step") is the one its
+// help gives: the two never tell a student different things.
+TEST(KitCommand, TheListsStepFiguresAreTheHelps) {
+  const std::regex figure("([0-9]+ ms) (a|each|a half) step");
+  for (const kitpc::ProgramInfo& p : kitpc::catalogue()) {
+    const std::string summary(p.summary), help(p.help);
+    std::smatch m;
+    if (!std::regex_search(summary, m, figure)) continue;
+    EXPECT_NE(help.find(m[1].str()), std::string::npos) << p.name << ": " << summary;
+  }
+  const auto project = kit_command({"project", "--help"});
+  EXPECT_NE(project.out.find("project: opens and closes the gate model from a mouse menu, 4000 ms a step"),
+            std::string::npos)
+      << project.out;
 }

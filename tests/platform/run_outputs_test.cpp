@@ -2,6 +2,8 @@
 // bytes, outputs checked before anything changes, lost outputs never a
 // success, logs that survive a killed run, and the script's rules.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,7 +89,7 @@ TEST(Outputs, ARefusedRunHasChangedNothing) {
       {{"--script", script.string(), "--log", script.string()}, "--log: " + script.string() + " is the script"},
       {{"--log", keep.string(), "--trace", keep.string()}, "--log and --trace are the same file"},
       {{"--board", sim, "--log", board.string()}, "is the board file"},
-      {{"--log", (kittest::bin_dir() / "ledswitch").string()}, "is the program"},
+      {{"--log", (kittest::programs_dir() / "ledswitch").string()}, "is the program"},
       {{"--script", script.string(), "--log", (dir / "." / "s.txt").string()}, "is the script"},
   };
   // The board file exists with a module another run chose.
@@ -157,7 +159,7 @@ TEST(Outputs, TheLogOfAKilledRunKeepsWhatHappened) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_EQ(read(log), "0.000 out 0378 0001\n");
+  EXPECT_EQ(read(log), "0.000 out 0378 0001\n0.000 exit signal 15\n");  // and how it ended
   fs::remove_all(dir);
 }
 
@@ -220,4 +222,27 @@ TEST(Messages, InputIsRepeatedWithItsControlCharactersEscaped) {
   // A lead byte that ends the text is not read past (one character typed).
   const char lone = '\xc2';
   EXPECT_EQ(kitpc::printable(std::string_view(&lone, 1)), "\\xc2");
+}
+
+// An output that is a FIFO never holds the run up: with no reader it is
+// refused in one line; with one, the reader gets what is written.
+TEST(RunOutputs, AFifoWithNoReaderIsRefusedAndOneWithAReaderIsWritten) {
+  const fs::path dir = scratch_dir("fifo");
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* option : {"--log", "--trace", "--screen", "--attrs"}) {
+    const auto c = kit_command({"--display", "headless", "--until", "1s", option, fifo.string(), "ledswitch"});
+    EXPECT_EQ(c.exit_code, 2) << option;
+    EXPECT_EQ(std::count(c.err.begin(), c.err.end(), '\n'), 1) << c.err;
+    EXPECT_NE(c.err.find(fifo.string() + ": a FIFO with no reader"), std::string::npos) << c.err;
+  }
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto c = kit_command({"--display", "headless", "--until", "1s", "--log", fifo.string(), "ledswitch"});
+  EXPECT_EQ(c.exit_code, 124) << c.err;
+  char got[256] = {};
+  EXPECT_GT(::read(reader, got, sizeof got - 1), 0);
+  EXPECT_EQ(std::string(got), "1000.000 stop\n");
+  close(reader);
+  fs::remove_all(dir);
 }

@@ -85,16 +85,21 @@ std::string opened_in_terminal(const std::string& program) {
   return reports.opened();
 }
 
-// A kit of its own: `kit` and studenttab in bin/, and lib/ as `module` makes it.
+// A kit of its own: `kit` in bin/, the programs' library in lib/,
+// studenttab in lib/kit/ and the window module there as `module` makes it.
 struct KitCopy {
   fs::path top = fs::path(testing::TempDir()) / ("window-module-kit-" + std::to_string(getpid()));
   explicit KitCopy(const std::string& module) {
     fs::remove_all(top);
     fs::create_directories(top / "bin");
-    fs::create_directories(top / "lib");
-    for (const char* name : {"kit", "studenttab"}) fs::copy_file(kittest::bin_dir() / name, top / "bin" / name);
-    if (module == "empty") std::ofstream(top / "lib" / "kit_window.so");
-    if (module == "foreign") fs::copy_file("/lib/x86_64-linux-gnu/libz.so.1", top / "lib" / "kit_window.so");
+    fs::create_directories(top / "lib" / "kit");
+    fs::copy_file(kittest::bin_dir() / "kit", top / "bin" / "kit");
+    fs::copy_file(kittest::programs_dir() / "studenttab", top / "lib" / "kit" / "studenttab");
+    for (const fs::directory_entry& library : fs::directory_iterator(kittest::programs_dir().parent_path()))
+      if (library.path().filename().string().starts_with("libkitpc.so"))
+        fs::copy(library.path(), top / "lib" / library.path().filename(), fs::copy_options::copy_symlinks);
+    if (module == "empty") std::ofstream(top / "lib" / "kit" / "kit_window.so");
+    if (module == "foreign") fs::copy_file("/lib/x86_64-linux-gnu/libz.so.1", top / "lib" / "kit" / "kit_window.so");
   }
   ~KitCopy() { fs::remove_all(top); }
   fs::path kit() const { return top / "bin" / "kit"; }
@@ -126,6 +131,8 @@ TEST(WindowModule, WithoutItTheWindowIsRefusedInOneLineAndTheAutomaticChoiceGoes
     // On a desktop without the module, as without a desktop: headless here.
     const kittest::Command r = kittest::kit_command_at(copy.kit(), {"--until", "0", "studenttab"}, {{"DISPLAY", ":0"}});
     EXPECT_EQ(r.exit_code, 124) << module << ": " << r.err;
-    EXPECT_EQ(r.err, "") << module;
+    EXPECT_EQ(r.err, "kit: no window and no terminal: running headless with no script, so studenttab ends at once "
+                     "(--script FILE plays one)\n")
+        << module;
   }
 }

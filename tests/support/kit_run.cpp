@@ -51,6 +51,7 @@ std::vector<std::string> characters(const std::string& line) {
 }  // namespace
 
 fs::path bin_dir() { return KIT_BIN_DIR; }
+fs::path programs_dir() { return KIT_PROGRAMS_DIR; }
 
 Command kit_command(const std::vector<std::string>& args, const Environment& environment) {
   return kit_command_at(bin_dir() / "kit", args, environment);
@@ -98,18 +99,26 @@ Run run_kit(const std::string& program, const std::string& script, const std::ve
   const Command c = kit_command(args);
   run.exit_code = c.exit_code;
   run.stderr_text = c.err;
-  for (const std::string& line : lines_of(read_file(log))) {
+  run.log = read_log(log);
+  run.screen = read_lines(screen);
+  run.attrs = read_lines(attrs);
+  return run;
+}
+
+std::vector<LogLine> read_log(const fs::path& path) {
+  std::vector<LogLine> log;
+  for (const std::string& line : lines_of(read_file(path))) {
     std::istringstream in(line);
     LogLine l;
     in >> l.time_ms >> l.word;
     std::getline(in, l.args);
     if (!l.args.empty() && l.args.front() == ' ') l.args.erase(0, 1);
-    run.log.push_back(l);
+    log.push_back(l);
   }
-  run.screen = lines_of(read_file(screen));
-  run.attrs = lines_of(read_file(attrs));
-  return run;
+  return log;
 }
+
+std::vector<std::string> read_lines(const fs::path& path) { return lines_of(read_file(path)); }
 
 std::vector<LogLine> Run::events(const std::string& word) const {
   std::vector<LogLine> out;

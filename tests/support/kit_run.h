@@ -35,6 +35,9 @@ struct Run {
 
 // `kit --display headless --script S --log L --screen F --attrs A [extra] PROGRAM`.
 Run run_kit(const std::string& program, const std::string& script, const std::vector<std::string>& extra = {});
+// A log file as run_kit reads it, and a file's lines.
+std::vector<LogLine> read_log(const std::filesystem::path& path);
+std::vector<std::string> read_lines(const std::filesystem::path& path);
 // (name, value) pairs set in the environment of a process started.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 // `kit ARGS...` with standard output and error captured, on no desktop
@@ -49,6 +52,8 @@ Command kit_command(const std::vector<std::string>& args, const Environment& env
 Command kit_command_at(const std::filesystem::path& kit, const std::vector<std::string>& args,
                        const Environment& environment = {});
 
+// The build's bin/ (kit) and lib/kit/ (the programs).
 std::filesystem::path bin_dir();
+std::filesystem::path programs_dir();
 
 }  // namespace kittest

@@ -93,6 +93,40 @@ TEST(ChooserScreen, EveryLineKeepsItsColumnsApartAndEndsAtAWord) {
   }
 }
 
+std::string page_row(const kitpc::TextPage& page, int y) {
+  std::string out;
+  for (int x = 0; x < page.columns; ++x) out += static_cast<char>(page.at(x, y) & 0xFF);
+  return out;
+}
+
+// On 80x25 the list scrolls, and marks say how much is off either end; a
+// larger terminal shows more of it, and lines as wide as it.
+TEST(ChooserScreen, TheListTakesThePagesSizeAndMarksWhatIsScrolledOff) {
+  const std::vector<kitpc::CatalogueLine> lines = whole_catalogue();
+  Chooser chooser(lines);
+  kitpc::TextPage small(80, 25);
+  chooser.draw(small);
+  const std::size_t below = lines.size() - 16;
+  EXPECT_NE(page_row(small, 18).find("\x1F " + std::to_string(below) + " more below"), std::string::npos)
+      << page_row(small, 18);
+  EXPECT_EQ(page_row(small, 1).find("more above"), std::string::npos);
+  chooser.key(Key{0, kitpc::scan::end});
+  chooser.draw(small);
+  EXPECT_NE(page_row(small, 1).find("\x1E " + std::to_string(below) + " more above"), std::string::npos)
+      << page_row(small, 1);
+  EXPECT_EQ(page_row(small, 18).find("more below"), std::string::npos);
+
+  kitpc::TextPage large(140, static_cast<int>(lines.size()) + 9);
+  chooser.draw(large);
+  for (int y = 0; y < large.rows; ++y) EXPECT_EQ(page_row(large, y).find("more "), std::string::npos) << y;
+  // Every program on it, none of its summaries cut.
+  std::string all;
+  for (int y = 0; y < large.rows; ++y) all += page_row(large, y) + "\n";
+  for (const kitpc::ProgramInfo& p : kitpc::catalogue())
+    EXPECT_NE(all.find(std::string(p.summary)), std::string::npos) << p.name;
+  EXPECT_NE(page_row(large, large.rows - 1).find("Enter run"), std::string::npos) << "the keys on the last row";
+}
+
 TEST(ChooserKeys, LeaveRunMoveAndClick) {
   Chooser chooser(whole_catalogue());
   const auto first = chooser.chosen();

@@ -219,6 +219,44 @@ TEST_F(TerminalPty, ThreeCtrlCEndAProgramThatTakesNoKeysWith130) {
   EXPECT_TRUE(cooked(kit.modes()));
 }
 
+TEST_F(TerminalPty, AProgramWrittenForNoBoardLeavesTheSharedBoardToOthers) {
+  // A trainer program holds the shared board file; mousepos, which drives no
+  // board, starts beside it and gets as far as its own refusal of the terminal.
+  kitpc::BoardStore trainer(kitpc::BoardStore::default_path());
+  trainer.claim_for_program();
+  PtyKit kit({"--display", "terminal", "mousepos"});
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(kit.output.find("kit: mousepos draws graphics and needs the window display"), std::string::npos)
+      << kit.output;
+  EXPECT_EQ(kit.output.find("busy"), std::string::npos) << kit.output;
+}
+
+TEST_F(TerminalPty, AProgramThatCrashesLeavesItsLastScreenAndSaysWhatEndedIt) {
+  Direct d{CRASH_PROBE, {}};
+  kitpc::apply_option(d.config, "display", "terminal");
+  kitpc::apply_option(d.config, "board", "sim:" + board_);
+  kitpc::apply_option(d.config, "log", (dir_ / "log").string());
+  PtyKit kit({}, 80, 25, false, d);
+  ASSERT_TRUE(kit.read_until("fault")) << kit.output;
+  kit.type("x");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_TRUE(cooked(kit.modes()));
+  // The screen stays; the line comes below it, after the terminal is given back.
+  const std::size_t below = kit.output.rfind("\x1b[25;1H");
+  ASSERT_NE(below, std::string::npos) << kit.output;
+  EXPECT_EQ(kit.output.find("\x1b[2J", below), std::string::npos) << "nothing cleared after the last screen";
+  EXPECT_NE(kit.output.find("kit: crash_probe ended by signal 11 (Segmentation fault)", below), std::string::npos)
+      << kit.output;
+  std::ifstream log(dir_ / "log");
+  std::string last;
+  for (std::string line; std::getline(log, line);) last = line;
+  EXPECT_NE(last.find(" exit signal 11"), std::string::npos) << last;
+}
+
 TEST_F(TerminalPty, TheKitKeysMenuSwapsADiskAndEndsTheRunWithoutThePrograms) {
   // ledswitch ends on any key: the menu's keys must not reach it.
   fs::create_directories(dir_ / "one");
@@ -345,6 +383,130 @@ TEST_F(TerminalPty, BoardViewLetsGoOfItsSwitchesWhenLeft) {
   EXPECT_EQ(s.held, 0) << "nothing stays pressed";
   EXPECT_EQ(s.toggled, 0);
   EXPECT_TRUE(cooked(kit.modes()));
+}
+
+// With NO_COLOR the board view sends no colour, and its shapes carry what
+// the colours did: a lit LED solid, an unlit one an outline; the stepper
+// names the coils that are on.
+TEST_F(TerminalPty, BoardViewReadsWithoutColour) {
+  kitpc::BoardStore store(board_);
+  store.update([](kitpc::BoardState& s) {
+    kitpc::select_module(s, kitpc::Module::leds);
+    s.data = 0x01;
+  });
+  setenv("NO_COLOR", "1", 1);
+  PtyKit kit({"--board", "sim:" + board_, "board"});
+  unsetenv("NO_COLOR");
+  ASSERT_TRUE(kit.read_until("SW4")) << kit.output;
+  // D7 (unlit) comes first, D0 (lit) last on the row.
+  const std::size_t unlit = kit.output.find("\u250C\u2500\u2510"), lit = kit.output.find("\u2588\u2588\u2588");
+  EXPECT_NE(unlit, std::string::npos) << kit.output;
+  EXPECT_NE(lit, std::string::npos) << kit.output;
+  EXPECT_LT(unlit, lit);
+  store.update([](kitpc::BoardState& s) {
+    kitpc::select_module(s, kitpc::Module::stepper);
+    s.data = 0x02;
+  });
+  kit.output.clear();
+  ASSERT_TRUE(kit.read_until([](const std::string& out) {
+    const std::size_t coils = out.find("coils");
+    return coils != std::string::npos && out.find("D1", coils) != std::string::npos;
+  })) << kit.output;
+  EXPECT_EQ(kit.output.find("off"), std::string::npos) << kit.output;
+  kit.type("q");
+  kit.wait();
+  EXPECT_EQ(kit.output.find("\x1b[0;3"), std::string::npos) << "a colour was sent";
+  EXPECT_EQ(kit.output.find("\x1b[0;9"), std::string::npos) << "a colour was sent";
+}
+
+// With two floppy drives the menu takes the bottom two rows; a drive's
+// letter then a number inserts that disk of its set.
+TEST_F(TerminalPty, TheKitMenuShowsBothDrivesAndInsertsADiskByItsNumber) {
+  for (const char* disk : {"one", "two", "three", "four", "five"}) fs::create_directories(dir_ / disk);
+  std::vector<std::string> args = {"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string() + "," +
+                                                  (dir_ / "three").string(),
+                                   "--drive", "B=" + (dir_ / "four").string() + "," + (dir_ / "five").string(),
+                                   "--log", (dir_ / "log").string()};
+  for (const std::string& a : program("ledswitch")) args.push_back(a);
+  PtyKit kit(args);
+  ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
+  kit.type("\x1b[24~");  // F12
+  ASSERT_TRUE(kit.read_until("X end run")) << kit.output;
+  const std::size_t first = kit.output.find("\x1b[24;1H"), second = kit.output.find("\x1b[25;1H", first);
+  ASSERT_NE(first, std::string::npos) << kit.output;
+  ASSERT_NE(second, std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("A: 1/3 one", first), std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("a 1-3 disk", first), std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("B: 1/2 four", second), std::string::npos) << kit.output;
+  kit.type("a");
+  ASSERT_TRUE(kit.read_until("which disk? 1 to 3")) << kit.output;
+  kit.type("3");
+  ASSERT_TRUE(kit.read_until("three")) << kit.output;
+  kit.type("x");
+  EXPECT_EQ(WEXITSTATUS(kit.wait()), 130);
+  std::ifstream log(dir_ / "log");
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(text.find(" disk A 3\n"), std::string::npos) << text;
+}
+
+TEST_F(TerminalPty, ChooserFillsALargerTerminal) {
+  PtyKit kit({"--board", "sim:" + board_}, 100, 40);
+  ASSERT_TRUE(kit.read_until("Esc, q or Ctrl-C leave")) << kit.output;
+  const std::size_t keys_row = kit.output.find("\x1b[40;1H");
+  ASSERT_NE(keys_row, std::string::npos) << "the keys on the terminal's last row";
+  EXPECT_NE(kit.output.find("Enter run", keys_row), std::string::npos);
+  kit.type("q");
+  EXPECT_EQ(WEXITSTATUS(kit.wait()), 0);
+}
+
+// A session in the terminal, recorded: a switch pressed from the board
+// file as a board view does, a disk swapped from the kit menu, a key that
+// ends the program. Played again headless, the record gives the same log
+// (each event within a few milliseconds of its time) and the same screen.
+TEST_F(TerminalPty, ARecordedSessionPlaysAgainHeadlessAlike) {
+  fs::create_directories(dir_ / "one");
+  fs::create_directories(dir_ / "two");
+  const std::vector<std::string> drives = {"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string()};
+  std::vector<std::string> args = {"--record", (dir_ / "record").string(), "--log", (dir_ / "log").string(),
+                                   "--screen", (dir_ / "screen").string()};
+  args.insert(args.end(), drives.begin(), drives.end());
+  for (const std::string& a : program("ledswitch")) args.push_back(a);
+  kitpc::BoardStore store(board_);
+  PtyKit kit(args);
+  ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
+  auto latch_reads = [&](std::uint8_t data) {
+    return kit.read_until([&](const std::string&) { return store.snapshot().data == data; });
+  };
+  store.update([](kitpc::BoardState& s) { s.held |= 0x01; });  // SW0: the light runs left
+  ASSERT_TRUE(latch_reads(0x01));
+  store.update([](kitpc::BoardState& s) { s.held &= ~0x01; });
+  kit.type("\x1b[24~");  // F12: the kit menu
+  ASSERT_TRUE(kit.read_until("1 swap 2 eject")) << kit.output;
+  kit.type("1");
+  ASSERT_TRUE(kit.read_until("two")) << kit.output;
+  kit.type("\x1b");  // the menu closes
+  ASSERT_TRUE(latch_reads(0x02));
+  kit.type("q");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream in(dir_ / "record");
+  const std::string record((std::istreambuf_iterator<char>(in)), {});
+  for (const char* event : {" sw 0 down\n", " sw 0 up\n", " swap A 2\n", " key q\n"})
+    EXPECT_NE(record.find(event), std::string::npos) << event << "\n" << record;
+  ASSERT_GE(record.size(), 6u);
+  EXPECT_EQ(record.substr(record.size() - 6), " stop\n") << "the record ends with stop";
+
+  const kittest::Run replay = kittest::run_kit("ledswitch", record, drives);
+  ASSERT_EQ(replay.exit_code, 0) << replay.stderr_text;
+  const std::vector<kittest::LogLine> original = kittest::read_log(dir_ / "log");
+  ASSERT_EQ(replay.log.size(), original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    EXPECT_EQ(replay.log[i].word + " " + replay.log[i].args, original[i].word + " " + original[i].args) << i;
+    EXPECT_NEAR(replay.log[i].time_ms, original[i].time_ms, 20.0) << i << " " << original[i].word;
+  }
+  EXPECT_EQ(replay.screen, kittest::read_lines(dir_ / "screen"));
 }
 
 TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <fstream>
+#include <cmath>
 #include <map>
+#include <tuple>
 #include <sstream>
 
 #include "support/kit_run.h"
+#include "support/xvfb_server.h"
 #include "trace/signal_trace.h"
 
 namespace {
@@ -156,6 +162,105 @@ TEST(SignalTrace, FollowsTheDataLinesAndTheSwitchesAsTheProgramSawThem) {
   // The trace lasts as long as the run.
   EXPECT_NEAR(vcd.end_us / 1000.0, run.log.back().time_ms, 0.01);
   std::filesystem::remove_all(dir);
+}
+
+bool on_path(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The standard output of a shell command line.
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The ledswitch run of the first test again, with the trace read by the
+// viewers themselves: sigrok's reader (PulseView's) takes every line, and
+// GTKWave opens the save file with the buses beside the lines.
+class TraceReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("kit-trace-readers-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    trace_ = dir_ / "ledswitch.vcd";
+    run_ = kittest::run_kit("ledswitch", "0 sw 0 down\n100 sw 0 up\n3500 sw 0 down\n4500 sw 0 up\n7000 key x\n",
+                            {"--trace", trace_.string()});
+    ASSERT_EQ(run_.exit_code, 0) << run_.stderr_text;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_, trace_;
+  kittest::Run run_;
+};
+
+TEST_F(TraceReaders, SigrokReadsEveryLine) {
+  if (!on_path("sigrok-cli")) GTEST_SKIP() << "no sigrok-cli";
+  // One sample a millisecond, the channels in the trace's order.
+  std::istringstream csv(output_of("sigrok-cli -i " + trace_.string() + " -I vcd:downsample=1000 -O csv 2>&1"));
+  std::vector<std::string> rows;
+  std::string channels;
+  for (std::string line; std::getline(csv, line);) {
+    if (line.rfind("; Channels", 0) == 0) channels = line;
+    if (!line.empty() && (line[0] == '0' || line[0] == '1')) rows.push_back(line);
+  }
+  EXPECT_NE(channels.find("D0, D1, D2, D3, D4, D5, D6, D7, S3_SW4, S4_SW3, S5_SW2, S6_SW0, S7_SW1"),
+            std::string::npos)
+      << channels;
+  ASSERT_GE(rows.size(), 7500u);
+  auto data_at = [&](std::size_t ms) {
+    int byte = 0;
+    for (int bit = 0; bit < 8; ++bit) byte |= (rows[ms][std::size_t(2 * bit)] - '0') << bit;
+    return byte;
+  };
+  auto sw0_at = [&](std::size_t ms) { return rows[ms][2 * 11] - '0'; };
+  for (const auto& [ms, data, ack] : std::vector<std::tuple<int, int, int>>{
+           {1000, 0x01, 0}, {3000, 0x02, 1}, {5000, 0x04, 0}, {7000, 0x08, 1}}) {
+    EXPECT_EQ(data_at(std::size_t(ms)), data) << ms;
+    EXPECT_EQ(sw0_at(std::size_t(ms)), ack) << ms;
+  }
+}
+
+TEST_F(TraceReaders, GtkwaveOpensTheSaveFileWithTheBuses) {
+  if (!on_path("gtkwave") || !kittest::XvfbServer::installed()) GTEST_SKIP() << "no gtkwave or no Xvfb";
+  const auto save = dir_ / "ledswitch.gtkw";
+  ASSERT_TRUE(std::filesystem::exists(save));
+  const kittest::XvfbServer server;
+  ASSERT_FALSE(server.display().empty());
+  const auto script = dir_ / "ask.tcl";
+  std::ofstream(script) << "puts \"signals: [gtkwave::getDisplayedSignals]\"\n"
+                           "puts \"zoom: [gtkwave::getZoomFactor] end: [gtkwave::getMaxTime]\"\n"
+                           "foreach t {1000000 3000000 5000000 7000000} {\n"
+                           "  gtkwave::setMarker $t\n"
+                           "  puts \"at $t: [gtkwave::getTraceValueAtMarkerFromName {board.D[7:0]}]"
+                           " [gtkwave::getTraceValueAtMarkerFromName {board.S[7:3]}]\"\n"
+                           "}\n"
+                           "gtkwave::/File/Quit\n";
+  const std::string out = output_of("cd " + dir_.string() + " && DISPLAY=" + server.display() +
+                                    " HOME=" + dir_.string() + " timeout 60 gtkwave -S ask.tcl " + save.string() +
+                                    " 2>/dev/null");
+  // The buses are shown by their wires, D7 first; then each line alone, in order.
+  EXPECT_NE(out.find("signals: board.D7 board.D6 board.D5 board.D4 board.D3 board.D2 board.D1 board.D0 "
+                     "board.D0 board.D1 board.D2 board.D3 board.D4 board.D5 board.D6 board.D7 "
+                     "board.S7_SW1 board.S6_SW0 board.S5_SW2 board.S4_SW3 board.S3_SW4 "
+                     "board.S3_SW4 board.S4_SW3 board.S5_SW2 board.S6_SW0 board.S7_SW1"),
+            std::string::npos)
+      << out;
+  // The status bus is S7..S3: SW0 on S6 pressed reads 0.
+  for (const char* value : {"at 1000000: 01 07", "at 3000000: 02 0F", "at 5000000: 04 07", "at 7000000: 08 0F"})
+    EXPECT_NE(out.find(value), std::string::npos) << value << "\n" << out;
+  // The whole run fits in the save file's 900 pixels of waves, and fills more than half of them.
+  double zoom = 0;
+  long long end = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + out.find("zoom: "), "zoom: %lf end: %lld", &zoom, &end), 2) << out;
+  EXPECT_NEAR(end / 1000.0, run_.log.back().time_ms, 0.01);
+  const double shown_us = std::pow(2.0, -zoom) * 900;
+  EXPECT_GE(shown_us, end);
+  EXPECT_LT(shown_us, 2.0 * end);
 }
 
 // The next run starts from the latch the previous one left.

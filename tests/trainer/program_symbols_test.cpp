@@ -40,7 +40,7 @@ TEST(ProgramSymbols, NoProgramGlobalShadowsALibcFunction) {
   const auto libc = libc_functions();
   if (libc.empty()) GTEST_SKIP() << "nm cannot read the C library here";
   for (const auto& program : kitpc::catalogue()) {
-    const auto binary = kittest::bin_dir() / program.name;
+    const auto binary = kittest::programs_dir() / program.name;
     if (!std::filesystem::exists(binary)) continue;
     std::istringstream in(output_of("nm -g --defined-only " + binary.string()));
     for (std::string line; std::getline(in, line);) {

@@ -64,5 +64,20 @@ TEST(WindowOpen, AStaleOrMissingDisplaySaysSoInOneLineAndNeverRunsInvisibly) {
   }
 }
 
+// kit's own chooser and board view choose from the same table of displays
+// as a program does, and pass the window over with the same line; with no
+// terminal either, the terminal then says why it cannot run.
+TEST(WindowOpen, KitsOwnViewsPassTheWindowOverAsAProgramDoes) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"board"}, std::vector<std::string>{}}) {
+    const kittest::Command run = kit_on_display(":5999", args);
+    SCOPED_TRACE(run.err);
+    EXPECT_EQ(run.exit_code, 2);
+    const std::string first = run.err.substr(0, run.err.find('\n'));
+    EXPECT_EQ(first.rfind("kit: no window (cannot reach the desktop at DISPLAY=:5999", 0), 0u);
+    EXPECT_TRUE(first.ends_with("): running in the terminal"));
+    EXPECT_NE(run.err.find("kit: the terminal display needs a terminal"), std::string::npos);
+  }
+}
+
 }  // namespace
 #endif

@@ -21,9 +21,9 @@
 #include <string>
 #include <thread>
 
-#include "display/window/board_panel.h"
-#include "display/window/drives_panel.h"
-#include "display/window/picture.h"
+#include "display/pixels/board_panel.h"
+#include "display/pixels/drives_panel.h"
+#include "display/pixels/picture.h"
 #include "catalogue/catalogue.h"
 #include "ports/board_store.h"
 #include "screen/cp437.h"
@@ -169,7 +169,7 @@ class WindowTest : public ::testing::Test {
 
 // The row of a program in the chooser's list.
 int chooser_row(const std::string& program) {
-  const auto lines = kitpc::built_programs(kittest::bin_dir());
+  const auto lines = kitpc::built_programs(kittest::programs_dir());
   for (std::size_t row = 0; row < lines.size(); ++row)
     if (lines[row].program && lines[row].program->name == program) return static_cast<int>(row);
   return -1;

@@ -128,6 +128,25 @@ TEST_F(CommandKeyScreen, KAfterCtrlQIsStoredAsTheModeSays) {
   }
 }
 
+TEST_F(CommandKeyScreen, EscGivesTheEntryItsModeBackAndKeepsTheModeForNewKeys) {
+  // New Line's secondary CtrlM is verbatim; opened in the WordStar-like mode
+  // and abandoned, then Scroll Up's secondary gets Ctrl-Q k.
+  auto& feeder = feed({"Right Enter", "Esc", "Left " + to_scroll_up_secondary + "Enter Ctrl-Q k Enter Esc"});
+  bool modified = false;
+  editor_commands(modified);
+  EXPECT_TRUE(modified);
+  ASSERT_EQ(feeder.shots.size(), 3u);
+  const Shot& after_esc = feeder.shots[2];
+  const std::size_t wordstar = after_esc.row_text(25).find("(*)-WordStar-like");
+  ASSERT_NE(wordstar, std::string::npos);
+  EXPECT_EQ(after_esc.attr(static_cast<int>(wordstar) + 1, 25), palette.bar);
+  const CommandLists after = lists();
+  EXPECT_EQ(after.secondary[0].mode, verbatim);
+  EXPECT_EQ(after.secondary[0].sequence, keys({ctrl_key('M')}));
+  EXPECT_EQ(after.secondary[7].sequence, keys({ctrl_key('Q'), ctrl_key('K')}));
+  EXPECT_EQ(after.secondary[7].mode, wordstar_like);
+}
+
 TEST_F(CommandKeyScreen, EditingRefusesWhatASequenceMayNotHold) {
   const struct {
     const char* what;
@@ -581,7 +600,9 @@ TEST_F(ColourScreens, WrappingMovesOfThePicker) {
       {0x05, "Left Enter", 0x75},   {0x75, "Right Enter", 0x05},
       {0x12, "PgUp Enter", 0x1A},   {0x1A, "PgDn Enter", 0x12},
       {0x12, "Ctrl-R Enter", 0x1A}, {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
-      {0x92, "Enter", 0x12},  // a blinking colour comes back without the blink
+      // Bit 7 stays unless another background is picked.
+      {0x92, "Enter", 0x92},        {0x81, "Down Enter", 0x82},
+      {0x92, "Right Left Enter", 0x92}, {0x92, "Right Enter", 0x22},
   };
   for (const auto& c : cases) {
     SetUp();

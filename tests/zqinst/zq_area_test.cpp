@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 
 #include "area.h"
 #include "customiser.h"
+#include "dos.h"
 #include "io.h"
 #include "zq_fixture.h"
 
@@ -161,10 +166,21 @@ TEST(ZqArea, AValueLargerThanItsSlotMovesOnlyTheSlotsCapacity) {
   EXPECT_EQ(read_bytes(drive_c() / "LARGE.EXE"), file);
 }
 
+// The names in drive C's directory.
+std::set<std::string> names_on_c() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(drive_c())) names.insert(entry.path().filename().string());
+  return names;
+}
+
 TEST(ZqArea, ASaveWritesBackTheChangedItemsAndNothingElseAndKeepsTheDate) {
   zqexe::Image image = load("SAVE.EXE");
   set_old_mtime(drive_c() / "SAVE.EXE");
+  fs::permissions(drive_c() / "SAVE.EXE", fs::perms(0751));
   const std::int64_t before = mtime_ns(drive_c() / "SAVE.EXE");
+  // A file of the user's under the first name the new copy could take.
+  write_bytes(drive_c() / "ZQINS000.NEW", {'m', 'i', 'n', 'e'});
+  const std::set<std::string> names = names_on_c();
   // Load again so that the date captured is the old one.
   zq::settings = zq::Settings{};
   zq::settings.name = "SAVE.EXE";
@@ -189,7 +205,84 @@ TEST(ZqArea, ASaveWritesBackTheChangedItemsAndNothingElseAndKeepsTheDate) {
   std::memcpy(expected.data() + image.layout.config_pos.at(301), include, sizeof include - 1);
   EXPECT_EQ(read_bytes(drive_c() / "SAVE.EXE"), expected);
   EXPECT_EQ(mtime_ns(drive_c() / "SAVE.EXE"), before);
+  EXPECT_EQ(fs::status(drive_c() / "SAVE.EXE").permissions(), fs::perms(0751));
   EXPECT_EQ(zq::settings.handle, -1);
+  // The new copy took the place of the file: nothing is left beside it.
+  EXPECT_EQ(names_on_c(), names);
+  EXPECT_EQ(read_bytes(drive_c() / "ZQINS000.NEW"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+  fs::remove(drive_c() / "ZQINS000.NEW");
+}
+
+// Row 25 of the screen, written to standard error as the program exits, so
+// that a death test sees the fatal end's message.
+void show_row_25_at_exit() {
+  std::atexit([] {
+    char row[160];
+    far_read(0xB800, 24 * 160, row, sizeof row);
+    for (std::size_t x = 0; x < sizeof row; x += 2) std::fputc(row[x], stderr);
+  });
+}
+
+TEST(ZqArea, ASaveOverAFileChangedSinceTheLoadSaysSoAndWritesNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path path = drive_c() / "CHANGED.EXE";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* message;
+  } cases[] = {
+      {"cut short", [&] { fs::resize_file(path, 1000); }, "CHANGED.EXE has changed on disk: nothing saved"},
+      {"replaced by another file",
+       [&] {
+         std::vector<std::uint8_t> other = read_bytes(path);
+         other[10] ^= 0xFF;
+         write_bytes(drive_c() / "OTHER.TMP", other);
+         fs::rename(drive_c() / "OTHER.TMP", path);
+       },
+       "CHANGED.EXE has changed on disk: nothing saved"},
+      {"a byte changed, size and date kept",
+       [&] {
+         std::vector<std::uint8_t> other = read_bytes(path);
+         other[10] ^= 0xFF;
+         const std::int64_t mtime = mtime_ns(path);
+         write_bytes(drive_c() / "OTHER.TMP", other);
+         const struct timespec times[2] = {{mtime / 1000000000, mtime % 1000000000},
+                                           {mtime / 1000000000, mtime % 1000000000}};
+         utimensat(AT_FDCWD, (drive_c() / "OTHER.TMP").c_str(), times, 0);
+         fs::rename(drive_c() / "OTHER.TMP", path);
+       },
+       "CHANGED.EXE has changed on disk: nothing saved"},
+      {"made read-only", [&] { fs::permissions(path, fs::perms(0444)); }, "CHANGED.EXE is read-only: nothing saved"},
+      {"deleted", [&] { fs::remove(path); }, "CHANGED.EXE has changed on disk: nothing saved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    load("CHANGED.EXE");
+    set_old_mtime(path);
+    zq::settings = zq::Settings{};
+    zq::settings.name = "CHANGED.EXE";
+    zq::transfer_settings(zq::Direction::load);
+    zq::iface_block(5)[0] = 20;
+    c.change();
+    const bool there = fs::exists(path);
+    const std::vector<std::uint8_t> changed = read_bytes(path);
+    const std::int64_t mtime = mtime_ns(path);
+    const std::set<std::string> names = names_on_c();
+    EXPECT_EXIT(
+        {
+          show_row_25_at_exit();
+          zq::transfer_settings(zq::Direction::save);
+        },
+        testing::ExitedWithCode(1), c.message);
+    EXPECT_EQ(fs::exists(path), there);
+    EXPECT_EQ(read_bytes(path), changed);
+    EXPECT_EQ(mtime_ns(path), mtime);
+    EXPECT_EQ(names_on_c(), names);
+    if (zq::settings.handle >= 0) _dos_close(zq::settings.handle);
+    zq::settings.handle = -1;
+    if (there) fs::permissions(path, fs::perms(0644));
+  }
 }
 
 TEST(ZqArea, RepeatedRecordsOfACodeAreEachWritten) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 
 #include "support/kit_run.h"
 #include "zq_fixture.h"
@@ -110,19 +112,97 @@ TEST(ZqProgram, QuittingWithoutAChangeAsksNothingAndLeavesTheFileAlone) {
 const std::string change_primary_file = "100ms key C\n+50ms key P\n+50ms type HELLO\n+50ms key Enter\n+50ms key Esc\n"
                                         "+50ms key Q\n";
 
+// The bytes a save of change_primary_file gives.
+std::vector<std::uint8_t> with_primary_file(const zqexe::Image& image) {
+  std::vector<std::uint8_t> bytes = image.bytes;
+  const std::string primary = "HELLO.C";
+  std::copy(primary.begin(), primary.end(), bytes.begin() + image.layout.config_pos.at(321));
+  return bytes;
+}
+
 TEST(ZqProgram, ASaveWritesTheChangedSettingAloneAndKeepsTheDate) {
   const zqexe::Image image = zqexe::make_image();
   const Drive d = drive_with(image.bytes);
   const std::int64_t mtime = mtime_ns(d.exe);
   const kittest::Run run = run_on(d, change_primary_file + "+50ms key Y\n");
   EXPECT_EQ(run.exit_code, 0);
-  std::vector<std::uint8_t> expected = image.bytes;
-  const std::string primary = "HELLO.C";  // completed with the extension .C
-  std::copy(primary.begin(), primary.end(), expected.begin() + image.layout.config_pos.at(321));
-  EXPECT_EQ(read_bytes(d.exe), expected);
+  EXPECT_EQ(read_bytes(d.exe), with_primary_file(image));  // completed with the extension .C
   EXPECT_EQ(mtime_ns(d.exe), mtime);
   ASSERT_FALSE(run.events("text").empty());
   EXPECT_EQ(run.events("text").back().args, "3");  // the start-up mode given back
+}
+
+TEST(ZqProgram, ASaveThatCannotBeWrittenEndsWithOneLineAndLeavesTheFileAloneWithNothingBesideIt) {
+  const struct {
+    std::vector<std::string> options;
+    const char* answer;  // to DOS's question, if it asks
+    const char* row_25;
+  } cases[] = {
+      {{"--readonly", "C"}, "F", "Cannot create file"},  // Fail: the customiser's fatal end
+      {{"--readonly", "C"}, "A", nullptr},               // Abort: DOS ends the program
+      {{"--capacity", "C=8"}, nullptr, "Internal write count error #2"},  // the copy half written, removed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options[0] + (c.answer ? c.answer : ""));
+    const Drive d = drive_with(zqexe::make_image().bytes);
+    const std::vector<std::uint8_t> before = read_bytes(d.exe);
+    const std::int64_t mtime = mtime_ns(d.exe);
+    const std::string answer = c.answer ? std::string("+50ms key ") + c.answer + "\n" : "";
+    const kittest::Run run = run_on(d, change_primary_file + "+50ms key Y\n" + answer, c.options);
+    EXPECT_EQ(run.exit_code, 1);
+    if (c.row_25) EXPECT_EQ(row(run, 25), padded(c.row_25));
+    EXPECT_EQ(read_bytes(d.exe), before);
+    EXPECT_EQ(mtime_ns(d.exe), mtime);
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.dir), fs::directory_iterator()), 1);
+  }
+}
+
+// The save killed at each write the run makes in turn, until a run ends
+// by itself: ZQ.EXE is always the old file or the new one, whole and with
+// its date. Two settings far apart in the file change (the window split
+// and the primary file), so that a save written in place would be caught
+// half done.
+TEST(ZqProgram, ASaveKilledAtAnyWriteLeavesTheOldFileOrTheNew) {
+  const fs::path strace = "/usr/bin/strace";
+  if (!fs::exists(strace)) GTEST_SKIP() << "strace is not installed";
+  const zqexe::Image image = zqexe::make_image();
+  const std::vector<std::uint8_t> old_file = image.bytes;
+  std::vector<std::uint8_t> new_file = with_primary_file(image);
+  ++new_file[image.layout.iface_pos.at(5)];
+  const Drive d = drive_with({});
+  const fs::path script = d.dir.parent_path() / (d.dir.filename().string() + ".script");
+  std::ofstream(script) << "100ms key R\n+50ms key Down\n+50ms key Enter\n+50ms key C\n+50ms key P\n"
+                           "+50ms type HELLO\n+50ms key Enter\n+50ms key Esc\n+50ms key Q\n+50ms key Y\n";
+  // LeakSanitizer cannot work under ptrace: a sanitized kit checks no leaks here.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const kittest::Environment environment = {
+      {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}};
+  int killed_in_the_save = 0;
+  for (int n = 1; n < 1000; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    fs::remove_all(d.dir);
+    fs::create_directories(d.dir);
+    write_bytes(d.exe, old_file);
+    set_old_mtime(d.exe);
+    const std::int64_t mtime = mtime_ns(d.exe);
+    const kittest::Command c = kittest::kit_command_at(
+        strace, {"-f", "-o", "/dev/null", "-e", "inject=write:signal=SIGKILL:when=" + std::to_string(n), "--",
+                 (kittest::bin_dir() / "kit").string(), "--display", "headless", "--script", script.string(),
+                 "--drive", "C=" + d.dir.string(), "zqinst"},
+        environment);
+    const std::vector<std::uint8_t> after = read_bytes(d.exe);
+    EXPECT_TRUE(after == old_file || after == new_file);
+    EXPECT_EQ(mtime_ns(d.exe), mtime);
+    if (c.exit_code == 0) {
+      EXPECT_EQ(after, new_file);
+      EXPECT_GT(killed_in_the_save, 0);
+      fs::remove(script);
+      return;
+    }
+    ASSERT_EQ(c.exit_code, 128 + SIGKILL) << c.err;
+    if (fs::exists(d.dir / "ZQINS000.NEW")) ++killed_in_the_save;
+  }
+  FAIL() << "the run never ended by itself";
 }
 
 TEST(ZqProgram, AnsweringNoOrEscapingTheQuestionWritesNothing) {

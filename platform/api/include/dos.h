@@ -41,6 +41,9 @@ union REGS {
 int int86(int intno, union REGS* in, union REGS* out);
 // Interrupt 0x21, DOS.
 int intdos(union REGS* in, union REGS* out);
+// Interrupt 0x10, the BIOS's video services, with AX, BX, CX and DX as
+// given and the other registers 0: the registers after the call.
+union REGS bios_video(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0);
 
 // An interrupt handler: it gets the registers of the call and changes them
 // as its answer. A handler that sets a vector can call the one it replaced.

@@ -58,8 +58,11 @@ unsigned _dos_unlink(const char* path);
 unsigned _dos_rename(const char* old_path, const char* new_path);
 // 56h with AL=FFh, the kit's own: renames a file over a file of the new
 // name (not a directory, not read-only) in one step, so that the old file
-// is replaced whole or not at all; with no such file, a rename.
+// is replaced whole or not at all, and gives the new file the old one's
+// permissions on the host; with no such file, a rename.
 unsigned _dos_replace(const char* old_path, const char* new_path);
+// 68h: writes what DOS holds of an open file through to its disk.
+unsigned _dos_commit(int handle);
 // 57h: the date and time of an open file, in DOS's packed form.
 unsigned _dos_getftime(int handle, unsigned* date, unsigned* time);
 unsigned _dos_setftime(int handle, unsigned date, unsigned time);

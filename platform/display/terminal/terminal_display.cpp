@@ -34,10 +34,12 @@ constexpr int break_presses = 3;
 constexpr std::int64_t break_window_us = 1000000;
 
 // The kit key, F12, which no program of the kit reads (the keyboard BIOS of
-// their day did not even give it), opens the kit's one-line menu on the
-// bottom row: swap or eject each floppy drive's disk (1 and 2 for the first
-// drive, 3 and 4 for the second), X ends the run, Esc or F12 closes it.
-// While it is open the keys are the menu's.
+// their day did not even give it), opens the kit's menu on the bottom row
+// (the bottom two when one row of 80 cannot hold it): swap in the next disk
+// or eject it for each floppy drive (1 and 2 for the first drive, 3 and 4
+// for the second), the drive's letter then a number to insert that disk of
+// its set, X ends the run, Esc or F12 closes it. While it is open the keys
+// are the menu's.
 constexpr Key kit_key{0x00, 0x86};
 constexpr std::uint8_t menu_attribute = 0x70, menu_light_attribute = 0x74;
 // Where the terminal has a row below the PC's screen, the drive strip there
@@ -59,19 +61,60 @@ std::string disk_text(const DriveView& d) {
 
 std::string light(const DriveView& d) { return std::string(1, static_cast<char>(d.busy ? light_on : ' ')); }
 
-TextLine menu_line(const std::vector<DriveView>& drives) {
-  TextLine line;
-  line.add(" Kit \xB3", menu_attribute);
+void append(TextLine& to, const TextLine& more) {
+  to.text += more.text;
+  to.attributes += more.attributes;
+}
+
+// The menu's rows: one when it fits the screen's width, else a row for each
+// drive with the rest on the last. While a drive's letter waits for the
+// number of a disk, the menu asks for it instead.
+std::vector<TextLine> menu_lines(const std::vector<DriveView>& drives, char choosing, int width) {
+  constexpr std::string_view bar = "\xB3";
+  const std::string head = " Kit " + std::string(bar), tail = " X end run " + std::string(bar) + " Esc";
+  if (choosing) {
+    TextLine line;
+    line.add(head, menu_attribute);
+    for (const DriveView& d : drives)
+      if (d.letter == choosing)
+        line.add(std::string(" ") + d.letter + ": which disk? 1 to " + std::to_string(d.disks) + "   Esc back",
+                 menu_attribute);
+    return {line};
+  }
+  std::vector<TextLine> parts;
   char key = '1';
   for (const DriveView& d : drives) {
-    line.add(std::string(" ") + d.letter + ": " + disk_text(d), menu_attribute);
-    line.add(light(d), menu_light_attribute);
-    line.add(std::string(1, key++) + " swap ", menu_attribute);
-    line.add(std::string(1, key++) + " eject \xB3", menu_attribute);
+    TextLine part;
+    part.add(std::string(" ") + d.letter + ": " + disk_text(d), menu_attribute);
+    part.add(light(d), menu_light_attribute);
+    part.add(std::string(1, key++) + " swap ", menu_attribute);
+    part.add(std::string(1, key++) + " eject", menu_attribute);
+    if (d.disks > 1)
+      part.add(std::string("  ") + static_cast<char>(d.letter + 'a' - 'A') + " 1-" + std::to_string(d.disks) +
+                   " disk",
+               menu_attribute);
+    part.add(" " + std::string(bar), menu_attribute);
+    parts.push_back(std::move(part));
   }
-  if (drives.empty()) line.add(" no floppy drives \xB3", menu_attribute);
-  line.add(" X end run \xB3 Esc", menu_attribute);
-  return line;
+  if (drives.empty()) {
+    TextLine none;
+    none.add(" no floppy drives " + std::string(bar), menu_attribute);
+    parts.push_back(std::move(none));
+  }
+  TextLine one;
+  one.add(head, menu_attribute);
+  for (const TextLine& part : parts) append(one, part);
+  one.add(tail, menu_attribute);
+  if (static_cast<int>(one.text.size()) <= width) return {one};
+  std::vector<TextLine> rows;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    TextLine row;
+    row.add(i == 0 ? head : std::string(head.size() - bar.size(), ' ') + std::string(bar), menu_attribute);
+    append(row, parts[i]);
+    if (i + 1 == parts.size()) row.add(tail, menu_attribute);
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 // "A: 1/3 one ■  B: 1/3 work1  ", or nothing without floppy drives.
@@ -136,6 +179,14 @@ class TerminalDisplay final : public Display {
   }
 
   void emergency_restore() noexcept override { session_.emergency_restore(); }
+  // The last screen drawn and left in place, the line on standard error under it.
+  void end_by_signal(const char*) noexcept override {
+    try {
+      close();
+    } catch (...) {
+      session_.emergency_restore();
+    }
+  }
   bool shows_graphics() const override { return false; }
 
  private:
@@ -174,14 +225,16 @@ class TerminalDisplay final : public Display {
     drawn_drives_generation_ = drives_generation_;
     const TextLine strip = drive_strip(drives_);
     if (menu_open_) {
-      // The menu lies over the bottom row of a copy of the screen.
+      // The menu lies over the bottom rows of a copy of the screen.
       TextScreen shown = screen;
-      const TextLine menu = menu_line(drives_);
-      const int row = TextScreen::rows - 1;
-      for (int x = 0; x < shown.columns(); ++x) {
-        const bool text = static_cast<std::size_t>(x) < menu.text.size();
-        shown.put(x, row, text ? static_cast<std::uint8_t>(menu.text[std::size_t(x)]) : ' ',
-                  text ? static_cast<std::uint8_t>(menu.attributes[std::size_t(x)]) : menu_attribute);
+      const std::vector<TextLine> menu = menu_lines(drives_, choosing_, shown.columns());
+      for (std::size_t i = 0; i < menu.size(); ++i) {
+        const int row = TextScreen::rows - static_cast<int>(menu.size() - i);
+        for (int x = 0; x < shown.columns(); ++x) {
+          const bool text = static_cast<std::size_t>(x) < menu[i].text.size();
+          shown.put(x, row, text ? static_cast<std::uint8_t>(menu[i].text[std::size_t(x)]) : ' ',
+                    text ? static_cast<std::uint8_t>(menu[i].attributes[std::size_t(x)]) : menu_attribute);
+        }
       }
       session_.show(shown, strip);
     } else {
@@ -204,6 +257,7 @@ class TerminalDisplay final : public Display {
         next_drive_look_us_ = now;  // a disk swapped shows at once
       } else if (key == kit_key) {
         menu_open_ = true;
+        choosing_ = 0;
       } else {
         input().key(key);
         ++keys_taken_;
@@ -213,12 +267,26 @@ class TerminalDisplay final : public Display {
   }
 
   void menu_key(const Key& key) {
+    const std::vector<DriveView> drives = frame().floppy_drives();
+    if (choosing_) {
+      // The number of a disk of the drive's set, or back to the menu.
+      const char letter = choosing_;
+      choosing_ = 0;
+      ++drives_generation_;
+      if (key.ch >= '1' && key.ch <= '9') input().disk_swap(std::string(1, letter) + " " + static_cast<char>(key.ch));
+      return;
+    }
     if (key == kit_key || key.ch == 0x1B) {
       menu_open_ = false;
       return;
     }
     if (key.ch == 'x' || key.ch == 'X') input().interrupt();
-    const std::vector<DriveView> drives = frame().floppy_drives();
+    for (const DriveView& d : drives)
+      if (d.disks > 1 && (key.ch == d.letter || key.ch == d.letter + 'a' - 'A')) {
+        choosing_ = d.letter;
+        ++drives_generation_;  // the menu asks for the number
+        return;
+      }
     const int action = key.ch - '1';
     if (action < 0 || action / 2 >= static_cast<int>(drives.size())) return;
     const char letter = drives[static_cast<std::size_t>(action / 2)].letter;
@@ -238,6 +306,7 @@ class TerminalDisplay final : public Display {
   std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = first_draw_cost_us;
   std::uint64_t keys_taken_ = 0;
   bool menu_open_ = false, drawn_menu_open_ = false;
+  char choosing_ = 0;  // the drive whose disk number the menu waits for
   std::vector<DriveView> drives_;  // as last looked at
   std::uint64_t drives_generation_ = 0, drawn_drives_generation_ = 0;
   std::int64_t next_drive_look_us_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "screen/cp437.h"
 
@@ -29,8 +30,15 @@ int cursor_shape(const TextScreen& screen) {
 
 }  // namespace
 
-std::string attribute_sequence(std::uint8_t attribute) {
+bool no_colour_asked() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour && *no_colour;
+}
+
+std::string attribute_sequence(std::uint8_t attribute, bool colour) {
   const int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
+  if (!colour)
+    return std::string("\x1b[0") + (fg & 8 ? ";1" : "") + (bg ? ";7" : "") + (attribute & 0x80 ? ";5" : "") + "m";
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", fg < 8 ? 30 + ansi_colour[fg] : 90 + ansi_colour[fg - 8],
                 40 + ansi_colour[bg], attribute & 0x80 ? ";5" : "");
@@ -63,7 +71,7 @@ std::string TerminalRenderer::frame(const TextScreen& screen, const TextLine& be
   const auto put = [&](int x, int y, int width, std::uint8_t ch, int shown) {
     go_to(x, y);
     if (shown != terminal_attribute_) {
-      out += attribute_sequence(static_cast<std::uint8_t>(shown));
+      out += attribute_sequence(static_cast<std::uint8_t>(shown), colour_);
       if (shown & 0x100) out += "\x1b[4m";
       terminal_attribute_ = shown;
     }

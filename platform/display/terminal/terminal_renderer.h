@@ -25,6 +25,9 @@ struct TextLine {
   bool operator==(const TextLine&) const = default;
 };
 
+// Whether the user asked for no colour: NO_COLOR set and not empty.
+bool no_colour_asked();
+
 class TerminalRenderer {
  public:
   // The bytes that bring the terminal from the picture drawn last to
@@ -42,13 +45,16 @@ class TerminalRenderer {
   TextLine drawn_below_;
   bool valid_ = false;
   int mode_ = 3;  // the text mode drawn last
+  bool colour_ = !no_colour_asked();
   int terminal_attribute_ = -1;  // the colours the terminal is set to (0x100: underlined), -1 unknown
   int cursor_x_ = -1, cursor_y_ = -1, cursor_shape_ = -1;  // shape: 0 hidden, else the DECSCUSR number
 };
 
 // The escape sequence that sets a PC attribute: foreground 0..15, background
-// 0..7, bit 7 blinking.
-std::string attribute_sequence(std::uint8_t attribute);
+// 0..7, bit 7 blinking. Without colour (NO_COLOR) a bright foreground is
+// bold and a background other than black reversed, so that highlights
+// still show.
+std::string attribute_sequence(std::uint8_t attribute, bool colour = true);
 
 // Colours reset, cursor shown in the terminal's own shape. Starts with CAN,
 // which ends any sequence a cut-off frame left open.

@@ -4,12 +4,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 
 #include "base/errors.h"
+#include "screen/cp437.h"
 
 namespace kitpc {
 
@@ -200,6 +202,44 @@ void TerminalSession::show(const TextScreen& screen, const TextLine& below) {
   }
   static const TextLine nothing;
   write(renderer_.frame(screen, room_below() ? below : nothing));
+}
+
+std::pair<int, int> TerminalSession::size() const {
+  int columns = 0, rows = 0;
+  terminal_size(columns, rows);
+  return {columns, rows};
+}
+
+void TerminalSession::show_cells(int columns, int rows, const std::vector<std::uint16_t>& cells) {
+  if (SessionSignals::picture_lost) {
+    SessionSignals::picture_lost = 0;
+    shown_cells_.clear();
+    showing_notice_ = false;
+    if (!size_ok()) return;
+  } else if (showing_notice_) {
+    if (!size_ok()) return;
+    shown_cells_.clear();
+  }
+  std::string out;
+  const bool whole = shown_cells_.size() != cells.size() || shown_columns_ != columns;
+  if (whole) out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  int attribute = -1;
+  for (int y = 0; y < rows; ++y) {
+    const auto row = cells.begin() + static_cast<std::ptrdiff_t>(y) * columns;
+    if (!whole && std::equal(row, row + columns, shown_cells_.begin() + (row - cells.begin()))) continue;
+    out += "\x1b[" + std::to_string(y + 1) + ";1H";
+    for (int x = 0; x < columns; ++x) {
+      const std::uint16_t cell = row[x];
+      if ((cell >> 8) != attribute) {
+        attribute = cell >> 8;
+        out += attribute_sequence(static_cast<std::uint8_t>(attribute), colour_);
+      }
+      append_cp437_utf8(out, static_cast<std::uint8_t>(cell & 0xFF));
+    }
+  }
+  shown_cells_ = cells;
+  shown_columns_ = columns;
+  if (!out.empty()) write(out + "\x1b[0m");
 }
 
 std::vector<Key> TerminalSession::read_keys(std::int64_t now_us) {

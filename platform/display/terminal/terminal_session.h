@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/terminal/key_decoder.h"
@@ -41,6 +42,12 @@ class TerminalSession {
   // resize or a stop everything again. `below` goes on the row under the
   // screen where the terminal has one, and nowhere else.
   void show(const TextScreen& screen, const TextLine& below = {});
+  // A picture of the terminal's own size rather than the PC's 80x25:
+  // `cells` (character | attribute << 8, row after row) of `columns` x
+  // `rows`; sends the rows that changed, everything after a resize or a stop.
+  void show_cells(int columns, int rows, const std::vector<std::uint16_t>& cells);
+  // The terminal's size now: columns, rows.
+  std::pair<int, int> size() const;
   // The terminal had a row below the screen when last looked at.
   bool room_below() const { return rows_ > min_rows; }
   // The terminal lost the picture (resized, stopped and continued) and the
@@ -82,6 +89,10 @@ class TerminalSession {
   std::int64_t last_byte_us_ = 0;
   bool showing_notice_ = false;
   int rows_ = 0;  // the terminal's, when last looked at
+  // What show_cells drew last, and its width; empty: draw everything.
+  std::vector<std::uint16_t> shown_cells_;
+  int shown_columns_ = 0;
+  bool colour_ = !no_colour_asked();
 };
 
 // For the kit's own full-screen views (the chooser, the board): a terminal

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "display/window/picture.h"
+#include "display/pixels/picture.h"
 
 namespace kitpc {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/console_window.h"
-#include "display/window/board_panel.h"
-#include "display/window/drives_panel.h"
+#include "display/pixels/board_panel.h"
+#include "display/pixels/drives_panel.h"
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "display/window/speaker_audio.h"
@@ -29,6 +29,9 @@ constexpr std::int64_t blink_us = 500000, cursor_blink_us = 250000;
 // The last stretch of a wait is slept on the clock alone: SDL's wait for
 // events counts in whole milliseconds.
 constexpr std::int64_t final_stretch_us = 1500;
+// How long the window stays up, saying what ended it, after a signal ended
+// the program (the signal handler's alarm allows a little more).
+constexpr std::uint32_t signal_line_ms = 5000;
 // A picture slowed by a busy host counts as no dearer than this.
 constexpr std::int64_t max_render_cost_us = 5000;
 
@@ -115,6 +118,31 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     closed_ = true;
     audio_.reset();
     window_.reset();
+  }
+
+  // The last picture stays up for a few seconds with the line in the title
+  // bar, until a key, a click or the close button ends it sooner.
+  void end_by_signal(const char* line) noexcept override {
+    try {
+      if (closed_) return;
+      std::string title(line);
+      while (!title.empty() && title.back() == '\n') title.pop_back();
+      window_->set_title(title);
+      redraw_ = true;
+      render();
+      const std::uint32_t until = SDL_GetTicks() + signal_line_ms;
+      for (SDL_Event e; SDL_GetTicks() < until;) {
+        if (!SDL_WaitEventTimeout(&e, 100)) continue;
+        const bool closing = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+        if (closing || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) break;
+        if (e.type == SDL_WINDOWEVENT) {
+          redraw_ = true;
+          render();
+        }
+      }
+      close();
+    } catch (...) {
+    }
   }
 
   void open_console_window(std::string_view title) override { window_->set_title(std::string(title)); }

@@ -1,0 +1,98 @@
+#include "run/displays.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "base/errors.h"
+#include "display/desktop.h"
+#include "display/headless/headless_display.h"
+#include "display/terminal/terminal_display.h"
+#include "window_module/window_module.h"
+
+namespace kitpc {
+
+namespace {
+
+DisplayAvailability window_available() {
+  if (!have_desktop()) return {};
+  const WindowModule* window = window_module_if_any();
+  if (!window) return {};
+  if (const std::optional<std::string> why = window->window_unavailable()) return {false, *why};
+  return {true, {}};
+}
+
+void require_window() {
+  if (const std::optional<std::string> why = window_module().window_unavailable())
+    throw EnvironmentError("cannot open a window: " + *why);
+}
+
+std::unique_ptr<Display> make_window(Machine& machine) {
+  return window_module().make_display("kit " + program_name(), machine.clock(), machine.speaker(), machine.log(),
+                                      machine.board_store(), &machine.ports().board());
+}
+
+DisplayAvailability terminal_available() { return {isatty(STDIN_FILENO) && isatty(STDOUT_FILENO), {}}; }
+
+std::unique_ptr<Display> make_terminal(Machine& machine) { return make_terminal_display(machine.clock()); }
+
+DisplayAvailability headless_available() { return {true, {}}; }
+
+std::unique_ptr<Display> make_headless(Machine& machine) {
+  const std::string& script = machine.config().script;
+  return std::make_unique<HeadlessDisplay>(static_cast<VirtualClock&>(machine.clock()),
+                                           script.empty() ? std::vector<ScriptEvent>{} : load_script(script));
+}
+
+constexpr std::array<DisplayRow, 3> rows = {{
+    {DisplayKind::window, "window", "in a window", false, true, window_available, require_window, make_window},
+    {DisplayKind::terminal, "terminal", "in the terminal", false, true, terminal_available, nullptr, make_terminal},
+    {DisplayKind::headless, "headless", "headless", true, false, headless_available, nullptr, make_headless},
+}};
+
+}  // namespace
+
+std::span<const DisplayRow> display_table() { return rows; }
+
+const DisplayRow& display_row(DisplayKind kind) {
+  for (const DisplayRow& row : rows)
+    if (row.kind == kind) return row;
+  throw UsageError("no display to run on");
+}
+
+const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted) {
+  if (asked != DisplayKind::automatic) {
+    const DisplayRow& row = display_row(asked);
+    if (row.require) row.require();
+    return row;
+  }
+  const DisplayRow* chosen = nullptr;
+  const DisplayRow* last_considered = nullptr;
+  std::string passed_over;  // the window's reason, said once the choice is known
+  for (const DisplayRow& row : rows) {
+    if (interactive && !row.interactive) continue;
+    last_considered = &row;
+    const DisplayAvailability availability = row.available();
+    if (availability.available) {
+      chosen = &row;
+      break;
+    }
+    if (passed_over.empty() && !availability.why_not.empty())
+      passed_over = "no " + std::string(row.name) + " (" + availability.why_not + ")";
+  }
+  if (!chosen) chosen = last_considered;
+  const bool ends_at_once = chosen->virtual_clock && !scripted;
+  const std::string running = ends_at_once ? std::string(chosen->running) + " with no script, so " + program_name() +
+                                                 " ends at once (--script FILE plays one)"
+                                           : std::string(chosen->running);
+  if (!passed_over.empty())
+    std::fprintf(stderr, "kit: %s: running %s\n", passed_over.c_str(), running.c_str());
+  else if (ends_at_once)
+    std::fprintf(stderr, "kit: no %s and no terminal: running %s\n", have_desktop() ? "window" : "desktop",
+                 running.c_str());
+  return *chosen;
+}
+
+}  // namespace kitpc
