@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos.h"
-#include "error.h"
+#include "questions.h"
 #include "fileio.h"
 #include "getkey.h"
 #include "pc.h"
@@ -81,9 +81,6 @@ bool before_done = false;
 const PlanEntry* active_entry = nullptr;
 SourceIterator iterator;
 bool callbacks_installed = false;
-// The ".$$$" file that is there now: the one being written, or that of a
-// split file whose last piece is still to come.
-std::string unfinished_temporary;
 
 // The empty-disk checks of work disks, once the disk has a file: the
 // file-exists check on that file's path, kept for the rest of the program run.
@@ -243,6 +240,35 @@ void remove_quietly(const std::string& path) {
   attempt(module_copy, __LINE__, [&] { file_delete(path); });
 }
 
+// The ".$$$" file that is there now: the one being written, or that of a
+// split file whose last piece is still to come. It is marked as half made
+// before it is created, so that a run killed by a signal leaves it behind
+// no more than an abort does.
+class HalfMadeFile {
+ public:
+  void made(const std::string& path) {
+    path_ = path;
+    _dos_half_made(path_.c_str(), 1);
+  }
+  // Renamed into place: nothing is left to remove.
+  void placed() { forget(); }
+  // Removed, if it is there.
+  void remove() {
+    if (path_.empty()) return;
+    remove_quietly(path_);
+    forget();
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  void forget() {
+    if (!path_.empty()) _dos_half_made(path_.c_str(), 0);
+    path_.clear();
+  }
+  std::string path_;
+};
+HalfMadeFile half_made;
+
 // A name for the ".$$$" file of `destination` that nothing has yet, so that
 // a file of the user's of that name is never written over.
 std::string new_temporary(std::string_view destination) { return unused_name(temporary_name(destination)); }
@@ -260,15 +286,12 @@ std::string failed_destination;
 
 void write_entry(BatchEntry& e) {
   if (e.complete) writing_progress(e.destination);
-  std::string temporary = e.create ? std::string() : unfinished_temporary;
-  bool temporary_made = !e.create;
   RecoveryPoint point(module_copy, __LINE__);
   try {
     make_directories(e.destination);
-    if (e.create) temporary = new_temporary(e.destination);
+    if (e.create) half_made.made(new_temporary(e.destination));
+    const std::string temporary = half_made.path();
     OpenFile out(e.create ? file_create(temporary) : file_open(temporary, open_write));
-    temporary_made = true;
-    unfinished_temporary = temporary;
     if (file_seek(out.handle(), static_cast<long>(e.offset), 0) != static_cast<long>(e.offset)) unwind();
     for (unsigned long at = 0; at < e.count; at += transfer_piece) {
       const unsigned piece = static_cast<unsigned>(std::min<unsigned long>(transfer_piece, e.count - at));
@@ -278,7 +301,7 @@ void write_entry(BatchEntry& e) {
     out.close();
     if (e.complete) {
       put_in_place(temporary, e.destination);
-      unfinished_temporary.clear();
+      half_made.placed();
       recognise_disk(e.destination);
     }
     point.pop();
@@ -286,8 +309,7 @@ void write_entry(BatchEntry& e) {
     if (!point.reached(unwinding)) throw;
     e.buffer = FarBlock{};
     failed_destination = e.destination;
-    if (temporary_made) remove_quietly(temporary);
-    unfinished_temporary.clear();
+    half_made.remove();
     ask_file_failure(file_question_write, file_part(e.destination));
   }
 }
@@ -347,12 +369,7 @@ Piece read_piece(std::string_view source, std::string_view destination, unsigned
     if (!point.reached(unwinding)) throw;
     entry = BatchEntry{};
     ask_file_failure(file_question_read, source);  // an abort leaves the pieces to the run's reset
-    if (offset != 0 && !unfinished_temporary.empty()) {
-      // The pieces already written go too.
-      const std::string temporary = unfinished_temporary;
-      unfinished_temporary.clear();
-      remove_quietly(temporary);
-    }
+    if (offset != 0) half_made.remove();  // the pieces already written go too
     return Piece::skipped;
   }
   entry.complete = !split;
@@ -533,23 +550,20 @@ void prepare_destination() {
 // A text file written whole under its ".$$$" name and then put in place.
 void create_file(const std::string& path, const std::string& contents) {
   make_directories(path);
-  const std::string temporary = new_temporary(path);
-  bool made = false;
+  half_made.made(new_temporary(path));
+  const std::string& temporary = half_made.path();
   RecoveryPoint point(module_copy, __LINE__);
   try {
     OpenFile out(file_create(temporary));
-    made = true;
-    unfinished_temporary = temporary;
     if (file_write(out.handle(), contents.data(), static_cast<unsigned>(contents.size())) != contents.size())
       unwind();
     out.close();
     put_in_place(temporary, path);
-    unfinished_temporary.clear();
+    half_made.placed();
     point.pop();
   } catch (const Unwinding& unwinding) {
     if (!point.reached(unwinding)) throw;
-    unfinished_temporary.clear();
-    if (made) remove_quietly(temporary);
+    half_made.remove();
     unwind();
   }
 }
@@ -718,11 +732,7 @@ void reset_run_state() {
   progress.reset();
   batch.clear();
   iterator.reset();
-  if (!unfinished_temporary.empty()) {
-    const std::string temporary = unfinished_temporary;
-    unfinished_temporary.clear();
-    remove_quietly(temporary);
-  }
+  half_made.remove();
 }
 
 void run_plan(const PlanEntry* plan) {

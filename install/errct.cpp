@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "error.h"
+#include "questions.h"
 
 namespace {
 constexpr std::array<std::string_view, 16> messages = {

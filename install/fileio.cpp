@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dos.h"
-#include "error.h"
+#include "questions.h"
 #include "io.h"
 #include "symstr.h"
 

@@ -4,12 +4,13 @@
 #include "getkey.h"
 
 #include "dos.h"
-#include "error.h"
+#include "recovery.h"
 
 namespace {
 
 int nesting = 0;
 int pushed_key = -1;
+void (*ctrl_c_question)() = nullptr;
 
 // Lowers the count on every way out of a read; an unwinding that reached a
 // read has reset it already.
@@ -49,7 +50,7 @@ int get_key() {
   RecoveryPoint point(module_getkey, __LINE__);
   try {
     const int key = read_key();
-    if (key == key_ctrl_c && nesting == 1) ask_abort_installation();
+    if (key == key_ctrl_c && nesting == 1 && ctrl_c_question) ctrl_c_question();
     point.pop();
     return key;
   } catch (const Unwinding& unwinding) {
@@ -58,6 +59,8 @@ int get_key() {
     unwind();
   }
 }
+
+void set_ctrl_c_question(void (*ask)()) { ctrl_c_question = ask; }
 
 void push_back_key(int key) { pushed_key = key; }
 

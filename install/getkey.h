@@ -10,9 +10,13 @@ inline constexpr int key_shift_tab = 143, key_f1 = 187, key_f9 = 195, key_home =
                      key_right = 205, key_end = 207, key_down = 208, key_del = 211;
 
 // The next key: the pushed-back one if there is one, else a read without
-// echo. Ctrl-C read outside any other key read asks "Abort installation?
-// (Y/N)": Y aborts, N or ESC goes on and gives the Ctrl-C to the caller.
+// echo. Ctrl-C read outside any other key read asks the Ctrl-C question
+// ("Abort installation? (Y/N)": Y aborts, N or ESC goes on and gives the
+// Ctrl-C to the caller).
 int get_key();
+// What a Ctrl-C read outside any other key read asks (the main flow sets
+// "Abort installation? (Y/N)"); none asks nothing.
+void set_ctrl_c_question(void (*ask)());
 // The next get_key gives `key` first.
 void push_back_key(int key);
 // Drops the keys typed ahead (before a question or a disk prompt) and a

@@ -8,7 +8,7 @@
 #include "description.h"
 #include "dos.h"
 #include "errct.h"
-#include "error.h"
+#include "questions.h"
 #include "getkey.h"
 #include "io.h"
 #include "screen.h"
@@ -244,6 +244,7 @@ int orderly_end(int exit_code) {
 }  // namespace
 
 int run_installer(int argc, char** argv) {
+  connect_questions();
   if (asks_for_usage(argc, argv)) {
     write_usage();
     return exit_done;

@@ -9,7 +9,7 @@
 
 #include "copy.h"
 #include "description.h"
-#include "error.h"
+#include "questions.h"
 #include "getkey.h"
 #include "symstr.h"
 #include "verdir.h"

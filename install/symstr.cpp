@@ -6,7 +6,7 @@
 #include <map>
 #include <new>
 
-#include "error.h"
+#include "recovery.h"
 #include "fileio.h"
 
 char destination_drive = 'C';

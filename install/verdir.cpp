@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "error.h"
+#include "recovery.h"
 #include "fileio.h"
 #include "io.h"
 #include "symstr.h"

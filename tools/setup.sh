@@ -15,8 +15,9 @@ cd "$(dirname "$0")/.."
 # the PC's fonts are made from, arc for the demo distribution's archives.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev console-setup-linux psf-unifont arc)
 # The tests and benchmarks, the window's tests on Xvfb, the man page, the
-# readers the trace is checked with, the FAT tools disk images are checked with.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth help2man sigrok-cli gtkwave mtools dosfstools)
+# readers the trace is checked with, strace to kill the installer mid-run,
+# mtools and dosfstools to check the disk images.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth help2man sigrok-cli gtkwave strace mtools dosfstools)
 # The Debian package and its checks.
 package_packages=(help2man dpkg-dev lintian file)
 case ${1:-} in

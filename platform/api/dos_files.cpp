@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+#include <optional>
+
+#include "api/interrupts.h"
 #include "api/the_machine.h"
+#include "bios/bios_state.h"
+#include "bios/memory_map.h"
 #include "io.h"
 #include "pc.h"
 
@@ -23,6 +29,21 @@ constexpr unsigned first_window_segment = 0xC000, window_segments = 0x3000;
 // The segment registers, as intdosx last set them.
 SREGS segments{};
 
+// DOS's clock from the machine's: a headless run's day begins on 1 January
+// 1980 at midnight, as a PC without a clock card's did, so that a scripted
+// run reads the same times each time; a run on the real clock reads the
+// host's local time.
+std::int64_t machine_local_time_us() {
+  kitpc::Machine& m = kitpc::the_machine();
+  constexpr std::int64_t first_day_us = 315'532'800LL * 1'000'000;
+  if (m.virtual_time()) return first_day_us + m.now_us();
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return (static_cast<std::int64_t>(now.tv_sec) + local.tm_gmtoff) * 1'000'000 + now.tv_nsec / 1000;
+}
+
 kitpc::DosFiles& dos() {
   kitpc::Machine& m = kitpc::the_machine();
   kitpc::DosFiles& files = m.dos();
@@ -30,7 +51,26 @@ kitpc::DosFiles& dos() {
     files.console_write = [](std::string_view text) {
       for (const char c : text) pc_putchar(static_cast<unsigned char>(c));
     };
-    files.console_read = [] { return static_cast<int>(kitpc::the_machine().read_key().ch); };
+    files.console_read = [] { return getch(); };
+    files.console_ready = [] { return kbhit() != 0; };
+    files.console_flush = [] {
+      while (kbhit()) getch();
+    };
+    files.break_pressed = [] {
+      REGS r{};
+      int86(0x23, &r, &r);
+    };
+    files.local_time_us = machine_local_time_us;
+    files.floppy_letter = []() -> std::optional<int> {
+      kitpc::Machine& pc = kitpc::the_machine();
+      if (pc.bios().floppies != 1) return std::nullopt;
+      return kitpc::read_memory(pc, kitpc::single_floppy_byte) & 1;
+    };
+    files.set_floppy_letter = [](int letter) {
+      kitpc::write_memory(kitpc::the_machine(), kitpc::single_floppy_byte, static_cast<std::uint8_t>(letter));
+    };
+    // The program's PSP, the 256 bytes below the memory it was given.
+    files.psp_segment = static_cast<std::uint16_t>(m.dos_memory().first_segment() - 0x10);
   }
   return files;
 }
@@ -138,6 +178,10 @@ unsigned _dos_rename(const char* old_path, const char* new_path) { return rename
 
 unsigned _dos_replace(const char* old_path, const char* new_path) {
   return rename_call(old_path, new_path, kitpc::rename_replacing);
+}
+
+unsigned _dos_half_made(const char* path, int half_made) {
+  return dos().mark_half_made(path, half_made != 0);
 }
 
 unsigned _dos_commit(int handle) {
@@ -322,6 +366,17 @@ int intdosx(union REGS* in, union REGS* out, struct SREGS* segs) {
 
 namespace kitpc {
 
+void dos_vector_function(REGS& r) {
+  interrupt_handler& vector = interrupt_vector(r.h.al);
+  if (r.h.ah == 0x25) {
+    vector = reinterpret_cast<interrupt_handler>(host_pointer(segments.ds, r.x.dx));
+    return;
+  }
+  const void* handler = reinterpret_cast<const void*>(vector);
+  segments.es = static_cast<std::uint16_t>(far_segment(handler));
+  r.x.bx = static_cast<std::uint16_t>(far_offset(handler));
+}
+
 bool dos_file_function(REGS& r) {
   const std::uint8_t number = r.h.ah;
   if (!DosFiles::serves(number)) return false;
@@ -330,6 +385,8 @@ bool dos_file_function(REGS& r) {
   c.bx = r.x.bx;
   c.cx = r.x.cx;
   c.dx = r.x.dx;
+  c.si = r.x.si;
+  c.di = r.x.di;
   c.ds_dx = host_pointer(segments.ds, r.x.dx);
   c.ds_si = host_pointer(segments.ds, r.x.si);
   c.es_di = host_pointer(segments.es, r.x.di);
@@ -352,7 +409,10 @@ bool dos_file_function(REGS& r) {
   r.x.bx = c.bx;
   r.x.cx = c.cx;
   r.x.dx = c.dx;
+  r.x.si = c.si;
+  r.x.di = c.di;
   r.x.cflag = c.carry ? 1 : 0;
+  if (number == 0x06) r.x.flags = static_cast<std::uint16_t>(c.zero ? r.x.flags | FLAG_ZERO : r.x.flags & ~FLAG_ZERO);
   if (number == 0x2F) {
     segments.es = static_cast<std::uint16_t>(far_segment(c.es_bx));
     r.x.bx = static_cast<std::uint16_t>(far_offset(c.es_bx));

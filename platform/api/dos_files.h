@@ -10,4 +10,8 @@ namespace kitpc {
 // registers of the last intdosx; false when AH is none of them.
 bool dos_file_function(REGS& r);
 
+// Functions 25h (the handler at DS:DX becomes vector AL) and 35h (vector
+// AL's handler in ES:BX), on the table getvect and setvect use.
+void dos_vector_function(REGS& r);
+
 }  // namespace kitpc

@@ -117,18 +117,16 @@ void dos_memory_function(REGS& r) {
   }
 }
 
-// 0x21: DOS. Function 02h writes the character in DL to standard output,
-// 07h reads a key without echo and without looking for Ctrl-C (an extended
-// key as 0, then its scan code on the next call),
-// 33h is the break checking, 48h, 49h and 4Ah the memory, 4Ch ends the
-// program with the exit code in AL; the file functions are
-// dos_file_function's. Any other function comes back with the carry flag
-// set and AX 1, DOS's "invalid function".
+// 0x21: DOS. Function 25h and 35h set and get a vector, 33h is the break
+// checking, 48h, 49h and 4Ah the memory, 4Ch ends the program with the
+// exit code in AL; the kernel's functions (characters, files, clock, ...)
+// are dos_file_function's. Any other function comes back with the carry
+// flag set and AX 1, DOS's "invalid function".
 void dos_services(REGS* r) {
   dos_check_break(*r);
   switch (r->h.ah) {
-    case 0x02: pc_putchar(r->h.dl); break;
-    case 0x07: r->h.al = static_cast<std::uint8_t>(getch()); break;
+    case 0x25:
+    case 0x35: dos_vector_function(*r); break;
     case 0x33: dos_break_function(*r); break;
     case 0x48:
     case 0x49:

@@ -9,6 +9,7 @@
 
 #include "api/critical_error.h"
 #include "base/output_file.h"
+#include "dos/half_made_files.h"
 #include "ports/real_board.h"
 #include "run/run_machine.h"
 
@@ -26,6 +27,7 @@ void on_program_exit(int status, void*) {
 // it. The picture is more than async-signal-safe work: should it hang (a
 // crash inside the allocator, say), the alarm ends the process.
 void on_fatal_signal(int signal_number) {
+  half_made_files::remove_all_on_signal();
   if (machine_of_process) machine_of_process->log_end_by_signal(signal_number);
   OutputFile::flush_all_on_signal();
   release_real_board_on_signal();

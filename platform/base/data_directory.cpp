@@ -1,6 +1,7 @@
 #include "base/data_directory.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -25,6 +26,43 @@ std::filesystem::path kit_data_directory() {
   if (!error && fs::create_directory(dir, error)) fs::permissions(dir, fs::perms::owner_all, error);
   if (error || !fs::is_directory(dir))
     throw EnvironmentError("cannot make the kit data directory " + printable(dir.string()) + ": " +
+                           (error ? error.message() : std::string("not a directory")));
+  return dir;
+}
+
+namespace {
+// The user's pictures folder as the desktop names it: XDG_PICTURES_DIR from
+// the environment, or from user-dirs.dirs, where it is a line such as
+// XDG_PICTURES_DIR="$HOME/Pictures"; empty where none is named.
+std::filesystem::path named_pictures_directory() {
+  if (const char* named = std::getenv("XDG_PICTURES_DIR"); named && *named == '/') return named;
+  const char* home = std::getenv("HOME");
+  if (!home || *home != '/') return {};
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path dirs =
+      (config && *config == '/' ? std::filesystem::path(config) : std::filesystem::path(home) / ".config") /
+      "user-dirs.dirs";
+  std::ifstream in(dirs);
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return {};
+}
+}  // namespace
+
+std::filesystem::path kit_pictures_directory() {
+  namespace fs = std::filesystem;
+  const fs::path pictures = named_pictures_directory();
+  std::error_code error;
+  if (pictures.empty() || !fs::is_directory(pictures, error)) return kit_data_directory();
+  const fs::path dir = pictures / "kit";
+  fs::create_directories(dir, error);
+  if (error || !fs::is_directory(dir))
+    throw EnvironmentError("cannot make the folder for pictures " + printable(dir.string()) + ": " +
                            (error ? error.message() : std::string("not a directory")));
   return dir;
 }

@@ -12,6 +12,10 @@ namespace kitpc {
 // parents) when it is not there yet, open to its user alone (mode 0700);
 // throws EnvironmentError when it cannot be had.
 std::filesystem::path kit_data_directory();
+// Where the kit's pictures of the screen go: kit/ in the user's pictures
+// folder (XDG_PICTURES_DIR), made when it is not there yet, or the kit data
+// directory where the user has no pictures folder. Throws EnvironmentError.
+std::filesystem::path kit_pictures_directory();
 
 // The kit's own folders under the prefix it is installed in, so that a kit
 // put or copied anywhere works with nothing left behind in its build tree:

@@ -19,6 +19,11 @@ namespace kitpc {
 
 class ConsoleWindowHost;
 
+// The screenshot key, Ctrl-F5, which the window and the terminal keep for
+// themselves: it takes a picture (InputSink::take_picture), as it does in
+// other PC emulators.
+constexpr Key picture_key{0x00, 0x62};
+
 // What reaches the machine from outside.
 class InputSink {
  public:
@@ -35,6 +40,10 @@ class InputSink {
   virtual void disk_swap(std::string_view drive_and_image) = 0;
   // The screen written to a file now, as --screen does at the end.
   virtual void snapshot(std::string_view path) = 0;
+  // A picture of the screen with the board panel beside it, in the user's
+  // pictures folder, named by the program and the time: the one line that
+  // says where it went, or why it could not be made.
+  virtual std::string take_picture() = 0;
   // The run ends here (exit code 124); does not return.
   [[noreturn]] virtual void stop() = 0;
   // The user broke the run off (Ctrl-C three times): it ends here with exit
@@ -50,6 +59,8 @@ struct DriveView {
   std::string name;  // the inserted disk's directory name
   bool write_protected = false;
   bool busy = false;  // DOS is working on it: its activity light is on
+  std::string label;               // the inserted disk's volume label, if any
+  std::vector<std::string> set;    // the names of the set's disks, in order
   bool operator==(const DriveView&) const = default;
 };
 
@@ -59,6 +70,9 @@ class FrameView {
   virtual ~FrameView() = default;
   // The floppy drives A: and B: that the run has, with their disks.
   virtual std::vector<DriveView> floppy_drives() const { return {}; }
+  // The program is written for a board module (or --module chose one): a
+  // program with none has the board panel's room for its drives.
+  virtual bool uses_board() const { return true; }
   // The graphics screen is shown, not the text screen.
   virtual bool graphics_mode() const = 0;
   virtual const TextScreen& text() const = 0;

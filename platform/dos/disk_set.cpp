@@ -48,6 +48,8 @@ bool DiskSet::insert(int index, std::string* error) {
   }
   if (disk_) disk_->flush();
   disk_ = std::move(disk);
+  const std::optional<DiskEntry> label = disk_ ? disk_->label() : std::nullopt;
+  label_ = label ? label->name : "";
   inserted_ = index;
   if (index >= 0) last_inserted_ = index;
   return true;
@@ -68,8 +70,9 @@ std::optional<int> DiskSet::change(std::string_view which) {
 }
 
 DiskSet::Status DiskSet::status() const {
-  Status status{inserted_ + 1, static_cast<int>(disks_.size()), "", "", write_protected()};
-  if (inserted_ >= 0) status.name = std::filesystem::path(disks_[static_cast<std::size_t>(inserted_)]).filename().string();
+  Status status{inserted_ + 1, static_cast<int>(disks_.size()), "", label_, write_protected(), {}};
+  for (const std::string& disk : disks_) status.names.push_back(std::filesystem::path(disk).filename().string());
+  if (inserted_ >= 0) status.name = status.names[static_cast<std::size_t>(inserted_)];
   if ((status.name.empty() || status.name == ".") && disk_) status.name = disk_->name();
   return status;
 }

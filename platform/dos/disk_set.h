@@ -46,6 +46,7 @@ class DiskSet {
     std::string name;   // the inserted disk's directory or image file name
     std::string label;  // its volume label, if it has one
     bool readonly = false;
+    std::vector<std::string> names;  // every disk of the set, as `name` gives them
   };
   Status status() const;
 
@@ -54,6 +55,7 @@ class DiskSet {
   bool readonly_ = false;
   std::optional<std::int64_t> capacity_bytes_;
   int inserted_ = -1, last_inserted_ = -1;
+  std::string label_;  // the inserted disk's, as it was when it went in
   std::shared_ptr<Disk> disk_;
 };
 

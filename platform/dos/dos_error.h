@@ -24,6 +24,8 @@ enum DosError : std::uint16_t {
   dos_write_protected = 19,
   dos_drive_not_ready = 21,
   dos_sector_not_found = 27,
+  dos_lock_violation = 33,
+  dos_file_exists = 80,
 };
 
 // File attributes.

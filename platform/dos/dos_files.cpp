@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "base/printable.h"
 #include "dos/dos_names.h"
+#include "dos/half_made_files.h"
 
 namespace kitpc {
 
@@ -20,6 +21,8 @@ namespace {
 constexpr std::size_t max_path = 127;
 constexpr std::int64_t floppy_kb = 1440;
 constexpr std::size_t max_tail = 126;  // the command tail's text, without its CR
+constexpr std::uint32_t no_search = 0xFFFFFFFF;  // a search with nothing more to find
+constexpr std::uint8_t attr_device = 0x40;       // what a search says of a device
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -183,9 +186,12 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
     p.remove_prefix(2);
   }
   Drive* d = drive(letter);
-  if (!d) return dos_invalid_drive;
+  if (!d) return dos_path_not_found;  // a path on a drive there is not leads nowhere
   out.drive = d;
   const bool absolute = !p.empty() && (p.front() == '\\' || p.front() == '/');
+  // A separator after a name leaves the name a directory without a name
+  // beneath it to work on.
+  const bool trailing = p.size() > 1 && (p.back() == '\\' || p.back() == '/');
   if (!absolute) out.parts = d->cwd;
   std::vector<std::string_view> given;
   while (!p.empty()) {
@@ -202,14 +208,16 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
       if (!out.parts.empty()) out.parts.pop_back();  // at the root it stays there
       continue;
     }
+    const std::string taken = given_name(part);
     const std::optional<std::string> name =
-        last && wildcard_last ? (search_pattern(part) ? std::optional<std::string>(std::string(part)) : std::nullopt)
-                              : dos_name(part);
+        last && wildcard_last ? (search_pattern(taken) ? std::optional<std::string>(taken) : std::nullopt)
+                              : dos_name(taken);
     if (!name) return last ? dos_file_not_found : dos_path_not_found;
     std::string upper_name = *name;
     for (char& c : upper_name) c = upper(c);
     out.parts.push_back(upper_name);
   }
+  if (trailing && !given.empty()) return dos_path_not_found;
   if (!ask && d->set->empty()) return dos_drive_not_ready;
   if (const DosError e = ask ? need_disk(*d, /*writing=*/false) : dos_ok) return e;
   if (out.root()) return dos_ok;
@@ -240,9 +248,13 @@ DosFiles::OpenFile* DosFiles::handle(std::uint16_t h) { return h < handles_.size
 
 bool DosFiles::serves(std::uint8_t ah) {
   switch (ah) {
-    case 0x0E: case 0x19: case 0x1A: case 0x2F: case 0x36: case 0x39: case 0x3A: case 0x3B: case 0x3C:
+    case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
+    case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17:
+    case 0x19: case 0x1A: case 0x21: case 0x22: case 0x23: case 0x24: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D:
+    case 0x2E: case 0x2F: case 0x30: case 0x36: case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C:
     case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45:
-    case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x56: case 0x57: case 0x68: return true;
+    case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x54: case 0x56: case 0x57:
+    case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x62: case 0x67: case 0x68: return true;
     default: return false;
   }
 }
@@ -262,6 +274,22 @@ void DosFiles::call(DosCall& c) {
   } leaving{[&] { each_disk(&Disk::call_ends); }};
   DosError e = dos_ok;
   switch (c.ah()) {
+    case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
+      e = character_io(c);
+      break;
+    case 0x0D: e = reset_disks(); break;
+    case 0x0F: case 0x10: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17: case 0x21: case 0x22: case 0x23:
+    case 0x24: case 0x27: case 0x28:
+      e = fcb_call(c);
+      break;
+    case 0x29: e = parse_name(c); break;
+    case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x30: case 0x38: case 0x54: case 0x59: case 0x62:
+      e = system_call(c);
+      break;
+    case 0x5A: e = temporary_file(c); break;
+    case 0x5B: e = create_new(c); break;
+    case 0x5C: e = lock(c); break;
+    case 0x67: e = handle_count(c); break;
     case 0x0E: {  // select disk
       if (c.dl() < 26 && drive(static_cast<char>('A' + c.dl()))) current_ = static_cast<char>('A' + c.dl());
       int last = 5;
@@ -313,6 +341,7 @@ void DosFiles::call(DosCall& c) {
   if (e != dos_ok) {
     c.ax = e;
     c.carry = true;
+    last_error_ = e;
   }
 }
 
@@ -362,6 +391,9 @@ DosError DosFiles::open(DosCall& c) {
 
 DosError DosFiles::close(DosCall& c) {
   if (!handle(c.bx)) return dos_invalid_handle;
+  // The last handle of an open file takes its locks with it.
+  if (handles_[c.bx].use_count() == 1)
+    std::erase_if(locks_, [owner = handles_[c.bx].get()](const Lock& l) { return l.owner == owner; });
   handles_[c.bx].reset();
   return dos_ok;
 }
@@ -391,6 +423,7 @@ DosError DosFiles::read(DosCall& c) {
       const CriticalError error{f->letter, 8, false};
       if (!critical || critical(error) != CriticalAnswer::retry) return dos_sector_not_found;
     }
+    if (f->before_start) return dos_access_denied;
     if (const DosError e = f->file->read(buffer, c.cx, done)) return e;
   }
   c.ax = static_cast<std::uint16_t>(done);
@@ -408,6 +441,7 @@ DosError DosFiles::write(DosCall& c) {
     c.ax = c.cx;  // NUL and the ports without a peer swallow it
     return dos_ok;
   }
+  if (f->before_start) return dos_access_denied;
   if (const DosError e = need_disk(*drive(f->letter), /*writing=*/true)) return e;
   std::size_t done = 0;
   if (const DosError e = f->file->write(buffer, c.cx, done)) return e;
@@ -422,8 +456,23 @@ DosError DosFiles::seek(DosCall& c) {
   if (c.al() > 2) return dos_invalid_function;
   std::int64_t position = 0;
   if (!f->device) {
+    // A position before the start is taken and told; the read or write
+    // that follows fails, and a seek from it counts from there.
     const auto offset = static_cast<std::int32_t>((static_cast<std::uint32_t>(c.cx) << 16) | c.dx);
-    if (const DosError e = f->file->seek(offset, c.al(), position)) return e;
+    std::int64_t now = 0, base = 0;
+    if (const DosError e = f->file->seek(0, 1, now)) return e;
+    if (c.al() == 1) base = f->before_start.value_or(now);
+    if (c.al() == 2)
+      if (const DosError e = f->file->seek(0, 2, base)) return e;
+    position = base + offset;
+    if (position < 0) {
+      f->before_start = position;
+    } else {
+      f->before_start.reset();
+      // A DOS file stays below 2 GB: a position beyond is as far as the host goes.
+      const auto at = static_cast<std::int32_t>(std::min<std::int64_t>(position, 0x7FFFFFFF));
+      if (const DosError e = f->file->seek(at, 0, now)) return e;
+    }
   }
   c.ax = static_cast<std::uint16_t>(position & 0xFFFF);
   c.dx = static_cast<std::uint16_t>((position >> 16) & 0xFFFF);
@@ -479,18 +528,62 @@ DosError DosFiles::file_time(DosCall& c) {
   return f->file->set_date_time(c.dx, c.cx);
 }
 
+// Function 44h, IOCTL: of a handle 00h its device information, 01h sets a
+// device's (bit 5 binary mode), 06h and 07h its input and output status,
+// 0Ah whether it is remote; of a drive (BL, 0 the current one) 08h whether
+// its disk is removable, 09h whether it is remote, 0Eh and 0Fh which letter
+// a single floppy drive stands for.
 DosError DosFiles::device_info(DosCall& c) {
-  if (c.al() != 0) return dos_invalid_function;
+  const std::uint8_t sub = c.al();
+  if (sub == 0x08 || sub == 0x09 || sub == 0x0E || sub == 0x0F) {
+    const Drive* d = drive_number(c.bl());
+    if (!d) return dos_invalid_drive;
+    const int index = d->letter - 'A';
+    const std::optional<int> floppy = index <= 1 && floppy_letter ? floppy_letter() : std::nullopt;
+    switch (sub) {
+      case 0x08: c.ax = index <= 1 ? 0 : 1; break;  // 0 removable
+      case 0x09: c.dx = 0; break;                   // bit 12 clear: a local drive
+      case 0x0E: c.set_al(floppy ? static_cast<std::uint8_t>(*floppy + 1) : 0); break;
+      case 0x0F:
+        if (floppy && set_floppy_letter) set_floppy_letter(index);
+        c.set_al(floppy ? static_cast<std::uint8_t>(index + 1) : 0);
+        break;
+    }
+    return dos_ok;
+  }
+  if (sub != 0x00 && sub != 0x01 && sub != 0x06 && sub != 0x07 && sub != 0x0A) return dos_invalid_function;
   OpenFile* f = handle(c.bx);
   if (!f) return dos_invalid_handle;
+  std::uint16_t info;
   if (!f->device) {
-    c.dx = static_cast<std::uint16_t>((f->letter - 'A') | (f->written ? 0 : 0x40));
+    info = static_cast<std::uint16_t>((f->letter - 'A') | (f->written ? 0 : 0x40));
   } else {
     // bit 7 a device; CON standard input (0), output (1) and fast (4); NUL bit 2
     const std::string& name = *f->device;
-    c.dx = name == "CON" ? 0x80D3 : name == "NUL" ? 0x8084 : 0x80C0;
+    info = name == "CON" ? 0x80D3 : name == "NUL" ? 0x8084 : 0x80C0;
+    if (f->raw) info |= 0x20;
   }
-  c.ax = c.dx;
+  switch (sub) {
+    case 0x00: c.ax = c.dx = info; break;
+    case 0x01:
+      if (!f->device || c.dh() != 0) return dos_invalid_function;
+      f->raw = (c.dx & 0x20) != 0;
+      break;
+    case 0x06: {  // FFh ready: a key waiting at the console, a file not at its end
+      bool ready = true;
+      if (f->device && *f->device == "CON") {
+        ready = console_ready && console_ready();
+      } else if (!f->device) {
+        std::int64_t position = 0, end = 0;
+        ready = !f->before_start && f->file->seek(0, 1, position) == dos_ok && f->file->seek(0, 2, end) == dos_ok &&
+                f->file->seek(static_cast<std::int32_t>(position), 0, position) == dos_ok && position < end;
+      }
+      c.set_al(ready ? 0xFF : 0x00);
+      break;
+    }
+    case 0x07: c.set_al(0xFF); break;
+    case 0x0A: c.dx = static_cast<std::uint16_t>(info & 0x7FFF); break;  // bit 15 clear: local
+  }
   return dos_ok;
 }
 
@@ -541,6 +634,7 @@ DosError DosFiles::current_directory(DosCall& c) {
   std::string path;
   for (const std::string& part : d->cwd) path += (path.empty() ? "" : "\\") + part;
   std::memcpy(c.ds_si, path.c_str(), path.size() + 1);  // DOS's 64 bytes hold the longest
+  c.ax = 0x0100;                                         // as DOS leaves it, which programs test
   return dos_ok;
 }
 
@@ -563,17 +657,103 @@ DosError DosFiles::find_first(DosCall& c) {
   if (r.root()) return dos_file_not_found;
   const std::optional<std::string> pattern = search_pattern(r.name);
   if (!pattern) return dos_file_not_found;
+  auto& found = *static_cast<DosFoundEntry*>(dta_);
+  // A device is found by its name alone, once, with the device bit.
+  if (const std::optional<std::string> device = dos_device(r.name);
+      device && r.name.find_first_of("?*") == std::string::npos) {
+    DiskEntry entry{*device, attr_device, 0, 0, 0};
+    dos_date_time(std::time(nullptr), entry.date, entry.time);
+    put_found(found, entry, 0);
+    put32(found.reserved + 13, no_search);
+    return dos_ok;
+  }
   const DiskPath dir = r.parent();
   std::size_t id = 0;
   while (id < searches_.size() && !(searches_[id].letter == r.drive->letter && searches_[id].dir == dir)) ++id;
   if (id == searches_.size()) searches_.push_back({r.drive->letter, dir});
-  auto& found = *static_cast<DosFoundEntry*>(dta_);
   found.reserved[0] = static_cast<std::uint8_t>(r.drive->letter);
   found.reserved[1] = static_cast<std::uint8_t>(c.cx);
   std::memcpy(found.reserved + 2, pattern->data(), 11);
   put32(found.reserved + 13, static_cast<std::uint32_t>(id));
   put32(found.reserved + 17, 0);
   return fill_found(found);
+}
+
+DosError DosFiles::create_new(DosCall& c) {
+  Resolved r;
+  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (r.entry) return dos_file_exists;
+  return create(c);
+}
+
+// Function 5Ah: a file of a new name in the directory DS:DX names, the name
+// put after it there (the buffer has 13 bytes for it).
+DosError DosFiles::temporary_file(DosCall& c) {
+  auto* path = static_cast<char*>(c.ds_dx);
+  if (!path) return dos_invalid_memory_address;
+  std::string dir(path, ::strnlen(path, max_path + 1));
+  if (dir.size() > max_path - 13) return dos_path_not_found;
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+  for (int tries = 0; tries < 1000; ++tries) {
+    char name[9];
+    std::snprintf(name, sizeof name, "%08X", static_cast<unsigned>((local_time_us ? local_time_us() / 10'000 : 0) + temporary_names_++));
+    const std::string full = dir + name;
+    DosCall make = c;
+    make.ds_dx = const_cast<char*>(full.c_str());
+    const DosError e = create_new(make);
+    if (e == dos_file_exists) continue;
+    if (e) return e;
+    std::memcpy(path, full.c_str(), full.size() + 1);
+    c.ax = make.ax;
+    return dos_ok;
+  }
+  return dos_access_denied;
+}
+
+// Function 5Ch: AL 0 locks, 1 unlocks the CX:DX offset SI:DI long region
+// of the file of handle BX. A region may not overlap one locked already,
+// by any handle; an unlock names a region exactly as it was locked.
+DosError DosFiles::lock(DosCall& c) {
+  if (c.al() > 1) return dos_invalid_function;
+  const std::shared_ptr<OpenFile> f = c.bx < handles_.size() ? handles_[c.bx] : nullptr;
+  if (!f) return dos_invalid_handle;
+  if (f->device) return dos_access_denied;
+  const std::uint32_t offset = static_cast<std::uint32_t>(c.cx) << 16 | c.dx;
+  const std::uint32_t length = static_cast<std::uint32_t>(c.si) << 16 | c.di;
+  const std::uint64_t end = std::uint64_t{offset} + length;
+  if (c.al() == 0) {
+    for (const Lock& l : locks_)
+      if (l.dos_path == f->dos_path && offset < std::uint64_t{l.offset} + l.length && l.offset < end)
+        return dos_lock_violation;
+    locks_.push_back({f->dos_path, f.get(), offset, length});
+    return dos_ok;
+  }
+  const auto at = std::find_if(locks_.begin(), locks_.end(), [&](const Lock& l) {
+    return l.owner == f.get() && l.offset == offset && l.length == length;
+  });
+  if (at == locks_.end()) return dos_lock_violation;
+  locks_.erase(at);
+  return dos_ok;
+}
+
+// Function 67h: room for BX handles (at least the standard 20, at most 255);
+// a table may not shrink past a handle open beyond its new end.
+DosError DosFiles::handle_count(DosCall& c) {
+  if (c.bx > 255) return dos_insufficient_memory;
+  const std::size_t count = std::max<std::size_t>(c.bx, 20);
+  for (std::size_t h = count; h < handles_.size(); ++h)
+    if (handles_[h]) return dos_too_many_open_files;
+  handles_.resize(count);
+  return dos_ok;
+}
+
+// Function 0Dh: what was written reaches the disks.
+DosError DosFiles::reset_disks() {
+  for (const std::shared_ptr<OpenFile>& f : handles_)
+    if (f && f->file && f->written) f->file->commit();
+  for (Drive& d : drives_)
+    if (d.letter && !d.set->empty()) d.set->disk()->flush();
+  return dos_ok;
 }
 
 DosError DosFiles::find_next(DosCall&) { return fill_found(*static_cast<DosFoundEntry*>(dta_)); }
@@ -589,23 +769,29 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
   const std::uint8_t wanted = found.reserved[1];
   const std::string pattern(reinterpret_cast<const char*>(found.reserved + 2), 11);
   std::uint32_t index = get32(found.reserved + 17);
-  // The volume label is looked for alone, in the root.
-  if (wanted & attr_label) {
+  // The volume label comes first, from the root: alone when the label is
+  // all that is asked for, before the entries the other bits take else.
+  const std::uint32_t label_done = wanted & attr_label ? 0x80000000u : 0;
+  if (label_done && !(index & label_done)) {
     std::optional<DiskEntry> label = disk.label();
-    if (index > 0 || !search.dir.empty() || !label) return dos_no_more_files;
-    if (label->name.size() > 8) label->name = label->name.substr(0, 8) + "." + label->name.substr(8);
-    if (!pattern_matches(pattern, label->name)) return dos_no_more_files;
-    put_found(found, *label, 1);
-    return dos_ok;
+    if (label && search.dir.empty()) {
+      if (label->name.size() > 8) label->name = label->name.substr(0, 8) + "." + label->name.substr(8);
+      if (pattern_matches(pattern, label->name)) {
+        put_found(found, *label, label_done);
+        return dos_ok;
+      }
+    }
   }
+  if (wanted == attr_label) return dos_no_more_files;
   const auto takes = [&](const DiskEntry& e) {
     return pattern_matches(pattern, e.name) && (e.attrib & (attr_hidden | attr_system | attr_directory) & ~wanted) == 0;
   };
   DiskEntry entry;
+  index &= ~label_done;
   const DosError e = disk.find(search.dir, index, takes, entry);
-  put32(found.reserved + 17, index);
+  put32(found.reserved + 17, index | label_done);
   if (e) return e;
-  put_found(found, entry, index);
+  put_found(found, entry, index | label_done);
   return dos_ok;
 }
 
@@ -618,6 +804,19 @@ DosError DosFiles::free_space(DosCall& c) {
   if (const DosError e = need_disk(*d, /*writing=*/false)) return e;
   DiskSpace space;
   if (const DosError e = d->set->disk()->space(space)) return e;
+  // Told in clusters of at most 64 sectors, no more than 65535 of them, so
+  // that the product a 16-bit program makes of AX, BX and CX stays below
+  // 2 GB; a bigger disk is told as 2 GB, as DOS did.
+  while (space.sectors_per_cluster > 64) {
+    space.sectors_per_cluster /= 2;
+    space.free_clusters *= 2;
+    space.total_clusters *= 2;
+  }
+  while (space.total_clusters > 65535 && space.sectors_per_cluster < 64) {
+    space.sectors_per_cluster *= 2;
+    space.free_clusters /= 2;
+    space.total_clusters /= 2;
+  }
   c.ax = static_cast<std::uint16_t>(space.sectors_per_cluster);
   c.bx = static_cast<std::uint16_t>(std::min<std::int64_t>(space.free_clusters, 65535));
   c.cx = static_cast<std::uint16_t>(space.bytes_per_sector);
@@ -682,8 +881,9 @@ void DosFiles::unstage(Staging& staging) {
 HostFd DosFiles::host_directory() {
   Drive* d = drive(current_);
   if (!d || d->set->empty()) return HostFd();
-  std::string path = std::string(1, current_) + ":\\";
-  for (const std::string& part : d->cwd) path += part + "\\";
+  std::string path = std::string(1, current_) + ":";
+  for (const std::string& part : d->cwd) path += "\\" + part;
+  if (d->cwd.empty()) path += "\\";
   Resolved r;
   if (resolve(path.c_str(), r, false, /*ask=*/false) != dos_ok) return HostFd();
   if (!r.root() && !r.entry) return HostFd();
@@ -743,6 +943,30 @@ DosError DosFiles::execute(DosCall& c) {
   const DosError e = programs_.execute(program);
   unstage(staging);
   return e;
+}
+
+DosError DosFiles::mark_half_made(const char* path, bool half_made) {
+  Resolved r;
+  const DosError resolved = resolve(path, r, /*wildcard_last=*/false, /*ask=*/false);
+  if (!r.drive) return resolved;
+  // The mark goes also when the disk is no longer in the drive.
+  const std::string key = dos_path_of(r.drive->letter, r.parts);
+  if (!half_made) {
+    half_made_files::drop(key);
+    return dos_ok;
+  }
+  if (resolved != dos_ok) return resolved;
+  if (r.device || r.root()) return dos_access_denied;
+  if (r.entry && (r.entry->attrib & attr_directory)) return dos_access_denied;
+  // Only a disk that is a host directory has a host file to remove; a file
+  // not made yet has the name DOS gives what it creates.
+  const std::optional<std::string> host = r.disk().host_path(r.parts);
+  if (!host) return dos_ok;
+  HostFd directory = r.disk().host_directory(r.parent());
+  if (!directory) return dos_path_not_found;
+  return half_made_files::add(std::move(directory), host->substr(host->rfind('/') + 1), key)
+             ? dos_ok
+             : dos_too_many_open_files;
 }
 
 }  // namespace kitpc

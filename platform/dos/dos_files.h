@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -43,13 +44,14 @@ constexpr std::uint8_t rename_replacing = 0xFF;
 
 // The registers of one DOS call (interrupt 0x21), its pointer arguments as
 // host pointers: DS:DX (a name or a buffer), DS:SI (function 47h's
-// directory), ES:DI (function 56h's new name). Function 2Fh answers the
-// disk transfer address in `es_bx`; function 4Bh takes the command tail of
-// its parameter block in `command_tail` (a count byte, the text, CR). On return `carry` is set and AX holds
-// the error code when the call failed.
+// directory, 29h's text), ES:DI (function 56h's new name, 29h's FCB).
+// Function 2Fh answers the disk transfer address in `es_bx`; function 4Bh
+// takes the command tail of its parameter block in `command_tail` (a count
+// byte, the text, CR). On return `carry` is set and AX holds the error code
+// when the call failed; `zero` is the zero flag (06h: no key waiting).
 struct DosCall {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-  bool carry = false;
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
+  bool carry = false, zero = false;
   void* ds_dx = nullptr;
   void* ds_si = nullptr;
   void* es_di = nullptr;
@@ -58,7 +60,9 @@ struct DosCall {
 
   std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
   std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
+  std::uint8_t bl() const { return static_cast<std::uint8_t>(bx & 0xFF); }
   std::uint8_t dl() const { return static_cast<std::uint8_t>(dx & 0xFF); }
+  std::uint8_t dh() const { return static_cast<std::uint8_t>(dx >> 8); }
   void set_al(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
 };
 
@@ -105,7 +109,21 @@ class DosFiles {
 
   // Where the console device's bytes go and come from.
   std::function<void(std::string_view)> console_write;
-  std::function<int()> console_read;  // one character
+  std::function<int()> console_read;    // one character, an extended key as 0 and then its scan code
+  std::function<bool()> console_ready;  // a character is waiting
+  std::function<void()> console_flush;  // the characters waiting are dropped
+  // Ctrl-C was read by a character function: interrupt 23h's turn. When it
+  // comes back the function starts again.
+  std::function<void()> break_pressed;
+  // The machine's local time, microseconds from 1 January 1970 as if it
+  // were UTC; DOS's clock is this plus what set date and set time moved it.
+  std::function<std::int64_t()> local_time_us;
+  // With one floppy drive for A: and B:, the letter it stands for now (0 A:,
+  // 1 B:) and setting it; none with two drives.
+  std::function<std::optional<int>()> floppy_letter;
+  std::function<void(int)> set_floppy_letter;
+  // The running program's PSP segment (function 62h).
+  std::uint16_t psp_segment = 0;
   // A line for the run's log (a host name DOS does not see, a program
   // executed).
   std::function<void(const std::string&)> note;
@@ -133,6 +151,11 @@ class DosFiles {
   using DiskStatus = DiskSet::Status;
   std::optional<DiskStatus> disk_status(char letter) const;
 
+  // The kit's own: the file `path` names is one the program is still
+  // making (`half_made`), which the run removes should a signal kill it, or
+  // no longer is (renamed into place or removed: `half_made` false).
+  DosError mark_half_made(const char* path, bool half_made);
+
  private:
   struct Drive {
     char letter = 0;
@@ -146,6 +169,8 @@ class DosFiles {
     std::string dos_path;               // a file's full DOS path, C:\DIR\NAME.EXT
     int access = 2;                     // 0 read, 1 write, 2 both
     bool written = false;
+    bool raw = false;                          // a device in binary mode (44h AL=01h, bit 5)
+    std::optional<std::int64_t> before_start;  // a seek put the position before the start
   };
   // A DOS path taken apart: its drive, the names from the root and the
   // entry it names when that exists.
@@ -196,6 +221,31 @@ class DosFiles {
   DosError fill_found(DosFoundEntry& found);
   DosError free_space(DosCall& c);
   DosError execute(DosCall& c);
+  DosError create_new(DosCall& c);
+  DosError temporary_file(DosCall& c);
+  DosError lock(DosCall& c);
+  DosError handle_count(DosCall& c);
+  DosError reset_disks();
+  // The character functions 01h-0Ch: standard input and output are handles 0 and 1.
+  DosError character_io(DosCall& c);
+  int input_character(bool check_break, bool echo);
+  void output(std::string_view text);
+  void buffered_input(std::uint8_t* buffer);
+  bool input_ready();
+  // Date, time, version, verify, country, extended error, PSP.
+  DosError system_call(DosCall& c);
+  DosError country(DosCall& c);
+  // Function 29h: a file name parsed into an FCB.
+  DosError parse_name(DosCall& c);
+  // The FCB functions: the FCB at DS:DX (past an extended FCB's header,
+  // whose attribute goes into `attrib`), its file's DOS path, its open file.
+  DosError fcb_call(DosCall& c);
+  static std::uint8_t* fcb_of(DosCall& c, std::uint8_t& attrib);
+  std::string fcb_path(const std::uint8_t* fcb, const std::uint8_t* name);
+  OpenFile* fcb_file(const std::uint8_t* fcb);
+  std::uint8_t fcb_record(OpenFile& f, std::uint8_t* fcb, std::uint32_t number, std::size_t offset,
+                          bool writing);
+  bool fcb_by_name(std::uint8_t* fcb, const std::string& path, bool renaming);
   // A program's argument for the host: a DOS path on a drive with a disk
   // (after a /X option too) becomes its host path.
   // A file of a disk without host paths (an image) is handed over as a copy
@@ -222,13 +272,25 @@ class DosFiles {
 
   std::array<Drive, 26> drives_;
   char current_ = 'C';
-  std::array<std::shared_ptr<OpenFile>, 20> handles_;
+  std::vector<std::shared_ptr<OpenFile>> handles_ = std::vector<std::shared_ptr<OpenFile>>(20);
   std::array<std::uint8_t, 128> default_dta_{};
   void* dta_ = nullptr;
   std::vector<Search> searches_;
   std::set<std::string> hidden_noted_;
   DosPrograms programs_;
   std::set<std::string> unread_bad_;  // the --bad files not read yet
+  bool verify_ = false;
+  DosError last_error_ = dos_ok;              // function 59h's
+  std::int64_t clock_offset_us_ = 0;          // set date and set time move DOS's clock, never the machine's
+  struct Lock {
+    std::string dos_path;
+    const OpenFile* owner;
+    std::uint32_t offset, length;
+  };
+  std::vector<Lock> locks_;  // function 5Ch's regions
+  unsigned temporary_names_ = 0;
+  std::map<std::uint16_t, std::shared_ptr<OpenFile>> fcb_files_;  // files opened by FCB, by the id kept in the FCB
+  std::uint16_t next_fcb_id_ = 1;
 };
 
 }  // namespace kitpc

@@ -60,6 +60,18 @@ std::optional<std::string> dos_name(std::string_view name) {
   return upper(name);
 }
 
+std::string given_name(std::string_view part) {
+  const auto trimmed = [](std::string_view text, std::size_t width) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text.substr(0, width));
+  };
+  const std::size_t dot = part.find('.');
+  if (dot == std::string_view::npos) return trimmed(part, 8);
+  const std::string_view ext = part.substr(dot + 1);
+  if (ext.find('.') != std::string_view::npos) return std::string(part);
+  return trimmed(part.substr(0, dot), 8) + "." + trimmed(ext, 3);
+}
+
 std::optional<std::string> dos_device(std::string_view name) {
   static constexpr std::array<std::string_view, 11> devices = {"CON",  "NUL",  "AUX",  "PRN",  "COM1", "COM2",
                                                                "COM3", "COM4", "LPT1", "LPT2", "LPT3"};

@@ -14,6 +14,12 @@ namespace kitpc {
 // nothing otherwise. `.` and `..` are not names.
 std::optional<std::string> dos_name(std::string_view name);
 
+// A name as a DOS call takes it from a path: blanks at the end of the name
+// or of its extension dropped, the name cut to eight characters and the
+// extension to three ("TOOLONGNAME.TEXT " is TOOLONGN.TEX). A name with a
+// second dot stays as it is, for dos_name to refuse.
+std::string given_name(std::string_view part);
+
 // Whether `name` (with or without an extension, any case) is one of DOS's
 // character devices: CON, NUL, AUX, PRN, COM1-COM4, LPT1-LPT3. Gives the
 // device's name in upper case.

@@ -5,12 +5,15 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -190,13 +193,42 @@ std::optional<HostDirectoryDisk::Entry> HostDirectoryDisk::entry_of(int dir, con
   }
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;  // no host devices, pipes or sockets
   Entry entry{dos_name, host_name, 0, 0, st.st_mtime};
+  const std::string at = "/proc/self/fd/" + std::to_string(dir >= 0 ? dir : root_.get()) + "/" +
+                         (dir >= 0 ? host_name : path);
+  const std::optional<std::uint8_t> kept = kept_attributes(at);
   if (S_ISDIR(st.st_mode)) {
-    entry.attrib = attr_directory;
+    entry.attrib = static_cast<std::uint8_t>(attr_directory | kept.value_or(0));
   } else {
-    entry.attrib = static_cast<std::uint8_t>(attr_archive | ((st.st_mode & 0222) ? 0 : attr_readonly));
+    entry.attrib = static_cast<std::uint8_t>(kept.value_or(attr_archive) | ((st.st_mode & 0222) ? 0 : attr_readonly));
     entry.size = st.st_size;
   }
   return entry;
+}
+
+namespace {
+// The attribute DOS's hidden, system and archive bits are kept in, by the
+// name and in the form Samba gives them ("0x22": its first text).
+constexpr const char* attributes_name = "user.DOSATTRIB";
+constexpr std::uint8_t kept_bits = attr_hidden | attr_system | attr_archive;
+}  // namespace
+
+std::optional<std::uint8_t> HostDirectoryDisk::kept_attributes(const std::string& path) {
+  char value[64] = {};
+  const ssize_t n = ::lgetxattr(path.c_str(), attributes_name, value, sizeof value - 1);
+  if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long bits = std::strtoul(value + 2, &end, 16);
+  if (end == value + 2) return std::nullopt;
+  return static_cast<std::uint8_t>(bits & kept_bits);
+}
+
+bool HostDirectoryDisk::keep_attributes(int fd, std::uint8_t attrib, bool directory) {
+  const std::uint8_t bits = attrib & kept_bits, usual = directory ? 0 : attr_archive;
+  char value[8];
+  std::snprintf(value, sizeof value, "0x%X", bits);
+  const int kept = bits == usual ? ::fremovexattr(fd, attributes_name)
+                                 : ::fsetxattr(fd, attributes_name, value, std::strlen(value), 0);
+  return kept == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
 void HostDirectoryDisk::take_changes() {
@@ -426,6 +458,7 @@ DosError HostDirectoryDisk::create(const DiskPath& path, std::uint8_t attrib, st
   if (!p.entry) own_changes({{p.host_dir, IN_CREATE, p.name, attr_archive}});
   struct stat st{};  // what O_EXCL made is a new file; what was emptied may have been replaced meanwhile
   if (p.entry && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) return dos_access_denied;
+  keep_attributes(fd.get(), attrib | attr_archive, false);  // a new file is one to back up
   changed(p.entry ? p.entry->size : 0, 0);
   file = std::make_unique<HostFile>(shared_from_this(), std::move(fd));
   return dos_ok;
@@ -510,10 +543,13 @@ DosError HostDirectoryDisk::remove_directory(const DiskPath& path) {
 DosError HostDirectoryDisk::set_attributes(const DiskPath& path, std::uint8_t attrib) {
   Place p;
   if (const DosError e = place(path, p)) return e;
-  // Only read-only has a host form: the write permissions.
+  // Read-only is the write permissions; hidden, system and archive are
+  // kept in an extended attribute, or dropped where the host's file system
+  // has none.
   const HostFd fd = open_beneath(root_.get(), p.host_path(), O_RDONLY | O_NONBLOCK);
   struct stat st{};
   if (!fd || ::fstat(fd.get(), &st) != 0) return from_errno(errno, dos_file_not_found);
+  if (!keep_attributes(fd.get(), attrib, S_ISDIR(st.st_mode))) return dos_access_denied;
   const mode_t mode = (attrib & attr_readonly) ? (st.st_mode & ~0222) : (st.st_mode | S_IWUSR);
   return ::fchmod(fd.get(), mode & 07777) == 0 ? dos_ok : dos_access_denied;
 }

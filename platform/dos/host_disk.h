@@ -77,6 +77,11 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   void own_changes(const std::vector<OwnChange>& changes);
   static Entries::const_iterator find_entry(const Entries& entries, const std::string& name);
   static DiskEntry shown(const Entry& e);
+  // The hidden, system and archive bits kept for the entry at `path`;
+  // nothing when none are kept.
+  static std::optional<std::uint8_t> kept_attributes(const std::string& path);
+  // Keeps them for the open entry `fd`; false when the host refuses.
+  static bool keep_attributes(int fd, std::uint8_t attrib, bool directory);
   std::int64_t used_bytes();
   std::int64_t rounded(std::int64_t size) const;
 

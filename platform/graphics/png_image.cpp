@@ -25,7 +25,11 @@ int colour_number(const Rgb& c) {
 }
 }  // namespace
 
-bool write_png(const std::string& path, const GraphicsScreen& screen) {
+namespace {
+// A PNG of `height` rows whose header and palette `describe` sets and
+// whose rows `row` gives, top first; false when it cannot be written.
+template <class Describe, class Row>
+bool write_png_file(const std::string& path, int height, Describe describe, Row row) {
   const int fd = open_output(path);
   File file(fd < 0 ? nullptr : fdopen(fd, "wb"));
   if (!file) {
@@ -45,19 +49,47 @@ bool write_png(const std::string& path, const GraphicsScreen& screen) {
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, GraphicsScreen::width, GraphicsScreen::height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = {pc_palette[i].r, pc_palette[i].g, pc_palette[i].b};
-  png_set_PLTE(png, info, palette, 16);
+  describe(png, info);
   png_write_info(png, info);
-  png_set_packing(png);  // rows go in one colour number a byte
-  const GraphicsScreen::Frame& pixels = screen.pixels();
-  for (int y = 0; y < GraphicsScreen::height; ++y)
-    png_write_row(png, const_cast<png_bytep>(pixels.data() + y * GraphicsScreen::width));
+  png_set_packing(png);  // rows of palette pictures go in one colour number a byte
+  for (int y = 0; y < height; ++y) png_write_row(png, row(y));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fflush(file.get()) == 0 && !std::ferror(file.get());
+}
+}  // namespace
+
+bool write_png(const std::string& path, const GraphicsScreen& screen) {
+  const GraphicsScreen::Frame& pixels = screen.pixels();
+  return write_png_file(
+      path, GraphicsScreen::height,
+      [](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, GraphicsScreen::width, GraphicsScreen::height, 4, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color palette[16];
+        for (int i = 0; i < 16; ++i) palette[i] = {pc_palette[i].r, pc_palette[i].g, pc_palette[i].b};
+        png_set_PLTE(png, info, palette, 16);
+      },
+      [&](int y) { return const_cast<png_bytep>(pixels.data() + y * GraphicsScreen::width); });
+}
+
+bool write_rgb_png(const std::string& path, int width, int height, const std::uint32_t* argb) {
+  std::vector<png_byte> line(std::size_t(width) * 3);
+  return write_png_file(
+      path, height,
+      [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      },
+      [&](int y) {
+        for (int x = 0; x < width; ++x) {
+          const std::uint32_t c = argb[std::size_t(y) * width + x];
+          line[std::size_t(x) * 3] = png_byte(c >> 16);
+          line[std::size_t(x) * 3 + 1] = png_byte(c >> 8);
+          line[std::size_t(x) * 3 + 2] = png_byte(c);
+        }
+        return line.data();
+      });
 }
 
 std::optional<GraphicsScreen::Frame> read_png(const std::string& path) {

@@ -26,12 +26,12 @@ void hand_over_script(Config& config, const std::string& text);
 // How a program ended, from run_program's code: an exit code, 124 for a run
 // that was stopped, 130 for one interrupted, or 128 plus the signal that ended it.
 std::string how_it_ended(std::string_view name, int code);
-// `kit disk new|list ...`: blank floppy images, and an image's files.
-// Throws UsageError.
-int run_disk_command(const std::vector<std::string>& args);
 // `kit PROGRAM --reset-demo`: puts the program's demo machine back as on
 // first start, asking first on a terminal unless `yes`. Returns the exit code.
 int reset_demo(const ProgramInfo& program, bool yes);
+// `kit disk new|list ...`: blank floppy images, and an image's files.
+// Throws UsageError.
+int run_disk_command(const std::vector<std::string>& args);
 // `kit list`: the programs that are built, by family.
 int list_programs(const std::filesystem::path& bin_dir);
 // `kit`: choose a program, run it, come back; in a window where there is a

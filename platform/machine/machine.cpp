@@ -4,10 +4,14 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <unistd.h>
 
 #include "base/output_file.h"
+#include "base/data_directory.h"
 #include "bios/bios.h"
 #include "display/console_window.h"
 #include "dos/host_command.h"
@@ -221,12 +225,36 @@ std::vector<DriveView> Machine::floppy_drives() const {
     if (!status) continue;
     const std::int64_t used = floppy_used_us_[static_cast<std::size_t>(letter - 'A')];
     drives.push_back({letter, status->disk, status->disks, status->name, status->readonly,
-                      used >= 0 && now_us() - used < activity_light_us});
+                      used >= 0 && now_us() - used < activity_light_us, status->label, status->names});
   }
   return drives;
 }
 
 void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }
+
+bool Machine::write_picture(const std::string& path) {
+  RunPicture picture(*this, board_store_.get(), board_store_ ? nullptr : &ports_->board());
+  return write_picture_png(path, picture.draw(static_cast<std::uint32_t>(now_us() / 1000)));
+}
+
+std::string Machine::take_picture() {
+  namespace fs = std::filesystem;
+  try {
+    const fs::path dir = kit_pictures_directory();
+    char stamp[32] = "";
+    // Not std::time: the trainer programs have a global of that name.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    const std::string stem = program_name() + "-" + stamp;
+    fs::path path = dir / (stem + ".png");
+    for (int n = 2; fs::exists(path); ++n) path = dir / (stem + "-" + std::to_string(n) + ".png");
+    if (!write_picture(path.string())) return "no picture: cannot write " + printable(path.string());
+    return "picture saved as " + printable(path.string());
+  } catch (const EnvironmentError& e) {
+    return std::string("no picture: ") + e.what();
+  }
+}
 
 void Machine::film() {
   constexpr std::int64_t film_interval_us = 10000;  // GIF's unit of time

@@ -136,9 +136,13 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   void board_status(int byte) override;
   void disk_swap(std::string_view drive_and_image) override;
   void snapshot(std::string_view path) override;
+  std::string take_picture() override;
+  // The screen with the board panel beside it, as a PNG.
+  bool write_picture(const std::string& path);
   // What the display shows.
   const TextScreen& text() const override { return screen_; }
   std::vector<DriveView> floppy_drives() const override;
+  bool uses_board() const override { return config_.module || config_.profile.module; }
   // Waits on the display, never past the end of the run.
   void wait_display(std::int64_t deadline_us, bool wake_on_input);
   // The program has ended: its console window shows so and stays until closed.

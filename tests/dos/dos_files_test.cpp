@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "base/errors.h"
+#include "dos/half_made_files.h"
 #include "dos_fixture.h"
 
 namespace {
@@ -74,9 +75,9 @@ TEST_F(DosTree, SearchesShowTheUpperCaseEightThreeViewInOrderWithAttributes) {
       {"SUB\\*.*", 0x08, {"error 18"}},
       {"*.XYZ", 0, {"error 18"}},
       {"NOPE\\*.*", 0, {"error 3"}},
-      {"Q:\\*.*", 0, {"error 15"}},
+      {"Q:\\*.*", 0, {"error 3"}},
       {"ROOT\\*.*", 0x10, {"error 3"}},
-      {"LONGFILENAME.TXT", 0, {"error 2"}},
+      {"LONGFILENAME.TXT", 0, {"error 18"}},  // LONGFILE.TXT, which the host's long name is not
   };
   for (const auto& c : cases) EXPECT_EQ(dos.find(c.pattern, c.attrib), c.names) << c.pattern;
 }
@@ -203,7 +204,7 @@ TEST_F(DosTree, BadDrivesPathsHandlesAndNamesGiveTheirErrors) {
     int error;
     int expected;
   } cases[] = {
-      {"open on no drive", dos.open("Q:\\README.TXT"), -15},
+      {"open on no drive", dos.open("Q:\\README.TXT"), -3},
       {"open in a missing directory", dos.open("C:\\NOPE\\README.TXT"), -3},
       {"open a missing file", dos.open("MISSING.TXT"), -2},
       {"open a directory", dos.open("SUB"), -5},
@@ -226,7 +227,7 @@ TEST_F(DosTree, BadDrivesPathsHandlesAndNamesGiveTheirErrors) {
       {"remove a missing directory", -dos.rmdir("NOPE"), -3},
       {"remove a directory that is not empty", -dos.rmdir("SUB"), -5},
       {"remove the root", -dos.rmdir("\\"), -5},
-      {"rename across drives", -dos.rename("README.TXT", "Q:\\X.TXT"), -15},
+      {"rename to no drive", -dos.rename("README.TXT", "Q:\\X.TXT"), -3},
       {"rename onto a file that is there", -dos.rename("README.TXT", "SETUP.EXE"), -5},
       {"rename a missing file", -dos.rename("MISSING.TXT", "OTHER.TXT"), -2},
       {"change to a file", -dos.chdir("README.TXT"), -3},
@@ -335,6 +336,24 @@ TEST_F(DosTree, ReplacingRenameSwapsAFileWholeAndRefusesDirectoriesAndReadOnlyFi
   EXPECT_EQ(dos.rename("SUB", "LONE.DAT", kitpc::rename_replacing), 5);
   EXPECT_EQ(dos.read_file("NEW.$$$"), "again");
   EXPECT_EQ(dos.read_file("SETUP.EXE"), "MZ");
+}
+
+// A file marked as half made goes when a signal ends the run (its host name
+// as DOS made it, marked before or after it was made); one whose mark went
+// again, and a file of the user's, stay.
+TEST_F(DosTree, HalfMadeFilesAreRemovedWhenASignalEndsTheRun) {
+  auto files = make();
+  Dos dos(*files);
+  EXPECT_EQ(files->mark_half_made("SUB\\COPY.$$$", true), 0) << "marked before it is made";
+  dos.close(dos.create("SUB\\COPY.$$$"));
+  dos.close(dos.create("DONE.$$$"));
+  EXPECT_EQ(files->mark_half_made("DONE.$$$", true), 0);
+  EXPECT_EQ(files->mark_half_made("DONE.$$$", false), 0);
+  EXPECT_EQ(files->mark_half_made("SUB", true), 5) << "a directory is not a file";
+  kitpc::half_made_files::remove_all_on_signal();
+  EXPECT_FALSE(fs::exists(disk / "sub" / "COPY.$$$"));
+  EXPECT_TRUE(fs::exists(disk / "DONE.$$$"));
+  EXPECT_TRUE(fs::exists(disk / "readme.txt"));
 }
 
 // What DOS itself creates, renames and deletes is put into the directory's

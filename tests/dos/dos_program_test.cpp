@@ -88,7 +88,7 @@ TEST(DosProgram, CopiesAFileThroughInterrupt21WithFarPointers) {
   EXPECT_EQ(closed.x.ax, 6);
   const REGS nowhere = dos_call(0x3D00, nullptr);
   EXPECT_EQ(nowhere.x.ax, 9);  // DS:DX names no memory
-  EXPECT_EQ(dos_call(0x3D00, "Q:\\X").x.ax, 15);
+  EXPECT_EQ(dos_call(0x3D00, "Q:\\X").x.ax, 3);
 }
 
 TEST(DosProgram, TheTransferAreaAndTheSearchThroughInterrupt21) {

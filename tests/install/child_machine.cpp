@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "machine/config.h"
+#include "questions.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +58,7 @@ kittest::Run run_in_child(const Options& options, const std::string& script, con
   const pid_t child = fork();
   if (child == 0) {
     setenv(kitpc::options_variable, encoded.c_str(), 1);
+    connect_questions();
     int code = 99;
     try {
       code = body();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "copy.h"
-#include "error.h"
+#include "questions.h"
 #include "io.h"
 #include "run_fixture.h"
 

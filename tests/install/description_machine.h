@@ -11,7 +11,7 @@
 #include <string>
 
 #include "api/the_machine.h"
-#include "error.h"
+#include "questions.h"
 #include "io.h"
 #include "machine/config.h"
 
@@ -36,6 +36,7 @@ inline void fresh_drives() {
     }
     setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
     kitpc::the_machine();
+    connect_questions();
     return true;
   }();
   ASSERT_TRUE(made);

@@ -12,7 +12,7 @@
 #include "install/child_machine.h"
 #include "installer.h"
 #include "io.h"
-#include "error.h"
+#include "questions.h"
 #include "symstr.h"
 #include "support/kit_run.h"
 

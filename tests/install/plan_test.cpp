@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "copy.h"
-#include "error.h"
+#include "questions.h"
 #include "run_fixture.h"
 #include "symstr.h"
 #include "support/kit_run.h"

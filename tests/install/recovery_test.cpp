@@ -9,7 +9,7 @@
 #include <string>
 
 #include "errct.h"
-#include "error.h"
+#include "questions.h"
 #include "install/child_machine.h"
 #include "screen.h"
 #include "window/window.h"

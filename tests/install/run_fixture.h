@@ -19,6 +19,7 @@
 #include "errct.h"
 #include "io.h"
 #include "machine/config.h"
+#include "questions.h"
 #include "symstr.h"
 #include "window/window.h"
 
@@ -83,6 +84,7 @@ inline kitpc::Machine& start(const fs::path& dir, const Options& options, const 
   for (const auto& [name, value] : options) kitpc::apply_option(config, name, value);
   setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
   kitpc::Machine& m = kitpc::the_machine();
+  connect_questions();
   EXPECT_EQ(win_init(), 0);
   source_drive = source;
   destination_drive = destination;

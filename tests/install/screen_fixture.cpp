@@ -99,6 +99,7 @@ std::filesystem::path drive_c() {
 
 void ScreenTest::SetUp() {
   machine();
+  connect_questions();
   waits.clear();
   typed.clear();
   second_code = false;

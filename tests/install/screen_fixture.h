@@ -16,7 +16,7 @@
 #include "api/the_machine.h"
 #include "description.h"
 #include "dos.h"
-#include "error.h"
+#include "questions.h"
 #include "screen.h"
 #include "symstr.h"
 

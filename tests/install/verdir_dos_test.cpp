@@ -11,7 +11,7 @@
 
 #include "description.h"
 #include "errct.h"
-#include "error.h"
+#include "questions.h"
 #include "install/child_machine.h"
 #include "pc.h"
 #include "screen.h"

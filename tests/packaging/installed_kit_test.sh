@@ -27,6 +27,16 @@ if found=$(grep -rlF -e "$source_dir" -e "$build_dir" "$work/prefix"); then
   fail "files that name the build or source tree: $found"
 fi
 
+# The man page, made from kit --help, has every option the help has.
+man_page=$work/prefix/share/man/man1/kit.1.gz
+if [ -f "$build_dir/share/man/man1/kit.1.gz" ]; then
+  [ -f "$man_page" ] || fail "no man page installed"
+  zcat "$man_page" | sed 's/\\-/-/g' >"$work/kit.1"
+  for option in $("$work/prefix/bin/kit" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$option" "$work/kit.1" || fail "the man page lacks $option"
+  done
+fi
+
 mkdir -m 700 "$work/runtime"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config
 export KIT_LAB_SETTINGS=$work/lab.conf

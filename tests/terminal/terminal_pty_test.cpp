@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -507,6 +508,60 @@ TEST_F(TerminalPty, ARecordedSessionPlaysAgainHeadlessAlike) {
     EXPECT_NEAR(replay.log[i].time_ms, original[i].time_ms, 20.0) << i << " " << original[i].word;
   }
   EXPECT_EQ(replay.screen, kittest::read_lines(dir_ / "screen"));
+}
+
+// Ctrl-F5 is the kit's, not the program's (ledswitch would end on a key):
+// a picture of the screen and the panel in the pictures folder, and a line
+// on the bottom row that says where.
+TEST_F(TerminalPty, CtrlF5TakesAPictureAndSaysWhere) {
+  const fs::path pictures = dir_ / "pictures";
+  fs::create_directories(pictures);
+  const char* before = std::getenv("XDG_PICTURES_DIR");
+  const std::string saved = before ? before : "";
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  PtyKit kit(program("ledswitch"));
+  if (before) setenv("XDG_PICTURES_DIR", saved.c_str(), 1); else unsetenv("XDG_PICTURES_DIR");
+  ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
+  kit.type("\x1b[15;5~");
+  ASSERT_TRUE(kit.read_until("picture saved as ")) << kit.output;
+  std::vector<fs::path> taken;
+  for (const auto& entry : fs::directory_iterator(pictures / "kit")) taken.push_back(entry.path());
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].filename().string().rfind("ledswitch-", 0), 0u) << taken[0];
+  EXPECT_EQ(taken[0].extension(), ".png");
+  EXPECT_TRUE(kit.read_until(taken[0].filename().string())) << "the line ends with the file's name\n" << kit.output;
+  std::ifstream png(taken[0], std::ios::binary);
+  std::string magic(8, '\0');
+  png.read(magic.data(), 8);
+  EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
+  kit.type("q");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A script in the terminal plays on the real clock, here fifty times
+// faster: SW0 pressed at 5 s comes at 100 ms. The user's own key ends the
+// program long before the script's would.
+TEST_F(TerminalPty, AScriptPlaysOnTheRealClockWhileTheUsersKeysCount) {
+  std::ofstream(dir_ / "script") << "5000 sw 0 down\n5100 sw 0 up\n500s key x\n";
+  std::vector<std::string> args = {"--script", (dir_ / "script").string(), "--script-speed", "50",
+                                   "--log", (dir_ / "log").string()};
+  for (const std::string& a : program("ledswitch")) args.push_back(a);
+  kitpc::BoardStore store(board_);
+  PtyKit kit(args);
+  ASSERT_TRUE(kit.read_until([&](const std::string&) { return store.snapshot().data == 0x01; })) << kit.output;
+  kit.type("q");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<kittest::LogLine> log = kittest::read_log(dir_ / "log");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.front().word + " " + log.front().args, "out 0378 0001");
+  EXPECT_GE(log.front().time_ms, 100.0);
+  EXPECT_LT(log.front().time_ms, 1000.0) << "the press came at 5 s / 50";
+  EXPECT_EQ(log.back().word + " " + log.back().args, "exit 0");
+  EXPECT_LT(log.back().time_ms, 10000.0) << "the user's key ended it, not the script's";
 }
 
 TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {

@@ -324,6 +324,36 @@ TEST_F(WindowTest, PanelShowsTheFloppyDrivesAndSwapsADiskByAClick) {
   EXPECT_EQ(wait_kit(), 124);
 }
 
+// A program that uses no board has the panel for its drives: a button for
+// each disk of the set, the inserted one marked; a click inserts that disk.
+TEST_F(WindowTest, WithoutABoardThePanelShowsTheDrivesLargeAndInsertsADiskByItsButton) {
+  for (const char* disk : {"one", "two", "three"}) fs::create_directories(dir_ / disk);
+  const fs::path log = dir_ / "log";
+  start_kit({"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string() + "," + (dir_ / "three").string(),
+             "--log", log.string(), "mousepos"});
+  const Window program = wait_window("kit mousepos");
+  ASSERT_NE(program, 0u) << "mousepos's window did not open";
+  const auto button_colour = [&](int disk) {
+    XImage* shot = XGetImage(x_, program, 640 + kitpc::DrivesPanel::disk_button_x + 2,
+                             kitpc::DrivesPanel::disk_button_y(0, disk) + 2, 1, 1, AllPlanes, ZPixmap);
+    if (!shot) return 0ul;
+    const unsigned long pixel = XGetPixel(shot, 0, 0) & 0xFFFFFF;
+    XDestroyImage(shot);
+    return pixel;
+  };
+  constexpr unsigned long inserted = 0x2A5A2A;
+  ASSERT_TRUE(eventually([&] { return button_colour(0) == inserted; })) << "disk 1 is not shown inserted";
+  EXPECT_NE(button_colour(2), inserted);
+  const int x = 640 + kitpc::DrivesPanel::disk_button_x + 40, y = kitpc::DrivesPanel::disk_button_y(0, 2) + 6;
+  send_button(program, x, y, true);
+  send_button(program, x, y, false);
+  EXPECT_TRUE(eventually([&] { return button_colour(2) == inserted && button_colour(0) != inserted; }));
+  close_window(program);
+  ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
+  EXPECT_NE(read_file(log).find(" disk A 3\n"), std::string::npos) << read_file(log);
+  wait_kit();
+}
+
 // Where no sound card answers, the audio back end's own complaints stay off
 // the terminal, and the log says once that there is no audio.
 TEST_F(WindowTest, WithoutSoundTheTerminalStaysQuietAndTheLogSaysSo) {

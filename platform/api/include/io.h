@@ -61,6 +61,11 @@ unsigned _dos_rename(const char* old_path, const char* new_path);
 // is replaced whole or not at all, and gives the new file the old one's
 // permissions on the host; with no such file, a rename.
 unsigned _dos_replace(const char* old_path, const char* new_path);
+// The kit's own: marks the file as one the program is still making (a copy
+// under a name of its own that it renames into place when complete), which
+// the run removes should it be killed by a signal; with `half_made` 0 the
+// mark goes again (call it once the file is renamed or removed).
+unsigned _dos_half_made(const char* path, int half_made);
 // 68h: writes what DOS holds of an open file through to its disk.
 unsigned _dos_commit(int handle);
 // 57h: the date and time of an open file, in DOS's packed form.

@@ -150,8 +150,7 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
       events.push_back(e);
     } else if (word == "snap") {
       e.kind = ScriptEvent::Kind::snap;
-      e.text = std::string(trim(rest));
-      if (e.text.empty()) fail("snap: expected a file");
+      e.text = std::string(trim(rest));  // none: a picture as the screenshot key takes it
       events.push_back(e);
     } else if (word == "stop") {
       e.kind = ScriptEvent::Kind::stop;

@@ -1,6 +1,7 @@
 #include "display/pixels/run_picture.h"
 
 #include "display/pixels/drives_panel.h"
+#include "graphics/png_image.h"
 
 namespace kitpc {
 
@@ -30,6 +31,10 @@ const Canvas& RunPicture::draw(std::uint32_t now_ms) {
   shown_drives_ = frame_.floppy_drives();
   DrivesPanel::draw(canvas_, screen_width, shown_drives_);
   return canvas_;
+}
+
+bool write_picture_png(const std::string& path, const Canvas& picture) {
+  return write_rgb_png(path, picture.width, picture.height, picture.pixels.data());
 }
 
 }  // namespace kitpc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/display.h"
@@ -35,5 +36,8 @@ class RunPicture {
   std::uint64_t shown_generation_ = 0;
   std::vector<DriveView> shown_drives_;
 };
+
+// `picture` as a PNG; false when the file cannot be written.
+bool write_picture_png(const std::string& path, const Canvas& picture);
 
 }  // namespace kitpc

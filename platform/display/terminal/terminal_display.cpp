@@ -46,6 +46,8 @@ constexpr std::uint8_t menu_attribute = 0x70, menu_light_attribute = 0x74;
 // shows each floppy drive's disk and activity light, as the window's panel does.
 constexpr std::uint8_t strip_attribute = 0x07, strip_light_attribute = 0x0C;
 constexpr std::uint8_t light_on = 0xFE;  // a small square in code page 437
+// How long the line that says where a picture went stays on the bottom row.
+constexpr std::int64_t notice_us = 4000000;
 // How often a busy program's operations look at the drives, and a wait with
 // an activity light on looks whether it went out.
 constexpr std::int64_t drive_look_interval_us = frame_interval_us;
@@ -71,7 +73,7 @@ void append(TextLine& to, const TextLine& more) {
 // number of a disk, the menu asks for it instead.
 std::vector<TextLine> menu_lines(const std::vector<DriveView>& drives, char choosing, int width) {
   constexpr std::string_view bar = "\xB3";
-  const std::string head = " Kit " + std::string(bar), tail = " X end run " + std::string(bar) + " Esc";
+  const std::string head = " Kit " + std::string(bar), tail = " X end run " + std::string(bar) + " Ctrl-F5 picture " + std::string(bar) + " Esc";
   if (choosing) {
     TextLine line;
     line.add(head, menu_attribute);
@@ -161,6 +163,7 @@ class TerminalDisplay final : public Display {
       if (drives_shown() && (!drives_looked_at_ || light_on()) && fits_before(next_drive_look_us_, deadline_us))
         wake = std::min(wake, next_drive_look_us_);
       wake = std::min(wake, session_.key_deadline_us());
+      if (notice_shown()) wake = std::min(wake, notice_until_us_);
       if (wake < deadline_us) {
         session_.wait_for_input(wake - now);
       } else if (const std::int64_t margin = input_wait_margin_us(deadline_us - now); deadline_us - now > margin) {
@@ -215,7 +218,24 @@ class TerminalDisplay final : public Display {
     const TextScreen& screen = frame().text();
     return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
            screen.cursor_end() != drawn_cursor_end_ || menu_open_ != drawn_menu_open_ ||
-           drives_generation_ != drawn_drives_generation_ || session_.picture_lost();
+           drives_generation_ != drawn_drives_generation_ || notice_shown() != drawn_notice_ ||
+           session_.picture_lost();
+  }
+
+  bool notice_shown() const { return !notice_.empty() && clock_.now_us() < notice_until_us_; }
+
+  // A copy of the screen with `lines` over its bottom rows.
+  static TextScreen with_bottom_lines(const TextScreen& screen, const std::vector<TextLine>& lines) {
+    TextScreen shown = screen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int row = TextScreen::rows - static_cast<int>(lines.size() - i);
+      for (int x = 0; x < shown.columns(); ++x) {
+        const bool text = static_cast<std::size_t>(x) < lines[i].text.size();
+        shown.put(x, row, text ? static_cast<std::uint8_t>(lines[i].text[std::size_t(x)]) : ' ',
+                  text ? static_cast<std::uint8_t>(lines[i].attributes[std::size_t(x)]) : menu_attribute);
+      }
+    }
+    return shown;
   }
 
   void draw() {
@@ -224,19 +244,14 @@ class TerminalDisplay final : public Display {
     drawn_menu_open_ = menu_open_;
     drawn_drives_generation_ = drives_generation_;
     const TextLine strip = drive_strip(drives_);
+    drawn_notice_ = notice_shown();
+    // The menu, or else the line about a picture, lies over the bottom row.
     if (menu_open_) {
-      // The menu lies over the bottom rows of a copy of the screen.
-      TextScreen shown = screen;
-      const std::vector<TextLine> menu = menu_lines(drives_, choosing_, shown.columns());
-      for (std::size_t i = 0; i < menu.size(); ++i) {
-        const int row = TextScreen::rows - static_cast<int>(menu.size() - i);
-        for (int x = 0; x < shown.columns(); ++x) {
-          const bool text = static_cast<std::size_t>(x) < menu[i].text.size();
-          shown.put(x, row, text ? static_cast<std::uint8_t>(menu[i].text[std::size_t(x)]) : ' ',
-                    text ? static_cast<std::uint8_t>(menu[i].attributes[std::size_t(x)]) : menu_attribute);
-        }
-      }
-      session_.show(shown, strip);
+      session_.show(with_bottom_lines(screen, menu_lines(drives_, choosing_, screen.columns())), strip);
+    } else if (drawn_notice_) {
+      TextLine notice;
+      notice.add(" " + notice_, menu_attribute);
+      session_.show(with_bottom_lines(screen, {notice}), strip);
     } else {
       session_.show(screen, strip);
     }
@@ -252,7 +267,9 @@ class TerminalDisplay final : public Display {
   void take_input(std::int64_t now) {
     next_input_us_ = now + input_interval_us;
     for (const Key& key : session_.read_keys(now)) {
-      if (menu_open_) {
+      if (key == picture_key) {
+        take_picture(now);
+      } else if (menu_open_) {
         menu_key(key);
         next_drive_look_us_ = now;  // a disk swapped shows at once
       } else if (key == kit_key) {
@@ -264,6 +281,18 @@ class TerminalDisplay final : public Display {
         if (key == Key{0x03, 0x2E}) count_break(now);
       }
     }
+  }
+
+  // The line says where the picture went, in the characters the terminal
+  // shows; too long for the row, it loses the middle of the path, keeping
+  // the file's name at its end.
+  void take_picture(std::int64_t now) {
+    notice_.clear();
+    for (const char c : input().take_picture())
+      notice_ += static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E ? '?' : c;
+    const std::size_t room = static_cast<std::size_t>(frame().text().columns()) - 2, head = 20;
+    if (notice_.size() > room) notice_ = notice_.substr(0, head) + "..." + notice_.substr(notice_.size() - (room - head - 3));
+    notice_until_us_ = now + notice_us;
   }
 
   void menu_key(const Key& key) {
@@ -306,6 +335,9 @@ class TerminalDisplay final : public Display {
   std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = first_draw_cost_us;
   std::uint64_t keys_taken_ = 0;
   bool menu_open_ = false, drawn_menu_open_ = false;
+  std::string notice_;  // where the last picture went
+  std::int64_t notice_until_us_ = 0;
+  bool drawn_notice_ = false;
   char choosing_ = 0;  // the drive whose disk number the menu waits for
   std::vector<DriveView> drives_;  // as last looked at
   std::uint64_t drives_generation_ = 0, drawn_drives_generation_ = 0;

@@ -137,7 +137,8 @@ struct SessionSignals {
 
 TerminalSession::TerminalSession(Screen screen) : screen_(screen) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw EnvironmentError("the terminal display needs a terminal (standard input and output are not one)");
+    throw EnvironmentError(
+        "the terminal display needs a terminal (standard input and output are not one): run kit in one");
   int columns = 0, rows = 0;
   terminal_size(columns, rows);
   rows_ = rows;

@@ -34,6 +34,8 @@ constexpr std::int64_t final_stretch_us = 1500;
 constexpr std::uint32_t signal_line_ms = 5000;
 // A picture slowed by a busy host counts as no dearer than this.
 constexpr std::int64_t max_render_cost_us = 5000;
+// How long the title says where a picture went.
+constexpr std::int64_t picture_title_us = 5000000;
 
 bool cursor_visible(const TextScreen& t) {
   return !(t.cursor_start() & 0x20) && (t.cursor_start() & 0x1F) <= (t.cursor_end() & 0x1F);
@@ -55,7 +57,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         panel_(board_store, board_store ? nullptr : board),
         audio_(std::make_unique<SpeakerAudio>()),
         clock_(clock),
-        speaker_(speaker) {
+        speaker_(speaker),
+        title_(title) {
     speaker_.attach(audio_.get());
     if (!audio_->has_device()) log.write(clock_.now_us(), "audio none");
   }
@@ -145,10 +148,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     }
   }
 
-  void open_console_window(std::string_view title) override { window_->set_title(std::string(title)); }
+  void open_console_window(std::string_view title) override {
+    title_ = title;
+    window_->set_title(title_);
+  }
 
   void mark_console_window_inactive(std::string_view title) override {
-    window_->set_title(std::string(title));
+    title_ = title;
+    window_->set_title(title_);
     render();
   }
 
@@ -179,7 +186,11 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         const SDL_Scancode sc = e.key.keysym.scancode;
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
           alt_code_.digit(*keypad_digit(sc));
-        } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod)) {
+        } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod); key == picture_key) {
+          // The title says where the picture went, for a while.
+          window_->set_title(title_ + " - " + input().take_picture());
+          title_restore_us_ = clock_.now_us() + picture_title_us;
+        } else if (key) {
           input().key(*key);
           input_arrived_ = true;
         }
@@ -203,11 +214,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (e.button.x >= screen_width || (!down && panel_has_button_)) {
+          const int px = e.button.x - screen_width;
           const std::optional<std::string> change =
-              down ? DrivesPanel::press(e.button.x - screen_width, e.button.y, shown_drives_) : std::nullopt;
+              !down                ? std::nullopt
+              : frame().uses_board() ? DrivesPanel::press(px, e.button.y, shown_drives_)
+                                     : DrivesPanel::press_large(px, e.button.y, shown_drives_);
           if (change) {
             input().disk_swap(*change);
-          } else if (down) {
+          } else if (down && frame().uses_board()) {
             panel_has_button_ =
                 panel_.mouse_down(e.button.x - screen_width, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
           } else {
@@ -309,11 +323,16 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
     }
     audio_->settle();
+    if (title_restore_us_ && started >= title_restore_us_) {
+      window_->set_title(title_);
+      title_restore_us_ = 0;
+    }
     const bool screen = screen_changed(started);
     const std::uint32_t now_ms = std::uint32_t(started / 1000);
-    const bool board = panel_.needs_draw(now_ms);
+    const bool uses_board = frame().uses_board();
+    const bool board = uses_board && panel_.needs_draw(now_ms);
     std::vector<DriveView> drives = frame().floppy_drives();
-    const bool panel = board || drives != shown_drives_;
+    const bool panel = board || drives != shown_drives_ || (!uses_board && redraw_);
     if (!screen && !panel && !redraw_) return;
     // A picture that changed may well go on changing.
     next_frame_us_ = started + frame_us;
@@ -327,8 +346,12 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         draw_text(frame().text(), started);
       }
     }
-    if (board) panel_.draw(panel_canvas_, 0, now_ms);
-    if (panel) DrivesPanel::draw(panel_canvas_, 0, drives);
+    if (!uses_board) {
+      if (panel) DrivesPanel::draw_large(panel_canvas_, 0, drives);
+    } else {
+      if (board) panel_.draw(panel_canvas_, 0, now_ms);
+      if (panel) DrivesPanel::draw(panel_canvas_, 0, drives);
+    }
     shown_drives_ = std::move(drives);
     // Only the rows of text cells that changed are sent again.
     if (upload_) screen_rows_ = {0, screen_canvas_.height / 16};
@@ -360,6 +383,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   bool input_arrived_ = false;
   // What the window shows now.
   Canvas screen_canvas_, panel_canvas_{BoardPanel::width, BoardPanel::height};
+  std::string title_;                // the window's own title
+  std::int64_t title_restore_us_ = 0;  // when the title stops saying where a picture went
   bool shown_graphics_ = false;
   std::uint64_t shown_generation_ = 0;
   std::array<std::uint8_t, TextScreen::memory_size> shown_memory_{};

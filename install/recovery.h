@@ -1,9 +1,10 @@
-// Module ERROR: how the installer meets failure. Routines never hand error
-// codes back up; they ask the user a question in a message box, or unwind to
-// the nearest recovery point, where the routine that set the point decides
-// what the unwinding means (ask again, skip the file, close a box and pass
-// it on, restart, end). A fatal report shows its cause, module and line and
-// ends the program through the orderly end with code 2.
+// Module ERROR, its lower half: how the installer meets failure, with
+// nothing of the screen. Routines never hand error codes back up; they ask
+// the user a question (questions.h) or unwind to the nearest recovery point,
+// where the routine that set the point decides what the unwinding means
+// (ask again, skip the file, close a box and pass it on, restart, end). A
+// fatal report shows its cause, module and line and ends the program
+// through the orderly end with code 2.
 //
 // A recovery point is an object: making one pushes it on the recovery stack
 // (10 deep), and it leaves the stack when it is popped, when an unwinding
@@ -50,11 +51,16 @@ enum FatalKind : int {
   fatal_too_many_subdirectories = 4,  // "Too many subdirectories: "
 };
 
-// Shows the fatal report of `kind` raised in `module` at `line` ("Window
-// error: SCREEN, Line #120, Winerror#2 Press ESC."), waits for ESC, sets
-// the abort flag and ends the run: it throws FatalEnd, which only the
-// program's main catches, to do the orderly end and exit with code 2.
+// The fatal report of `kind` raised in `module` at `line`: sets the abort
+// flag, has the reporter show its cause ("Window error: SCREEN, Line #120")
+// and ends the run: it throws FatalEnd, which only the program's main
+// catches, to do the orderly end and exit with code 2.
 [[noreturn]] void fatal_report(FatalKind kind, const char* module, int line);
+// What shows a fatal report's cause and waits for the user to see it (the
+// questions' message box, which connect_questions() sets); none shows
+// nothing.
+using FatalReporter = void (*)(const std::string& cause);
+void set_fatal_reporter(FatalReporter reporter);
 // The same, with the line it is written on.
 #define FATAL(kind, module) fatal_report((kind), (module), __LINE__)
 
@@ -123,48 +129,3 @@ extern bool restart_requested;
 // Set while a program started by an EXECUTE step runs: a critical error
 // then ends the child instead of unwinding the installer (module ERRCT).
 extern bool child_running;
-
-// The message with every `mark` in it replaced by `substitution`.
-std::string substituted(std::string_view message, char mark, std::string_view substitution);
-
-// A question in the message box: every `$` of `message` becomes
-// `substitution`; keys are read (upper-cased) until one is in a set. A key
-// of `unwind_keys` unwinds, one of `abort_keys` sets the abort flag and
-// unwinds, one of `continue_keys` returns it. With the abort flag set it
-// unwinds at once, showing nothing. The sets hold the keys' characters
-// ("\x1b" is ESC, "\r" ENTER).
-int question(std::string_view message, std::string_view substitution, std::string_view unwind_keys,
-             std::string_view continue_keys, std::string_view abort_keys);
-
-// The installer's questions, each with its keys.
-// "Abort installation? (Y/N)": Y aborts, N and ESC return.
-void ask_abort_installation();
-// "A)bort or R)estart Installation? ESC to continue.": R restarts (unwinds
-// with restart_requested set), A aborts, ESC returns.
-void ask_abort_or_restart();
-// "Could not write file $, , S)kip file, A)bort?" and its kin
-// (file_question_*): S returns (skip the file), A and ESC abort.
-void ask_file_failure(std::string_view message, std::string_view file);
-inline constexpr std::string_view file_question_write = "Could not write file $, , S)kip file, A)bort?";
-inline constexpr std::string_view file_question_read = "Could not read file $, , S)kip file, A)bort?";
-inline constexpr std::string_view file_question_create = "Cannot Create $, S)kip file, A)bort?";
-inline constexpr std::string_view file_question_execute = "Cannot Execute $, S)kip file, A)bort?";
-inline constexpr std::string_view file_question_call = "Call Failed, , S)kip file, A)bort?";
-// "Disk Full. Press ESC.": ESC unwinds.
-[[noreturn]] void report_disk_full();
-// A notice that waits for ESC and returns: "Wrong disk in drive $. Press
-// ESC." (with the drive), " Invalid Drive. Press ESC ", " Path not Found.
-// Press ESC ", " Invalid drive or path.  Press ESC.", a path symbol's error
-// text + " Press ESC.".
-void notify(std::string_view message, std::string_view substitution = {});
-inline constexpr std::string_view notice_wrong_disk = "Wrong disk in drive $. Press ESC.";
-inline constexpr std::string_view notice_invalid_drive = " Invalid Drive. Press ESC ";
-inline constexpr std::string_view notice_path_not_found = " Path not Found. Press ESC ";
-inline constexpr std::string_view notice_invalid_drive_or_path = " Invalid drive or path.  Press ESC.";
-inline constexpr std::string_view notice_press_esc = " Press ESC.";  // after a path symbol's error text
-// "Insert DESTINATION disk for drive $:, Press ENTER when ready." and the
-// SOURCE one, for drive letter `drive`: ENTER returns, ESC unwinds.
-void ask_insert_disk(std::string_view message, char drive);
-inline constexpr std::string_view insert_destination_disk =
-    "Insert DESTINATION disk for drive $:, Press ENTER when ready.";
-inline constexpr std::string_view insert_source_disk = "Insert SOURCE disk for drive $:, Press ENTER when ready.";
