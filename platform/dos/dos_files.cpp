@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "base/errors.h"
 #include "base/printable.h"
@@ -821,7 +824,7 @@ DosError DosFiles::free_space(DosCall& c) {
   return dos_ok;
 }
 
-std::string DosFiles::host_argument(const std::string& word) {
+std::string DosFiles::host_argument(const std::string& word, Staging& staging) {
   const std::size_t at = word.size() >= 4 && word[0] == '/' && std::isalpha(static_cast<unsigned char>(word[1])) &&
                                  word[3] == ':'
                              ? 2
@@ -833,8 +836,46 @@ std::string DosFiles::host_argument(const std::string& word) {
   Resolved r;
   const std::string dos_path(path);
   if (resolve(dos_path.c_str(), r, /*wildcard_last=*/false, /*ask=*/false) != dos_ok || r.device) return word;
-  const std::optional<std::string> host = r.disk().host_path(r.parts);
-  return host ? word.substr(0, at) + *host : word;
+  if (const std::optional<std::string> host = r.disk().host_path(r.parts)) return word.substr(0, at) + *host;
+  // A file of a disk image: the command works on a copy in a host
+  // directory of the run's own, which goes back onto the disk when it ends.
+  if (!r.entry || (r.entry->attrib & attr_directory)) return word;
+  std::unique_ptr<DiskFile> file;
+  if (r.disk().open(r.parts, 0, file) != dos_ok) return word;
+  std::string bytes(static_cast<std::size_t>(r.entry->size), '\0');
+  std::size_t done = 0;
+  if (file->read(bytes.data(), bytes.size(), done) != dos_ok && !bytes.empty()) return word;
+  bytes.resize(done);
+  if (staging.dir.empty()) {
+    std::string dir = std::filesystem::temp_directory_path().string() + "/kit-exec-XXXXXX";
+    if (!::mkdtemp(dir.data())) return word;
+    staging.dir = dir;
+  }
+  const std::string host = staging.dir + "/" + std::to_string(staging.files.size()) + "-" + r.name;
+  std::FILE* out = std::fopen(host.c_str(), "wb");
+  if (!out) return word;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) return word;
+  staging.files.push_back({r.drive->letter, r.parts, host, bytes});
+  return word.substr(0, at) + host;
+}
+
+void DosFiles::unstage(Staging& staging) {
+  for (const Staging::File& f : staging.files) {
+    std::string bytes;
+    if (std::FILE* in = std::fopen(f.host.c_str(), "rb")) {
+      char buffer[65536];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+      std::fclose(in);
+    }
+    std::remove(f.host.c_str());
+    Drive* d = drive(f.letter);
+    if (bytes == f.before || !d || d->set->empty() || need_disk(*d, /*writing=*/true) != dos_ok) continue;
+    std::unique_ptr<DiskFile> file;
+    std::size_t done = 0;
+    if (d->set->disk()->create(f.path, 0, file) == dos_ok) file->write(bytes.data(), bytes.size(), done);
+  }
+  if (!staging.dir.empty()) ::rmdir(staging.dir.c_str());
 }
 
 HostFd DosFiles::host_directory() {
@@ -888,7 +929,8 @@ DosError DosFiles::execute(DosCall& c) {
     program.tail.assign(reinterpret_cast<const char*>(bytes + 1), count);
     program.tail = program.tail.substr(0, program.tail.find('\r'));
   }
-  program.host_argument = [this](const std::string& word) { return host_argument(word); };
+  Staging staging;
+  program.host_argument = [this, &staging](const std::string& word) { return host_argument(word, staging); };
   const DiskPath program_dir = r.parent();
   const std::shared_ptr<Disk> disk = r.drive->set->disk();
   program.directory = [this, disk, program_dir] {
@@ -898,7 +940,9 @@ DosError DosFiles::execute(DosCall& c) {
   // The child's output goes where the program's handles 1 and 2 go now.
   program.output = handle_sink(1);
   program.error = handle_sink(2);
-  return programs_.execute(program);
+  const DosError e = programs_.execute(program);
+  unstage(staging);
+  return e;
 }
 
 DosError DosFiles::mark_half_made(const char* path, bool half_made) {

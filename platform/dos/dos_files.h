@@ -248,7 +248,19 @@ class DosFiles {
   bool fcb_by_name(std::uint8_t* fcb, const std::string& path, bool renaming);
   // A program's argument for the host: a DOS path on a drive with a disk
   // (after a /X option too) becomes its host path.
-  std::string host_argument(const std::string& word);
+  // A file of a disk without host paths (an image) is handed over as a copy
+  // in `staging`, put back by unstage when the command has ended.
+  struct Staging {
+    std::string dir;
+    struct File {
+      char letter;
+      DiskPath path;
+      std::string host, before;
+    };
+    std::vector<File> files;
+  };
+  std::string host_argument(const std::string& word, Staging& staging);
+  void unstage(Staging& staging);
   // The current directory of the current drive, opened for a host command.
   HostFd host_directory();
   // Where a host command's output to DOS handle `handle` goes.

@@ -11,6 +11,7 @@
 
 #include "display/pixels/gif_movie.h"
 #include "dos/dos_names.h"
+#include "dos/fat_image.h"
 #include "dos/host_command.h"
 #include "ports/board_choice.h"
 
@@ -76,7 +77,8 @@ std::string* file_option(Config& c, std::string_view name) {
 void require_disk(const std::string& disk) {
   struct stat st{};
   if (stat(disk.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (access(disk.c_str(), R_OK) != 0) throw UsageError("--drive: cannot read " + printable(disk));
+    std::string error;
+    if (!FatImageDisk::open_file(disk, error)) throw UsageError("--drive: " + printable(disk) + ": " + error);
     return;
   }
   if (stat(disk.c_str(), &st) != 0) throw UsageError("--drive: no directory or disk image " + printable(disk));
