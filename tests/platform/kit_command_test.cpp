@@ -39,6 +39,11 @@ TEST(KitCommand, BadInputIsOneLineAndExitCodeTwo) {
       {"--until", "99999999999999999999", "ledswitch"},
       {"--until", "1000000000.001s", "ledswitch"},
       {"--until", "inf", "ledswitch"},
+      {"--script-speed", "0", "ledswitch"},
+      {"--script-speed", "fast", "ledswitch"},
+      {"--script-speed", "1001", "ledswitch"},
+      {"--script", "/dev/null", "board"},
+      {"--display", "headless", "--record", "/nonexistent/dir/session", "ledswitch"},
   };
   for (const auto& args : cases) {
     const auto c = kit_command(args);
