@@ -751,6 +751,8 @@ DosError DosFiles::handle_count(DosCall& c) {
 DosError DosFiles::reset_disks() {
   for (const std::shared_ptr<OpenFile>& f : handles_)
     if (f && f->file && f->written) f->file->commit();
+  for (const auto& [id, f] : fcb_files_)
+    if (f->written) f->file->commit();
   for (Drive& d : drives_)
     if (d.letter && !d.set->empty()) d.set->disk()->flush();
   return dos_ok;
@@ -834,7 +836,9 @@ std::string DosFiles::host_argument(const std::string& word, Staging& staging) {
   const Drive* d = drive(path[0]);
   if (!d || d->set->empty()) return word;
   Resolved r;
-  const std::string dos_path(path);
+  // A directory named with a separator at its end is still handed over.
+  std::string dos_path(path);
+  if (dos_path.size() > 3 && (dos_path.back() == '\\' || dos_path.back() == '/')) dos_path.pop_back();
   if (resolve(dos_path.c_str(), r, /*wildcard_last=*/false, /*ask=*/false) != dos_ok || r.device) return word;
   if (const std::optional<std::string> host = r.disk().host_path(r.parts)) return word.substr(0, at) + *host;
   // A file of a disk image: the command works on a copy in a host

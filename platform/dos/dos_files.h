@@ -232,6 +232,7 @@ class DosFiles {
   void output(std::string_view text);
   void buffered_input(std::uint8_t* buffer);
   bool input_ready();
+  void said_break();  // Ctrl-C read: "^C" and interrupt 23h
   // Date, time, version, verify, country, extended error, PSP.
   DosError system_call(DosCall& c);
   DosError country(DosCall& c);
