@@ -150,7 +150,9 @@ TEST(ZqProgram, ASaveThatCannotBeWrittenEndsWithOneLineAndLeavesTheFileAloneWith
     const std::string answer = c.answer ? std::string("+50ms key ") + c.answer + "\n" : "";
     const kittest::Run run = run_on(d, change_primary_file + "+50ms key Y\n" + answer, c.options);
     EXPECT_EQ(run.exit_code, 1);
-    if (c.row_25) EXPECT_EQ(row(run, 25), padded(c.row_25));
+    if (c.row_25) {
+      EXPECT_EQ(row(run, 25), padded(c.row_25));
+    }
     EXPECT_EQ(read_bytes(d.exe), before);
     EXPECT_EQ(mtime_ns(d.exe), mtime);
     EXPECT_EQ(std::distance(fs::directory_iterator(d.dir), fs::directory_iterator()), 1);
