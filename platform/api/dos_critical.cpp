@@ -94,7 +94,8 @@ void dos_break_function(REGS& r) {
 }
 
 void dos_check_break(const REGS& r) {
-  const bool character_function = r.h.ah >= 0x01 && r.h.ah <= 0x0C && r.h.ah != 0x07;  // 07h reads Ctrl-C as a key
+  // 06h and 07h read Ctrl-C as a key.
+  const bool character_function = r.h.ah >= 0x01 && r.h.ah <= 0x0C && r.h.ah != 0x06 && r.h.ah != 0x07;
   Machine& m = the_machine();
   if (!character_function && !m.break_check()) return;
   if (!m.key_waiting()) return;

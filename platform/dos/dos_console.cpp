@@ -15,6 +15,12 @@ constexpr int ctrl_c = 0x03, backspace = 0x08, tab = 0x09, line_feed = 0x0A, car
 constexpr int key_f1 = 0x3B, key_f3 = 0x3D, key_left = 0x4B, key_right = 0x4D;
 }  // namespace
 
+// DOS says a break on the console itself, wherever standard output goes.
+void DosFiles::said_break() {
+  if (console_write) console_write("^C\r\n");
+  break_pressed();
+}
+
 bool DosFiles::input_ready() {
   const OpenFile* in = handle(0);
   if (!in) return false;
@@ -51,8 +57,7 @@ int DosFiles::input_character(bool check_break, bool echo) {
     if (code < 0) return -1;
     const char ch = static_cast<char>(code);
     if (check_break && ch == ctrl_c && break_pressed) {
-      output("^C\r\n");
-      break_pressed();
+      said_break();
       continue;  // the handler came back: DOS does the function again
     }
     if (echo && ch != 0) output(std::string_view(&ch, 1));  // an extended key's 0 is not shown
@@ -95,8 +100,7 @@ void DosFiles::buffered_input(std::uint8_t* buffer) {
     const int ch = input_character(/*check_break=*/false, /*echo=*/false);
     if (ch == carriage_return || ch < 0) break;  // the end of a redirected input ends the line too
     if (ch == ctrl_c && break_pressed) {  // the break, and then the line from its start
-      output("^C\r\n");
-      break_pressed();
+      said_break();
       line.clear();
       widths.clear();
       from_model = 0;

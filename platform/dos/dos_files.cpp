@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "base/errors.h"
 #include "base/printable.h"
@@ -246,7 +249,8 @@ DosFiles::OpenFile* DosFiles::handle(std::uint16_t h) { return h < handles_.size
 bool DosFiles::serves(std::uint8_t ah) {
   switch (ah) {
     case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
-    case 0x0D: case 0x0E: case 0x19: case 0x1A: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D:
+    case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17:
+    case 0x19: case 0x1A: case 0x21: case 0x22: case 0x23: case 0x24: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D:
     case 0x2E: case 0x2F: case 0x30: case 0x36: case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C:
     case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45:
     case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x54: case 0x56: case 0x57:
@@ -274,6 +278,10 @@ void DosFiles::call(DosCall& c) {
       e = character_io(c);
       break;
     case 0x0D: e = reset_disks(); break;
+    case 0x0F: case 0x10: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17: case 0x21: case 0x22: case 0x23:
+    case 0x24: case 0x27: case 0x28:
+      e = fcb_call(c);
+      break;
     case 0x29: e = parse_name(c); break;
     case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x30: case 0x38: case 0x54: case 0x59: case 0x62:
       e = system_call(c);
@@ -743,6 +751,8 @@ DosError DosFiles::handle_count(DosCall& c) {
 DosError DosFiles::reset_disks() {
   for (const std::shared_ptr<OpenFile>& f : handles_)
     if (f && f->file && f->written) f->file->commit();
+  for (const auto& [id, f] : fcb_files_)
+    if (f->written) f->file->commit();
   for (Drive& d : drives_)
     if (d.letter && !d.set->empty()) d.set->disk()->flush();
   return dos_ok;
@@ -816,7 +826,7 @@ DosError DosFiles::free_space(DosCall& c) {
   return dos_ok;
 }
 
-std::string DosFiles::host_argument(const std::string& word) {
+std::string DosFiles::host_argument(const std::string& word, Staging& staging) {
   const std::size_t at = word.size() >= 4 && word[0] == '/' && std::isalpha(static_cast<unsigned char>(word[1])) &&
                                  word[3] == ':'
                              ? 2
@@ -826,10 +836,50 @@ std::string DosFiles::host_argument(const std::string& word) {
   const Drive* d = drive(path[0]);
   if (!d || d->set->empty()) return word;
   Resolved r;
-  const std::string dos_path(path);
+  // A directory named with a separator at its end is still handed over.
+  std::string dos_path(path);
+  if (dos_path.size() > 3 && (dos_path.back() == '\\' || dos_path.back() == '/')) dos_path.pop_back();
   if (resolve(dos_path.c_str(), r, /*wildcard_last=*/false, /*ask=*/false) != dos_ok || r.device) return word;
-  const std::optional<std::string> host = r.disk().host_path(r.parts);
-  return host ? word.substr(0, at) + *host : word;
+  if (const std::optional<std::string> host = r.disk().host_path(r.parts)) return word.substr(0, at) + *host;
+  // A file of a disk image: the command works on a copy in a host
+  // directory of the run's own, which goes back onto the disk when it ends.
+  if (!r.entry || (r.entry->attrib & attr_directory)) return word;
+  std::unique_ptr<DiskFile> file;
+  if (r.disk().open(r.parts, 0, file) != dos_ok) return word;
+  std::string bytes(static_cast<std::size_t>(r.entry->size), '\0');
+  std::size_t done = 0;
+  if (file->read(bytes.data(), bytes.size(), done) != dos_ok && !bytes.empty()) return word;
+  bytes.resize(done);
+  if (staging.dir.empty()) {
+    std::string dir = std::filesystem::temp_directory_path().string() + "/kit-exec-XXXXXX";
+    if (!::mkdtemp(dir.data())) return word;
+    staging.dir = dir;
+  }
+  const std::string host = staging.dir + "/" + std::to_string(staging.files.size()) + "-" + r.name;
+  std::FILE* out = std::fopen(host.c_str(), "wb");
+  if (!out) return word;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) return word;
+  staging.files.push_back({r.drive->letter, r.parts, host, bytes});
+  return word.substr(0, at) + host;
+}
+
+void DosFiles::unstage(Staging& staging) {
+  for (const Staging::File& f : staging.files) {
+    std::string bytes;
+    if (std::FILE* in = std::fopen(f.host.c_str(), "rb")) {
+      char buffer[65536];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+      std::fclose(in);
+    }
+    std::remove(f.host.c_str());
+    Drive* d = drive(f.letter);
+    if (bytes == f.before || !d || d->set->empty() || need_disk(*d, /*writing=*/true) != dos_ok) continue;
+    std::unique_ptr<DiskFile> file;
+    std::size_t done = 0;
+    if (d->set->disk()->create(f.path, 0, file) == dos_ok) file->write(bytes.data(), bytes.size(), done);
+  }
+  if (!staging.dir.empty()) ::rmdir(staging.dir.c_str());
 }
 
 HostFd DosFiles::host_directory() {
@@ -883,7 +933,8 @@ DosError DosFiles::execute(DosCall& c) {
     program.tail.assign(reinterpret_cast<const char*>(bytes + 1), count);
     program.tail = program.tail.substr(0, program.tail.find('\r'));
   }
-  program.host_argument = [this](const std::string& word) { return host_argument(word); };
+  Staging staging;
+  program.host_argument = [this, &staging](const std::string& word) { return host_argument(word, staging); };
   const DiskPath program_dir = r.parent();
   const std::shared_ptr<Disk> disk = r.drive->set->disk();
   program.directory = [this, disk, program_dir] {
@@ -893,7 +944,9 @@ DosError DosFiles::execute(DosCall& c) {
   // The child's output goes where the program's handles 1 and 2 go now.
   program.output = handle_sink(1);
   program.error = handle_sink(2);
-  return programs_.execute(program);
+  const DosError e = programs_.execute(program);
+  unstage(staging);
+  return e;
 }
 
 DosError DosFiles::mark_half_made(const char* path, bool half_made) {

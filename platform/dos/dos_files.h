@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -231,14 +232,36 @@ class DosFiles {
   void output(std::string_view text);
   void buffered_input(std::uint8_t* buffer);
   bool input_ready();
+  void said_break();  // Ctrl-C read: "^C" and interrupt 23h
   // Date, time, version, verify, country, extended error, PSP.
   DosError system_call(DosCall& c);
   DosError country(DosCall& c);
   // Function 29h: a file name parsed into an FCB.
   DosError parse_name(DosCall& c);
+  // The FCB functions: the FCB at DS:DX (past an extended FCB's header,
+  // whose attribute goes into `attrib`), its file's DOS path, its open file.
+  DosError fcb_call(DosCall& c);
+  static std::uint8_t* fcb_of(DosCall& c, std::uint8_t& attrib);
+  std::string fcb_path(const std::uint8_t* fcb, const std::uint8_t* name);
+  OpenFile* fcb_file(const std::uint8_t* fcb);
+  std::uint8_t fcb_record(OpenFile& f, std::uint8_t* fcb, std::uint32_t number, std::size_t offset,
+                          bool writing);
+  bool fcb_by_name(std::uint8_t* fcb, const std::string& path, bool renaming);
   // A program's argument for the host: a DOS path on a drive with a disk
   // (after a /X option too) becomes its host path.
-  std::string host_argument(const std::string& word);
+  // A file of a disk without host paths (an image) is handed over as a copy
+  // in `staging`, put back by unstage when the command has ended.
+  struct Staging {
+    std::string dir;
+    struct File {
+      char letter;
+      DiskPath path;
+      std::string host, before;
+    };
+    std::vector<File> files;
+  };
+  std::string host_argument(const std::string& word, Staging& staging);
+  void unstage(Staging& staging);
   // The current directory of the current drive, opened for a host command.
   HostFd host_directory();
   // Where a host command's output to DOS handle `handle` goes.
@@ -267,6 +290,8 @@ class DosFiles {
   };
   std::vector<Lock> locks_;  // function 5Ch's regions
   unsigned temporary_names_ = 0;
+  std::map<std::uint16_t, std::shared_ptr<OpenFile>> fcb_files_;  // files opened by FCB, by the id kept in the FCB
+  std::uint16_t next_fcb_id_ = 1;
 };
 
 }  // namespace kitpc

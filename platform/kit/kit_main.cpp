@@ -47,7 +47,9 @@ constexpr const char* usage_text =
     "  --module leds|stepper|dc|clock|gate|lift\n"
     "                                        the simulated board's module\n"
     "  --idle 7F|7E                          status bits 0 to 2 of the idle port\n"
-    "  --script FILE                         timed input events (headless runs only)\n"
+    "  --script FILE                         timed input events; in the terminal and the\n"
+    "                                        window they play on the real clock\n"
+    "  --script-speed N                      there, N times faster (default 1)\n"
     "  --log FILE                            the run's events\n"
     "  --screen FILE, --attrs FILE           the screen and its attributes at the end\n"
     "  --trace FILE                          a VCD of the port lines over the run\n"
@@ -281,12 +283,17 @@ int main(int argc, char** argv) {
         fail(e.what());
       }
     }
+    if (!info->demo_options && std::find(args.begin(), args.end(), "--reset-demo") != args.end()) {
+      std::string with_demo;
+      for (const ProgramInfo& p : catalogue())
+        if (p.demo_options) with_demo += (with_demo.empty() ? "" : ", ") + std::string(p.name);
+      fail(command + " has no demo machine to reset (" + with_demo + " have one)");
+    }
     if (!info->takes_arguments && !args.empty()) refuse_arguments(info->name, args);
   }
-  // A script plays on the virtual clock of a headless run, never unseen elsewhere.
-  if (!config.script.empty() && (command.empty() || command == "board" || command == "list" ||
-                                 (config.display != DisplayKind::headless && config.display != DisplayKind::automatic)))
-    fail("--script plays only in headless runs of one program (--display headless PROGRAM)");
+  // A script is the input of one program's run.
+  if (!config.script.empty() && (command.empty() || command == "board" || command == "list"))
+    fail("--script plays in a run of one program (kit --script FILE PROGRAM)");
   if (command == "list") return list_programs(programs_dir);
   if (config.display == DisplayKind::headless && (command.empty() || command == "board"))
     fail(std::string(command.empty() ? "the chooser" : "the board view") +

@@ -11,16 +11,19 @@
 
 #include "display/pixels/gif_movie.h"
 #include "dos/dos_names.h"
+#include "dos/fat_image.h"
 #include "dos/host_command.h"
 #include "ports/board_choice.h"
 
 namespace kitpc {
 
 namespace {
-constexpr std::array<std::string_view, 23> option_names = {
+constexpr std::array<std::string_view, 24> option_names = {
     "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
     "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec",
-    "capacity", "machine", "bad", "record", "movie"};
+    "capacity", "machine", "bad", "record", "movie", "script-speed"};
+// The fastest a script plays on the real clock.
+constexpr double max_script_speed = 1000;
 // The largest disk --capacity takes: 2 GB.
 constexpr std::int64_t max_capacity_kb = 2LL * 1024 * 1024;
 
@@ -74,7 +77,8 @@ std::string* file_option(Config& c, std::string_view name) {
 void require_disk(const std::string& disk) {
   struct stat st{};
   if (stat(disk.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (access(disk.c_str(), R_OK) != 0) throw UsageError("--drive: cannot read " + printable(disk));
+    std::string error;
+    if (!FatImageDisk::open_file(disk, error)) throw UsageError("--drive: " + printable(disk) + ": " + error);
     return;
   }
   if (stat(disk.c_str(), &st) != 0) throw UsageError("--drive: no directory or disk image " + printable(disk));
@@ -102,6 +106,12 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     if (v.empty()) throw UsageError("--" + std::string(name) + ": expected a file name");
     if (name == "movie") check_movie_name(v);
     *file = v;
+  } else if (name == "script-speed") {
+    double speed = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), speed);
+    if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(speed > 0) || speed > max_script_speed)
+      throw UsageError("--script-speed: expected a number above 0 and at most 1000, not " + printable(v));
+    c.script_speed = speed;
   } else if (name == "until") {
     try {
       c.until_us = parse_time(v);
@@ -237,6 +247,11 @@ std::string encode_options(const Config& c) {
       {"attrs", &c.attrs},   {"trace", &c.trace}, {"record", &c.record}, {"movie", &c.movie}};
   for (const auto& [name, file] : files)
     if (!file->empty()) put(out, name, *file);
+  if (c.script_speed != 1) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", c.script_speed);  // exact: it reads back as the same double
+    put(out, "script-speed", text);
+  }
   if (c.until_us) {
     // Milliseconds with three decimals: exact for every time up to the longest.
     char text[40];

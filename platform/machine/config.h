@@ -50,6 +50,7 @@ struct Config {
   std::optional<std::uint8_t> idle_low;
   std::string script, log, screen, attrs, trace, record, movie;
   std::optional<std::int64_t> until_us;
+  double script_speed = 1;        // on the real clock, how many times faster the script plays
   std::vector<DriveOption> drives;
   std::optional<char> cd_drive;   // --cd L:[\DIR]
   std::string cd_dir;             // from the root, without the leading backslash

@@ -62,7 +62,7 @@ const DisplayRow& display_row(DisplayKind kind) {
   throw UsageError("no display to run on");
 }
 
-const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted) {
+const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted, std::string* note) {
   if (asked != DisplayKind::automatic) {
     const DisplayRow& row = display_row(asked);
     if (row.require) row.require();
@@ -87,11 +87,15 @@ const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scrip
   const std::string running = ends_at_once ? std::string(chosen->running) + " with no script, so " + program_name() +
                                                  " ends at once (--script FILE plays one)"
                                            : std::string(chosen->running);
+  std::string line;
   if (!passed_over.empty())
-    std::fprintf(stderr, "kit: %s: running %s\n", passed_over.c_str(), running.c_str());
+    line = "kit: " + passed_over + ": running " + running + "\n";
   else if (ends_at_once)
-    std::fprintf(stderr, "kit: no %s and no terminal: running %s\n", have_desktop() ? "window" : "desktop",
-                 running.c_str());
+    line = "kit: no " + std::string(have_desktop() ? "window" : "desktop") + " and no terminal: running " + running + "\n";
+  if (note)
+    *note = line;
+  else
+    std::fputs(line.c_str(), stderr);
   return *chosen;
 }
 

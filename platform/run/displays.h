@@ -49,7 +49,9 @@ const DisplayRow& display_row(DisplayKind kind);
 // itself why it cannot run). A window passed over for a reason says so on
 // standard error in one line, with where the run goes instead; so does a
 // run that lands on the virtual clock with no script (`scripted` false),
-// since it then ends at once with nothing shown.
-const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted);
+// since it then ends at once with nothing shown. With `note`, that line is
+// handed back instead, for the caller to say once the run is sure to start
+// (a refusal of its options is then the only line).
+const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scripted, std::string* note = nullptr);
 
 }  // namespace kitpc

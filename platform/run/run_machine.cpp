@@ -1,18 +1,19 @@
 #include "run/run_machine.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "base/errors.h"
+#include "display/headless/script_player.h"
 #include "ports/board_choice.h"
 #include "run/displays.h"
 
 namespace kitpc {
 
 std::unique_ptr<Machine> build_machine(Config config) {
-  const DisplayRow& display = choose_display(config.display, false, !config.script.empty());
-  // A script plays on the virtual clock alone; refused before anything changes.
-  if (!display.virtual_clock && !config.script.empty())
-    throw UsageError("--script plays only in headless runs (--display headless)");
+  std::string display_note;
+  const DisplayRow& display = choose_display(config.display, false, !config.script.empty(), &display_note);
   MachineParts parts;
   if (display.virtual_clock)
     parts.clock = std::make_unique<VirtualClock>();
@@ -34,8 +35,14 @@ std::unique_ptr<Machine> build_machine(Config config) {
   auto machine = std::make_unique<Machine>(std::move(config), std::move(parts));
   // While a host command runs in a program's place the display stays live.
   machine->dos().waiting = [m = machine.get()] { m->display().pump(); };
-  machine->attach_display(display.make(*machine));
+  std::unique_ptr<Display> shown = display.make(*machine);
+  // On the real clock a script plays while the user watches, and works along.
+  if (!display.virtual_clock && !machine->config().script.empty())
+    shown = std::make_unique<ScriptPlayer>(machine->clock(), load_script(machine->config().script),
+                                           machine->config().script_speed, std::move(shown));
+  machine->attach_display(std::move(shown));
   if (machine->config().profile.console_window) machine->open_console_window(program_name());
+  std::fputs(display_note.c_str(), stderr);
   return machine;
 }
 

@@ -32,7 +32,7 @@ TEST(DosOptions, BadDrivesAndStartingDirectoriesStopTheRunWithOneLine) {
     const char* said;
   } cases[] = {
       {{"--drive", "C=" + (dir / "missing").string()}, "--drive: no directory or disk image"},
-      {{"--drive", "C=" + (dir / "file").string()}, ": not a FAT disk image: too small for a disk"},
+      {{"--drive", "C=" + (dir / "file").string()}, "file: not a FAT disk image: too small for a disk"},
       {{"--drive", "C=" + (dir / "disk").string(), "--cd", "C:\\NOPE"}, "--cd: no directory C:\\NOPE"},
       {{"--drive", "C=" + (dir / "disk").string(), "--cd", "D:\\"}, "--cd: no drive D:"},
       {{"--capacity", "A=0"}, "--capacity: expected L=KB"},

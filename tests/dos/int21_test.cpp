@@ -378,4 +378,74 @@ TEST(Int21, ParseFileNameFillsTheFcb) {
   }
 }
 
+TEST(Int21, FcbsOpenCreateReadWriteRenameAndDeleteRecords) {
+  const Int21Disk& d = disk();
+  std::uint8_t* const fcb = buffers.second;
+  const std::uint16_t at_fcb = static_cast<std::uint16_t>(far_offset(fcb));
+  const auto fcb_call = [&](std::uint8_t ah, std::uint16_t cx = 0) {
+    return int21({.ax = static_cast<std::uint16_t>(ah << 8), .cx = cx, .dx = at_fcb});
+  };
+  const auto parse = [&](const char* name) {
+    std::memset(fcb, 0, sizeof buffers.second);
+    std::snprintf(reinterpret_cast<char*>(buffers.buffer), sizeof buffers.buffer, "%s", name);
+    int21({.ax = 0x2900});
+  };
+  const auto record_size = [&](std::uint16_t size) {
+    fcb[14] = static_cast<std::uint8_t>(size);
+    fcb[15] = static_cast<std::uint8_t>(size >> 8);
+  };
+  const auto random_record = [&](std::uint32_t n) { std::memcpy(fcb + 33, &n, 4); };
+  const auto area = [&](std::size_t n) { return std::string(reinterpret_cast<const char*>(buffers.buffer), n); };
+  int21({.ax = 0x1A00, .dx = static_cast<std::uint16_t>(far_offset(buffers.buffer))});
+
+  parse("C:RECORDS.DAT");
+  EXPECT_EQ(fcb_call(0x16).h.al, 0x00);  // create
+  record_size(10);
+  for (const char fill : {'A', 'B'}) {
+    std::memset(buffers.buffer, fill, 10);
+    EXPECT_EQ(fcb_call(0x15).h.al, 0x00);  // write the next record
+  }
+  EXPECT_EQ(fcb[32], 2);  // the current record moved on
+  EXPECT_EQ(fcb_call(0x10).h.al, 0x00);
+  EXPECT_EQ(read_host(d.c / "RECORDS.DAT"), "AAAAAAAAAABBBBBBBBBB");
+
+  EXPECT_EQ(fcb_call(0x0F).h.al, 0x00);  // open
+  EXPECT_EQ(fcb[0], 3);                  // the drive it is on
+  EXPECT_EQ(fcb[14] | fcb[15] << 8, 128);
+  EXPECT_EQ(fcb[16], 20);  // its size
+  record_size(10);
+  random_record(1);
+  EXPECT_EQ(fcb_call(0x21).h.al, 0x00);  // read the random record
+  EXPECT_EQ(area(10), "BBBBBBBBBB");
+  EXPECT_EQ(fcb_call(0x14).h.al, 0x00);  // the next in turn is the same
+  EXPECT_EQ(fcb_call(0x14).h.al, 0x01);  // then the end
+  EXPECT_EQ(fcb_call(0x23).h.al, 0x00);  // the size in records
+  EXPECT_EQ(fcb[33], 2);
+  record_size(8);
+  random_record(2);
+  EXPECT_EQ(fcb_call(0x21).h.al, 0x03);  // a part of a record, padded
+  EXPECT_EQ(area(8), std::string("BBBB\0\0\0\0", 8));
+  record_size(10);
+  random_record(0);
+  const REGS block = fcb_call(0x27, 5);  // a block of records
+  EXPECT_EQ(block.h.al, 0x01);
+  EXPECT_EQ(block.x.cx, 2);
+  EXPECT_EQ(area(20), "AAAAAAAAAABBBBBBBBBB");
+  EXPECT_EQ(fcb[33], 2);  // the random record moved on by the block
+  random_record(1);
+  EXPECT_EQ(fcb_call(0x28, 0).h.al, 0x00);  // no records: the file ends there
+  EXPECT_EQ(fcb_call(0x10).h.al, 0x00);
+  EXPECT_EQ(read_host(d.c / "RECORDS.DAT"), "AAAAAAAAAA");
+  EXPECT_EQ(fcb_call(0x10).h.al, 0xFF);  // closed already
+
+  std::memcpy(fcb + 17, "RENAMED ???", 11);  // ? keeps the old name's character
+  EXPECT_EQ(fcb_call(0x17).h.al, 0x00);
+  EXPECT_TRUE(fs::exists(d.c / "RENAMED.DAT"));
+  parse("RENAME??.*");
+  EXPECT_EQ(fcb_call(0x13).h.al, 0x00);  // delete, wildcards too
+  EXPECT_FALSE(fs::exists(d.c / "RENAMED.DAT"));
+  EXPECT_EQ(fcb_call(0x13).h.al, 0xFF);
+  EXPECT_EQ(fcb_call(0x0F).h.al, 0xFF);
+}
+
 }  // namespace

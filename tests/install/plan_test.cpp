@@ -458,6 +458,39 @@ TEST(KitInstall, FloppyDisksFromTheThreeDistributionDisks) {
   EXPECT_EQ(names(listing(dir / "work3")), (std::vector<std::string>{"HELLO.C", "ZQHELP.ZQH"}));
 }
 
+// The floppy plan from the distribution's disk images onto blank images made
+// by `kit disk new` leaves on each work disk what it leaves on directories:
+// mcopy reads the same files, byte for byte, and fsck.fat -n finds nothing
+// to mend.
+TEST(KitInstall, FloppyPlanOntoDiskImagesAsOntoDirectories) {
+  const fs::path dir = fresh_dir("kit-floppy-images");
+  const std::string script = start_plan(2) +
+                             "10s key Enter\n20s swap B 3\n21s key Enter\n30s swap A 2\n31s key Enter\n"
+                             "40s swap B 1\n41s key Enter\n50s swap A 3\n51s key Enter\n60s swap B 2\n61s key Enter\n"
+                             "70s swap B 3\n71s key Enter\n80s swap B 2\n81s key Enter\n90s swap B 1\n91s key Enter\n"
+                             "100s key Enter\n";
+  std::string images;
+  for (const char* w : {"w1.img", "w2.img", "w3.img"}) {
+    ASSERT_EQ(kittest::kit_command({"disk", "new", (dir / w).string()}).exit_code, 0);
+    images += (images.empty() ? "" : ",") + (dir / w).string();
+  }
+  for (const char* w : {"work1", "work2", "work3"}) fs::create_directories(dir / w);
+  ASSERT_EQ(run_install(script, {"--drive", "A=" + disk_set({"disk1.img", "disk2.img", "disk3.img"}), "--drive",
+                                 "B=" + images}).exit_code, 0);
+  ASSERT_EQ(run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
+                                 "B=" + disk_set({"work1", "work2", "work3"}, dir)}).exit_code, 0);
+  for (int i = 1; i <= 3; ++i) {
+    const fs::path image = dir / ("w" + std::to_string(i) + ".img"), out = dir / ("out" + std::to_string(i));
+    fs::create_directories(out);
+    EXPECT_EQ(std::system(("fsck.fat -n " + image.string() + " >/dev/null").c_str()), 0) << image;
+    ASSERT_EQ(std::system(("MTOOLS_SKIP_CHECK=1 mcopy -s -n -i " + image.string() + " ::/* " + out.string()).c_str()), 0);
+    std::map<std::string, std::string> got, want;
+    for (const auto& [name, file] : listing(out)) got[name] = file.bytes;
+    for (const auto& [name, file] : listing(dir / ("work" + std::to_string(i)))) want[name] = file.bytes;
+    EXPECT_EQ(got, want) << image;
+  }
+}
+
 TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
   const fs::path dir = fresh_dir("kit-abort");
   fs::create_directories(dir / "c");

@@ -177,7 +177,12 @@ TEST_F(DescriptionChecks, ThePathSymbolsChecksAcceptTheirDefaultsAndTheOldDirect
   put_file('C', "ZQ/ZQ.EXE");
   EXPECT_TRUE(check_passes(OldProductDir.check));
 
+  // DOS cuts each part of a name to 8.3, as DOS 3.3 does, and refuses a
+  // character no name may hold.
   ProductDir.value = "C:\\ABCDEFGHIJ.TOOLONG";
+  EXPECT_TRUE(check_passes(ProductDir.check));
+  EXPECT_TRUE(std::filesystem::is_directory(drive_dir('C') / "ABCDEFGH.TOO"));
+  ProductDir.value = "C:\\BAD|NAME";
   EXPECT_FALSE(check_passes(ProductDir.check)) << "DOS refuses the name";
 }
 

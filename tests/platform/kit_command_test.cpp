@@ -39,6 +39,11 @@ TEST(KitCommand, BadInputIsOneLineAndExitCodeTwo) {
       {"--until", "99999999999999999999", "ledswitch"},
       {"--until", "1000000000.001s", "ledswitch"},
       {"--until", "inf", "ledswitch"},
+      {"--script-speed", "0", "ledswitch"},
+      {"--script-speed", "fast", "ledswitch"},
+      {"--script-speed", "1001", "ledswitch"},
+      {"--script", "/dev/null", "board"},
+      {"--display", "headless", "--record", "/nonexistent/dir/session", "ledswitch"},
   };
   for (const auto& args : cases) {
     const auto c = kit_command(args);
@@ -150,6 +155,7 @@ TEST(KitCommand, ArgumentsBelongToTheKitOrToTheProgram) {
        "kit: the chooser needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)", 2},
       {{"board", "leds"}, "kit: kit board takes no arguments, not leds", 2},
       {{"install", "--reset-demo", "now"}, "kit: --reset-demo takes only --yes, not now", 2},
+      {{"ledswitch", "--reset-demo"}, "kit: ledswitch has no demo machine to reset (install, zqinst have one)", 2},
   };
   for (const auto& c : cases) {
     const auto run = kit_command(c.args);

@@ -81,7 +81,7 @@ TEST(Settings, ABadLineIsOneErrorNamingTheFileAndLineAndExitCodeTwo) {
       {"\n# a comment\ncolour = red\n", ":3: unknown setting colour"},
       {"display = paper\n", ":1: --display: expected window, terminal or headless, not paper"},
       {"= headless\n", ":1: expected key = value"},
-      {"drive = C=/nonexistent/dir\n", ":1: --drive: no directory"},
+      {"drive = C=/nonexistent/dir\n", ":1: --drive: no directory or disk image /nonexistent/dir"},
       {"board-file = here\n", ":1: board-file: expected user, login or a file"},
   };
   for (const auto& [text, message] : cases)

@@ -540,6 +540,30 @@ TEST_F(TerminalPty, CtrlF5TakesAPictureAndSaysWhere) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A script in the terminal plays on the real clock, here fifty times
+// faster: SW0 pressed at 5 s comes at 100 ms. The user's own key ends the
+// program long before the script's would.
+TEST_F(TerminalPty, AScriptPlaysOnTheRealClockWhileTheUsersKeysCount) {
+  std::ofstream(dir_ / "script") << "5000 sw 0 down\n5100 sw 0 up\n500s key x\n";
+  std::vector<std::string> args = {"--script", (dir_ / "script").string(), "--script-speed", "50",
+                                   "--log", (dir_ / "log").string()};
+  for (const std::string& a : program("ledswitch")) args.push_back(a);
+  kitpc::BoardStore store(board_);
+  PtyKit kit(args);
+  ASSERT_TRUE(kit.read_until([&](const std::string&) { return store.snapshot().data == 0x01; })) << kit.output;
+  kit.type("q");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<kittest::LogLine> log = kittest::read_log(dir_ / "log");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.front().word + " " + log.front().args, "out 0378 0001");
+  EXPECT_GE(log.front().time_ms, 100.0);
+  EXPECT_LT(log.front().time_ms, 1000.0) << "the press came at 5 s / 50";
+  EXPECT_EQ(log.back().word + " " + log.back().args, "exit 0");
+  EXPECT_LT(log.back().time_ms, 10000.0) << "the user's key ended it, not the script's";
+}
+
 TEST_F(TerminalPty, ChooserRunsAProgramAndSaysHowItEnded) {
   PtyKit kit({"--board", "sim:" + board_});
   ASSERT_TRUE(kit.read_until("ledswitch")) << kit.output;

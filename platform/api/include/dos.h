@@ -4,9 +4,10 @@
 // 1, 2, 3, 5, 7 and 8; the BIOS: 0x10 video (00h set mode, 01h cursor
 // shape, 02h and 03h cursor place, 0Fh get mode, 12h/BL 10h EGA information
 // and 1A00h display combination, each as the --video adapter has it), 0x11
-// the equipment word and 0x16 the keyboard; DOS (0x21) with a few functions
-// (02h, 07h key without echo, 33h break checking, 48h, 49h, 4Ah memory,
-// 4Ch). 0x1B (Ctrl-Break) returns at once, 0x23 (Ctrl-C) ends the program
+// the equipment word and 0x16 the keyboard; DOS (0x21) with DOS 3.3's
+// functions: the character functions, the clock, the vectors (25h, 35h),
+// the files and directories, 33h break checking, 48h, 49h, 4Ah memory, 4Ch
+// and the rest README lists. 0x1B (Ctrl-Break) returns at once, 0x23 (Ctrl-C) ends the program
 // and 0x24 (critical error) asks the user "Abort, Retry, Fail?", as DOS's
 // own handlers do, until a program sets handlers of its own.
 //

@@ -20,9 +20,8 @@ void HeadlessDisplay::wait(std::int64_t deadline_us, bool wake_on_input) {
   if (deadline_us != forever) clock_.advance_to(deadline_us);
 }
 
-void HeadlessDisplay::apply(const ScriptEvent& e) {
+void play_script_event(const ScriptEvent& e, InputSink& in, void (*said)(const std::string& line)) {
   using Kind = ScriptEvent::Kind;
-  InputSink& in = input();
   switch (e.kind) {
     case Kind::key: in.key(e.key); break;
     case Kind::sw: in.board_switch(e.number, e.down); break;
@@ -39,10 +38,15 @@ void HeadlessDisplay::apply(const ScriptEvent& e) {
       if (!e.text.empty())
         in.snapshot(e.text);
       else
-        std::fprintf(stderr, "kit: %s\n", in.take_picture().c_str());
+        said(in.take_picture());
       break;
     case Kind::stop: in.stop();
   }
+}
+
+// With no screen, the line goes to standard error.
+void HeadlessDisplay::apply(const ScriptEvent& e) {
+  play_script_event(e, input(), [](const std::string& line) { std::fprintf(stderr, "kit: %s\n", line.c_str()); });
 }
 
 }  // namespace kitpc

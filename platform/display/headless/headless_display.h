@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "clock/clock.h"
@@ -10,6 +11,10 @@
 #include "display/headless/script.h"
 
 namespace kitpc {
+
+// Hands one event of a script to the machine. A `snap` without a file takes
+// a picture and gives the line that says where it went to `said`.
+void play_script_event(const ScriptEvent& event, InputSink& input, void (*said)(const std::string& line));
 
 class HeadlessDisplay final : public Display {
  public:
