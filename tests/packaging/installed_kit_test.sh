@@ -4,10 +4,11 @@
 # behind empty mounts (a private mount namespace; skipped, exit 77, where
 # one cannot be had), and runs kit list, a headless program and both demo
 # machines from the prefix.
-#   installed_kit_test.sh SOURCE_DIR BUILD_DIR
+#   installed_kit_test.sh SOURCE_DIR BUILD_DIR shipped|sanitized
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 build_dir=$(cd "$2" && pwd)
+kind=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,8 +23,9 @@ fail() {
   exit 1
 }
 
-# No file of the installed kit names the trees it was built from.
-if found=$(grep -rlF -e "$source_dir" -e "$build_dir" "$work/prefix"); then
+# No file of the installed kit names the trees it was built from (but the
+# sanitizers' reports name their sources, in a build never shipped).
+if [ "$kind" = shipped ] && found=$(grep -rlF -e "$source_dir" -e "$build_dir" "$work/prefix"); then
   fail "files that name the build or source tree: $found"
 fi
 
