@@ -1,9 +1,9 @@
 // The kit command as a user meets it: its errors, its exit codes, its lists.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "catalogue/catalogue.h"
 #include "support/kit_run.h"
@@ -215,12 +215,22 @@ TEST(KitCommand, ResetDemoPutsTheDemoMachineBackAsNew) {
 // A figure the list gives for a program ("4000 ms a step") is the one its
 // help gives: the two never tell a student different things.
 TEST(KitCommand, TheListsStepFiguresAreTheHelps) {
-  const std::regex figure("([0-9]+ ms) (a|each|a half) step");
+  // "N ms" just before "a step", "each step" or "a half step".
+  const auto step_figure = [](const std::string& text) -> std::string {
+    for (const char* after : {" ms a step", " ms each step", " ms a half step"}) {
+      const std::size_t at = text.find(after);
+      if (at == std::string::npos) continue;
+      std::size_t start = at;
+      while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+      if (start < at) return text.substr(start, at - start) + " ms";
+    }
+    return "";
+  };
   for (const kitpc::ProgramInfo& p : kitpc::catalogue()) {
     const std::string summary(p.summary), help(p.help);
-    std::smatch m;
-    if (!std::regex_search(summary, m, figure)) continue;
-    EXPECT_NE(help.find(m[1].str()), std::string::npos) << p.name << ": " << summary;
+    const std::string figure = step_figure(summary);
+    if (figure.empty()) continue;
+    EXPECT_NE(help.find(figure), std::string::npos) << p.name << ": " << summary;
   }
   const auto project = kit_command({"project", "--help"});
   EXPECT_NE(project.out.find("project: opens and closes the gate model from a mouse menu, 4000 ms a step"),
