@@ -346,6 +346,35 @@ TEST_F(DriveStrip, ATerminalOfTwentyFiveRowsShowsOnlyTheScreen) {
   EXPECT_EQ(kit.output.find("A: 1/2"), std::string::npos) << kit.output;
 }
 
+// The strip names the inserted disk whichever kind it is: an image by its
+// file name and the label in its root directory, a directory by its name
+// and the label in its .volume.
+TEST_F(DriveStrip, TheRowNamesAnImageOrADirectoryWithItsVolumeLabel) {
+  const fs::path image = dir_ / "disk1.img", directory = dir_ / "second";
+  const kittest::Command made = kittest::kit_command({"disk", "new", image.string(), "--label", "work1"});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  fs::create_directories(directory);
+  std::ofstream(directory / ".volume") << "SECOND\n";
+  const struct {
+    std::string set, shown;
+  } cases[] = {
+      {image.string() + "," + directory.string(), "A: 1/2 disk1.img [WORK1] "},
+      {directory.string() + "," + image.string(), "A: 1/2 second [SECOND] "},
+  };
+  for (const auto& c : cases) {
+    Direct d{DRIVE_PROBE, {}};
+    kitpc::apply_option(d.config, "display", "terminal");
+    kitpc::apply_option(d.config, "board", "sim:" + board_);
+    kitpc::apply_option(d.config, "drive", "A=" + c.set);
+    PtyKit kit({}, 80, 26, false, d);
+    ASSERT_TRUE(kit.read_until([&](const std::string& out) {
+      const std::size_t row = out.find(strip_row);
+      return row != std::string::npos && out.find(c.shown, row) != std::string::npos;
+    })) << c.shown << "\n" << kit.output;
+    end(kit);
+  }
+}
+
 TEST_F(TerminalPty, TooSmallTerminalIsRefusedBeforeDrawing) {
   for (auto [columns, rows] : {std::pair{79, 25}, std::pair{80, 24}}) {
     PtyKit kit(program("ledswitch"), columns, rows);

@@ -52,13 +52,23 @@ constexpr std::int64_t notice_us = 4000000;
 // an activity light on looks whether it went out.
 constexpr std::int64_t drive_look_interval_us = frame_interval_us;
 
-// The disk in a drive, as the menu and the strip name it: "1/3 one ro", "empty".
-std::string disk_text(const DriveView& d) {
-  if (d.disk == 0) return "empty";
-  std::string name = d.name.substr(0, 8);
-  for (char& c : name)
+// A name or label as the terminal shows it: printable, at most `length` long.
+std::string printable(const std::string& text, std::size_t length) {
+  std::string out = text.substr(0, length);
+  for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-  return std::to_string(d.disk) + "/" + std::to_string(d.disks) + " " + name + (d.write_protected ? " ro" : "");
+  return out;
+}
+
+// The disk in a drive, as the menu and the strip name it: "1/3 disk1.img ro",
+// "empty". The number in its set, the directory or image file name (long
+// enough for an 8.3 name) and, where the row has room, the volume label
+// after it: "1/3 disk1.img [DISK1]".
+std::string disk_text(const DriveView& d, bool with_label = false) {
+  if (d.disk == 0) return "empty";
+  std::string text = std::to_string(d.disk) + "/" + std::to_string(d.disks) + " " + printable(d.name, 12);
+  if (with_label && !d.label.empty()) text += " [" + printable(d.label, 11) + "]";
+  return text + (d.write_protected ? " ro" : "");
 }
 
 std::string light(const DriveView& d) { return std::string(1, static_cast<char>(d.busy ? light_on : ' ')); }
@@ -119,11 +129,12 @@ std::vector<TextLine> menu_lines(const std::vector<DriveView>& drives, char choo
   return rows;
 }
 
-// "A: 1/3 one ■  B: 1/3 work1  ", or nothing without floppy drives.
+// "A: 1/3 disk1.img [DISK1] ■  B: 1/3 work1  ", or nothing without floppy
+// drives.
 TextLine drive_strip(const std::vector<DriveView>& drives) {
   TextLine line;
   for (const DriveView& d : drives) {
-    line.add(std::string(1, d.letter) + ": " + disk_text(d) + " ", strip_attribute);
+    line.add(std::string(1, d.letter) + ": " + disk_text(d, true) + " ", strip_attribute);
     line.add(light(d), strip_light_attribute);
     line.add("  ", strip_attribute);
   }
