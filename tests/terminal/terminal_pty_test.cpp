@@ -462,14 +462,20 @@ TEST_F(TerminalPty, TheKitMenuShowsBothDrivesAndInsertsADiskByItsNumber) {
   ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
   kit.type("\x1b[24~");  // F12
   ASSERT_TRUE(kit.read_until("X end run")) << kit.output;
-  const std::size_t first = kit.output.find("\x1b[24;1H"), second = kit.output.find("\x1b[25;1H", first);
+  // A row for each drive, and the rest on a row of its own where it would
+  // not fit within 80 columns after the last drive.
+  const std::size_t first = kit.output.find("\x1b[23;1H"), second = kit.output.find("\x1b[24;1H", first),
+                    third = kit.output.find("\x1b[25;1H", second);
   ASSERT_NE(first, std::string::npos) << kit.output;
   ASSERT_NE(second, std::string::npos) << kit.output;
+  ASSERT_NE(third, std::string::npos) << kit.output;
   EXPECT_NE(kit.output.find("A: 1/3 one", first), std::string::npos) << kit.output;
   EXPECT_NE(kit.output.find("a 1-3 disk", first), std::string::npos) << kit.output;
   EXPECT_NE(kit.output.find("B: 1/2 four", second), std::string::npos) << kit.output;
+  EXPECT_NE(kit.output.find("X end run", third), std::string::npos) << kit.output;
   kit.type("a");
-  ASSERT_TRUE(kit.read_until("which disk? 1 to 3")) << kit.output;
+  // Only the cells that change are sent, so the question may come in pieces.
+  ASSERT_TRUE(kit.read_until("which disk?")) << kit.output;
   kit.type("3");
   ASSERT_TRUE(kit.read_until("three")) << kit.output;
   kit.type("x");

@@ -119,12 +119,22 @@ std::vector<TextLine> menu_lines(const std::vector<DriveView>& drives, char choo
   one.add(tail, menu_attribute);
   if (static_cast<int>(one.text.size()) <= width) return {one};
   std::vector<TextLine> rows;
+  const std::string indent = std::string(head.size() - bar.size(), ' ') + std::string(bar);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     TextLine row;
-    row.add(i == 0 ? head : std::string(head.size() - bar.size(), ' ') + std::string(bar), menu_attribute);
+    row.add(i == 0 ? head : indent, menu_attribute);
     append(row, parts[i]);
-    if (i + 1 == parts.size()) row.add(tail, menu_attribute);
     rows.push_back(std::move(row));
+  }
+  // The rest goes after the last drive, or on a row of its own when the
+  // disks' names leave no room for it there.
+  if (static_cast<int>(rows.back().text.size() + tail.size()) <= width) {
+    rows.back().add(tail, menu_attribute);
+  } else {
+    TextLine rest;
+    rest.add(indent, menu_attribute);
+    rest.add(tail, menu_attribute);
+    rows.push_back(std::move(rest));
   }
   return rows;
 }
