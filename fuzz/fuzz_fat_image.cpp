@@ -19,7 +19,7 @@ using namespace kitpc;
 constexpr std::size_t largest = 2880 * 1024;
 
 std::size_t image_size(const std::uint8_t* data, std::size_t size) {
-  if (size < 32) return size;
+  if (size < 35) return size;  // the total sector count's bytes run to offset 34
   const std::size_t sector = data[11] | data[12] << 8;
   const std::size_t sectors = (data[19] | data[20] << 8) ? (data[19] | data[20] << 8)
                                                          : (data[32] | data[33] << 8 | data[34] << 16);
@@ -52,7 +52,7 @@ void walk(FatImageDisk& disk, const DiskPath& dir, int& budget) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > largest) return 0;
   std::vector<std::uint8_t> image(image_size(data, size), 0);
-  std::memcpy(image.data(), data, size);
+  if (size > 0) std::memcpy(image.data(), data, size);  // an empty vector's data() may be null
   std::shared_ptr<FatImageDisk> disk;
   try {
     disk = std::make_shared<FatImageDisk>(std::move(image), "", false);
