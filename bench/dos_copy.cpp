@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "api/the_machine.h"
+#include "dos_tree_copy.h"
 #include "io.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned piece = 31744;  // the installer's copy buffer
 constexpr int large_files = 4;
 constexpr std::size_t large_bytes = 20u << 20;
 constexpr int small_dirs = 40, small_per_dir = 50;  // about 20 MB in 2000 files of 1 to 20 KB
@@ -60,50 +60,10 @@ std::size_t make_tree(const fs::path& root) {
   return total;
 }
 
-bool fail(const char* what, const std::string& name, unsigned error) {
-  std::fprintf(stderr, "dos_copy: %s %s: DOS error %u\n", what, name.c_str(), error);
-  return false;
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-  static char buffer[piece];
-  int in = -1, out = -1;
-  if (const unsigned e = _dos_open(from.c_str(), 0, &in)) return fail("open", from, e);
-  if (const unsigned e = _dos_creat(to.c_str(), _A_NORMAL, &out)) return fail("create", to, e);
-  for (;;) {
-    unsigned got = 0, put = 0;
-    if (const unsigned e = _dos_read(in, buffer, piece, &got)) return fail("read", from, e);
-    if (got == 0) break;
-    if (const unsigned e = _dos_write(out, buffer, got, &put)) return fail("write", to, e);
-    if (put != got) return fail("write (disk full)", to, 0);
-  }
-  unsigned date = 0, time = 0;
-  if (const unsigned e = _dos_getftime(in, &date, &time)) return fail("get the date of", from, e);
-  if (const unsigned e = _dos_setftime(out, date, time)) return fail("set the date of", to, e);
-  _dos_close(in);
-  if (const unsigned e = _dos_close(out)) return fail("close", to, e);
-  return true;
-}
-
-bool copy_tree(const std::string& from, const std::string& to) {
-  find_t found{};
-  for (unsigned e = _dos_findfirst((from + "\\*.*").c_str(), _A_SUBDIR, &found); e == 0; e = _dos_findnext(&found)) {
-    const std::string name = found.name;
-    if (name == "." || name == "..") continue;
-    if (found.attrib & _A_SUBDIR) {
-      if (const unsigned m = _dos_mkdir((to + "\\" + name).c_str())) return fail("make", to + "\\" + name, m);
-      if (!copy_tree(from + "\\" + name, to + "\\" + name)) return false;
-    } else if (!copy_file(from + "\\" + name, to + "\\" + name)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The same copy on the host's own calls, by path, with the same pieces: what
 // the DOS layer adds lies between this and the DOS figure.
 bool host_copy_tree(const fs::path& from, const fs::path& to) {
-  static char buffer[piece];
+  static char buffer[bench::dos_copy_piece];
   for (const auto& entry : fs::directory_iterator(from)) {
     const fs::path target = to / entry.path().filename();
     if (entry.is_directory()) {
@@ -113,7 +73,7 @@ bool host_copy_tree(const fs::path& from, const fs::path& to) {
     const int in = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(target.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (in < 0 || out < 0) return false;
-    for (ssize_t n; (n = ::read(in, buffer, piece)) > 0;)
+    for (ssize_t n; (n = ::read(in, buffer, bench::dos_copy_piece)) > 0;)
       if (::write(out, buffer, static_cast<std::size_t>(n)) != n) return false;
     struct stat st{};
     ::fstat(in, &st);
@@ -177,7 +137,7 @@ int main(int argc, char** argv) {
   // A first copy of each warms the host's caches; then they take turns.
   time_cp(source, cp_target);
   fs::remove_all(cp_target);
-  copy_tree("C:", "D:");
+  bench::dos_copy_tree("C:", "D:");
   empty(dos_target);
   std::vector<double> dos_times, cp_times, host_times;
   bool ok = true;
@@ -185,7 +145,7 @@ int main(int argc, char** argv) {
     const double cp = time_cp(source, cp_target);
     fs::remove_all(cp_target);
     auto start = std::chrono::steady_clock::now();
-    ok = copy_tree("C:", "D:") && cp > 0;
+    ok = bench::dos_copy_tree("C:", "D:") && cp > 0;
     const double dos = seconds_since(start);
     empty(dos_target);
     fs::create_directory(cp_target);

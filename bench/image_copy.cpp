@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "api/the_machine.h"
+#include "dos_tree_copy.h"
 #include "io.h"
 #include "support/kit_run.h"
 
@@ -32,8 +33,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr unsigned piece = 31744;  // the installer's copy buffer
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -91,46 +90,6 @@ std::uintmax_t bytes_under(const fs::path& root) {
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
     if (e.is_regular_file()) total += e.file_size();
   return total;
-}
-
-bool fail(const char* what, const std::string& name, unsigned error) {
-  std::fprintf(stderr, "image_copy: %s %s: DOS error %u\n", what, name.c_str(), error);
-  return false;
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-  static char buffer[piece];
-  int in = -1, out = -1;
-  if (const unsigned e = _dos_open(from.c_str(), 0, &in)) return fail("open", from, e);
-  if (const unsigned e = _dos_creat(to.c_str(), _A_NORMAL, &out)) return fail("create", to, e);
-  for (;;) {
-    unsigned got = 0, put = 0;
-    if (const unsigned e = _dos_read(in, buffer, piece, &got)) return fail("read", from, e);
-    if (got == 0) break;
-    if (const unsigned e = _dos_write(out, buffer, got, &put)) return fail("write", to, e);
-    if (put != got) return fail("write (disk full)", to, 0);
-  }
-  unsigned date = 0, time = 0;
-  if (const unsigned e = _dos_getftime(in, &date, &time)) return fail("get the date of", from, e);
-  if (const unsigned e = _dos_setftime(out, date, time)) return fail("set the date of", to, e);
-  _dos_close(in);
-  if (const unsigned e = _dos_close(out)) return fail("close", to, e);
-  return true;
-}
-
-bool copy_tree(const std::string& from, const std::string& to) {
-  find_t found{};
-  for (unsigned e = _dos_findfirst((from + "\\*.*").c_str(), _A_SUBDIR, &found); e == 0; e = _dos_findnext(&found)) {
-    const std::string name = found.name;
-    if (name == "." || name == "..") continue;
-    if (found.attrib & _A_SUBDIR) {
-      if (const unsigned m = _dos_mkdir((to + "\\" + name).c_str())) return fail("make", to + "\\" + name, m);
-      if (!copy_tree(from + "\\" + name, to + "\\" + name)) return false;
-    } else if (!copy_file(from + "\\" + name, to + "\\" + name)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // `mcopy -s -m -i IMAGE ::* DIR` for each image, timed from the first start
@@ -217,13 +176,13 @@ int main(int argc, char** argv) {
   kitpc::the_machine();
 
   // A first copy of each warms the host's caches; then they take turns.
-  bool ok = time_mcopy({image}, mcopy_target) > 0 && copy_tree("A:", "D:");
+  bool ok = time_mcopy({image}, mcopy_target) > 0 && bench::dos_copy_tree("A:", "D:");
   empty(dos_target);
   std::vector<double> dos_times, mcopy_times;
   for (int round = 0; round < rounds && ok; ++round) {
     const double mcopy = time_mcopy({image}, mcopy_target);
     const auto start = std::chrono::steady_clock::now();
-    ok = copy_tree("A:", "D:") && mcopy > 0;
+    ok = bench::dos_copy_tree("A:", "D:") && mcopy > 0;
     const double dos = seconds_since(start);
     ok = ok && bytes_under(dos_target) == bytes_under(mcopy_target);
     empty(dos_target);
