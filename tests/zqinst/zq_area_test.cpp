@@ -152,10 +152,14 @@ TEST(ZqArea, AValueLargerThanItsSlotMovesOnlyTheSlotsCapacity) {
   ASSERT_TRUE(zq::config_present(301));
   EXPECT_EQ(zq::config_size(301), 200);
   const std::uint32_t at = image.layout.config_pos.at(301);
-  // The bytes of the IDE's larger slot past the customiser's capacity.
+  // The bytes of the IDE's larger slot past the customiser's capacity,
+  // changed in the file the load keeps open; the date stays the loaded one
+  // so that the save goes ahead even when the write crosses a DOS second.
   std::vector<std::uint8_t> file = read_bytes(drive_c() / "LARGE.EXE");
   std::fill(file.begin() + at + 129, file.begin() + at + 200, 0xAA);
+  const std::int64_t loaded_mtime = mtime_ns(drive_c() / "LARGE.EXE");
   write_bytes(drive_c() / "LARGE.EXE", file);
+  set_mtime_ns(drive_c() / "LARGE.EXE", loaded_mtime);
   std::fill(zq::config_slot(301).begin(), zq::config_slot(301).end(), 0x41);
   zq::set_word_at(zq::config_slot(19), 50);
   zq::transfer_settings(zq::Direction::save);
@@ -246,9 +250,7 @@ TEST(ZqArea, ASaveOverAFileChangedSinceTheLoadSaysSoAndWritesNothing) {
          other[10] ^= 0xFF;
          const std::int64_t mtime = mtime_ns(path);
          write_bytes(drive_c() / "OTHER.TMP", other);
-         const struct timespec times[2] = {{mtime / 1000000000, mtime % 1000000000},
-                                           {mtime / 1000000000, mtime % 1000000000}};
-         utimensat(AT_FDCWD, (drive_c() / "OTHER.TMP").c_str(), times, 0);
+         set_mtime_ns(drive_c() / "OTHER.TMP", mtime);
          fs::rename(drive_c() / "OTHER.TMP", path);
        },
        "CHANGED.EXE has changed on disk: nothing saved"},

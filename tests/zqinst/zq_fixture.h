@@ -39,12 +39,16 @@ inline std::int64_t mtime_ns(const fs::path& path) {
   return std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// Sets the modification time, in nanoseconds as mtime_ns gives it.
+inline void set_mtime_ns(const fs::path& path, std::int64_t ns) {
+  const struct timespec times[2] = {{ns / 1000000000, ns % 1000000000}, {ns / 1000000000, ns % 1000000000}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 // Sets the modification time to a whole even second 40 days ago, as a DOS
 // date and time can hold it.
 inline void set_old_mtime(const fs::path& path) {
-  const std::int64_t then = (static_cast<std::int64_t>(::time(nullptr)) - 40 * 86400) & ~std::int64_t{1};
-  const struct timespec times[2] = {{then, 0}, {then, 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
+  set_mtime_ns(path, ((static_cast<std::int64_t>(::time(nullptr)) - 40 * 86400) & ~std::int64_t{1}) * 1000000000);
 }
 
 // Drive C of the test process's machine: one directory for the whole run
