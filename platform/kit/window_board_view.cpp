@@ -8,6 +8,7 @@
 #include "kit/kit_commands.h"
 #include "ports/board_choice.h"
 #include "ports/board_store.h"
+#include "ports/board_watch.h"
 
 namespace kitpc {
 
@@ -21,29 +22,33 @@ int run_window_board_view(const Config& config) {
   SdlWindow window("kit board", BoardPanel::width, BoardPanel::height);
   BoardPanel panel(&store);
   Canvas canvas(BoardPanel::width, BoardPanel::height);
-  // Drawn only when the board changed or its animation runs; another
-  // process's changes are looked for about 60 times a second.
-  bool exposed = true;
+  BoardWatch watch(store);
+  // Drawn only when the board changed or its animation runs; between
+  // pictures it sleeps until the desktop or the board has something new.
+  constexpr std::int64_t frame_us = 16667;
+  bool exposed = true, animating = true;
+  std::uint64_t shown = store.generation();
   for (;;) {
+    watch.arm(shown);
+    window.wait(animating ? frame_us : -1, watch.fd());
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 16)) {
-      do {
-        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-          panel.mouse_up();  // a switch held by the mouse is let go
-          return 0;
-        }
-        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
-          exposed = true;
-        if (e.type == SDL_MOUSEBUTTONDOWN) panel.mouse_down(e.button.x, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
-        if (e.type == SDL_MOUSEBUTTONUP) panel.mouse_up();
-      } while (SDL_PollEvent(&e));
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        panel.mouse_up();  // a switch held by the mouse is let go
+        return 0;
+      }
+      if (e.type == SDL_WINDOWEVENT) exposed = true;
+      const SDL_Point at = window.to_logical(e.button.x, e.button.y);
+      if (e.type == SDL_MOUSEBUTTONDOWN) panel.mouse_down(at.x, at.y, e.button.button == SDL_BUTTON_RIGHT);
+      if (e.type == SDL_MOUSEBUTTONUP) panel.mouse_up();
     }
+    shown = store.generation();
     const std::uint32_t now = SDL_GetTicks();
-    const bool changed = panel.needs_draw(now);
-    if (!changed && !exposed) continue;
-    if (changed) panel.draw(canvas, 0, now);
-    window.clear();
-    window.copy(canvas, 0, 0, BoardPanel::width, BoardPanel::height, true);
+    animating = panel.needs_draw(now);
+    if (!animating && !exposed) continue;
+    if (animating) panel.draw(canvas, 0, now);
+    if (exposed) window.repaint();
+    window.put(canvas, 0, 0, BoardPanel::width, BoardPanel::height);
     window.present();
     exposed = false;
   }

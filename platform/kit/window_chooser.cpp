@@ -29,8 +29,8 @@ int choose_in_window(const std::filesystem::path& bin_dir, const Config& config)
   for (;;) {
     chooser.draw(screen);
     if (redraw || screen.memory() != shown) {
-      window.clear();
-      window.copy(draw_text_screen(screen, true, false), 0, 0, text_picture_width, text_picture_height);
+      if (redraw) window.repaint();
+      window.put(draw_text_screen(screen, true, false), 0, 0, text_picture_width, text_picture_height);
       window.present();
       shown = screen.memory();
       redraw = false;
@@ -50,7 +50,7 @@ int choose_in_window(const std::filesystem::path& bin_dir, const Config& config)
         if (auto key = pc_key_from_sdl(e.key.keysym.scancode, e.key.keysym.mod)) action = chooser.key(*key);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) action = chooser.click(e.button.y / (text_picture_height / TextScreen::rows));
+        if (e.button.button == SDL_BUTTON_LEFT) action = chooser.click(window.to_logical(e.button.x, e.button.y).y / (text_picture_height / TextScreen::rows));
         break;
       case SDL_MOUSEWHEEL:
         for (int n = e.wheel.y; n != 0; n += n > 0 ? -1 : 1) chooser.key(Key{0, n > 0 ? scan::up : scan::down});

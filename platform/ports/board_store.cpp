@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@ struct BoardStore::Header {
   std::int32_t lock_owner;             // atomic: process id holding the lock, 0 when free
   std::int32_t program;                // process id of the program driving the board, 0 for none
   std::int32_t hold_owner[switch_count];  // process id that holds each switch down
+  std::int32_t waiting;                // atomic: 1 while someone sleeps until the generation moves
 };
 
 namespace {
@@ -45,6 +48,9 @@ static_assert(std::is_trivially_copyable_v<BoardStore::Header>);
 static_assert(std::atomic_ref<std::int32_t>::is_always_lock_free);
 static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 static_assert(board_size <= 4096, "the board maps as one page");
+// The waiting flag took room that was padding before: a board file of the
+// same version has it zero.
+static_assert(header_size == 56, "the header keeps its size");
 
 using Atomic32 = std::atomic_ref<std::int32_t>;
 using Atomic64 = std::atomic_ref<std::uint64_t>;
@@ -211,13 +217,12 @@ void BoardStore::lay_out_anew() {
   // Everything but the lock word, which whoever holds the lock keeps, and
   // the claim of the program that drives the board.
   Header* h = header();
-  const std::uint64_t generation = Atomic64(h->generation).load() + 1;
   std::memcpy(h->magic, board_magic, sizeof board_magic);
   h->version = board_version;
   h->size = board_size;
-  Atomic64(h->generation).store(generation);
   std::fill(std::begin(h->hold_owner), std::end(h->hold_owner), 0);
   new (state()) BoardState{};
+  next_generation();
 }
 
 void BoardStore::lay_out_damaged(const std::string& damage) {
@@ -321,7 +326,42 @@ void BoardStore::changed(std::uint8_t held_before) {
     if ((held & bit) && !(held_before & bit)) h->hold_owner[n] = pid_;
     if (!(held & bit)) h->hold_owner[n] = 0;
   }
-  Atomic64(h->generation).fetch_add(1, std::memory_order_release);
+  next_generation();
+}
+
+namespace {
+// The futex is the generation's low half: the word every change moves.
+std::uint32_t* generation_word(std::uint64_t* generation) { return reinterpret_cast<std::uint32_t*>(generation); }
+long futex(std::uint32_t* word, int op, std::uint32_t value, const timespec* timeout) {
+  return syscall(SYS_futex, word, op, value, timeout, nullptr, 0);
+}
+}  // namespace
+
+void BoardStore::next_generation() {
+  Header* h = header();
+  Atomic64(h->generation).fetch_add(1, std::memory_order_seq_cst);
+  // Whoever went to sleep before the change is woken; one that looks after
+  // it sees the new generation and does not sleep.
+  Atomic32 waiting(h->waiting);
+  if (waiting.load(std::memory_order_seq_cst) != 0 && waiting.exchange(0) != 0)
+    futex(generation_word(&h->generation), FUTEX_WAKE, INT32_MAX, nullptr);
+}
+
+bool BoardStore::wait_for_change(std::uint64_t seen, std::int64_t timeout_ns) {
+  check_lost();
+  Header* h = header();
+  Atomic32(h->waiting).store(1, std::memory_order_seq_cst);
+  const std::uint64_t now = Atomic64(h->generation).load(std::memory_order_seq_cst);
+  if (now != seen) return true;
+  timespec t{time_t(timeout_ns / 1000000000), long(timeout_ns % 1000000000)};
+  futex(generation_word(&h->generation), FUTEX_WAIT, std::uint32_t(seen), timeout_ns < 0 ? nullptr : &t);
+  return Atomic64(h->generation).load(std::memory_order_acquire) != seen;
+}
+
+void BoardStore::wake_waiters() {
+  Header* h = header();
+  Atomic32(h->waiting).store(0);
+  futex(generation_word(&h->generation), FUTEX_WAKE, INT32_MAX, nullptr);
 }
 
 void BoardStore::release_stale_holds() {
@@ -335,7 +375,7 @@ void BoardStore::release_stale_holds() {
       released = true;
     }
   }
-  if (released) Atomic64(h->generation).fetch_add(1, std::memory_order_release);
+  if (released) next_generation();
 }
 
 void BoardStore::release_own_holds() {

@@ -73,6 +73,13 @@ class BoardStore {
   }
   // Moves on with every change; a viewer redraws when it moves.
   std::uint64_t generation();
+  // Blocks until the generation is no longer `seen`, for at most
+  // `timeout_ns` (negative: no limit), or until wake_waiters(). Returns
+  // whether it moved. A change costs its maker a system call only when
+  // someone waits, once for all of them.
+  bool wait_for_change(std::uint64_t seen, std::int64_t timeout_ns);
+  // Ends every wait_for_change of this board now, in any process.
+  void wake_waiters();
   const std::string& path() const { return path_; }
 
   // Lets go of the switches this process holds down (at its end).
@@ -100,6 +107,7 @@ class BoardStore {
   void lock();
   void unlock();
   void changed(std::uint8_t held_before);
+  void next_generation();
   void release_stale_holds();
   void lay_out_anew();
   void open_file();

@@ -1,10 +1,13 @@
-// One SDL window of the kit: a picture of fixed logical size, scaled to
-// whatever size the window is given with its aspect kept.
+// One SDL window of the kit: a picture of fixed logical size, shown pixel for
+// pixel while the window has that size, and scaled to whatever size it is
+// given otherwise, with its aspect kept.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display/pixels/picture.h"
 
@@ -18,35 +21,46 @@ std::string start_video();
 
 class SdlWindow {
  public:
-  // Throws UsageError when no window can be opened.
+  // Throws EnvironmentError when no window can be opened.
   SdlWindow(const std::string& title, int logical_width, int logical_height);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Puts `canvas` at (x, y, w, h) of the logical picture (scaled to fit).
-  // A canvas whose pixels are as last copied need not be sent again.
-  void copy(const Canvas& canvas, int x, int y, int w, int h, bool pixels_changed = true);
-  // Sends the pixels of `part` of `canvas` alone, for a copy that follows
-  // with pixels_changed false.
-  void update(const Canvas& canvas, const SDL_Rect& part);
-  void present() { SDL_RenderPresent(renderer_); }
-  void clear();
+  // Puts `part` of `canvas` (all of it when null), the canvas scaled to
+  // (x, y, w, h) of the logical picture, into the picture; the rows that
+  // differ from what it held are sent at the next present(), and nothing before.
+  void put(const Canvas& canvas, int x, int y, int w, int h, const SDL_Rect* part = nullptr);
+  // Shows what was put since the last present: at the window's own size
+  // only those areas; at any other size the whole picture, scaled.
+  void present();
+  // The window's pixels were lost, or its size changed: the next present
+  // shows the whole picture.
+  void repaint() { whole_ = true; }
+  // A point of the window in pixels of the logical picture (outside the
+  // picture for a point beside it, in a window of another shape).
+  SDL_Point to_logical(int x, int y) const;
+  // Waits until the desktop has events for SDL_PollEvent, `also` (a file
+  // descriptor; -1 for none) is readable, or `timeout_us` has passed
+  // (negative: no limit). Returns true when `also` is readable. Only the
+  // desktop's own events wake it: nothing is looked at meanwhile.
+  bool wait(std::int64_t timeout_us, int also = -1);
+
   void show(bool shown);
   void set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
   Uint32 id() const { return SDL_GetWindowID(window_); }
 
  private:
-  SDL_Texture* texture_for(int w, int h);
+  // Where the logical picture lies in a window of `w` by `h` pixels.
+  SDL_Rect placement(int w, int h) const;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  // One streaming texture a picture size (640x400 text, 640x480 graphics, the panel).
-  struct Texture {
-    int w, h;
-    SDL_Texture* texture;
-  };
-  Texture textures_[4] = {};
+  int logical_width_, logical_height_;
+  // The logical picture, 0xAARRGGBB as the canvases are.
+  std::vector<std::uint32_t> picture_;
+  std::vector<SDL_Rect> changed_;  // areas of the picture put since the last present
+  bool whole_ = true;
+  int desktop_fd_ = -1;  // the X server's connection; -1 where SDL must be asked instead
 };
 
 }  // namespace kitpc

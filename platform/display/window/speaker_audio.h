@@ -31,6 +31,8 @@ class SpeakerAudio final : public SpeakerOutput {
     play(true);
   }
   bool has_device() const { return device_ != 0; }
+  // The device runs: settle() has work to do.
+  bool playing() const { return playing_; }
   // Stops the device once a bell has sounded out in silence.
   void settle() {
     if (playing_ && hz_ == 0 && bell_samples_ == 0) play(false);

@@ -14,6 +14,7 @@
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "display/window/speaker_audio.h"
+#include "ports/board_watch.h"
 
 namespace kitpc {
 
@@ -21,8 +22,9 @@ namespace {
 
 constexpr int screen_width = 640, screen_height = 480;
 constexpr std::int64_t frame_us = 16667;      // at most 60 pictures a second
-// While the program waits and nothing moves, what another process does to
-// the board is looked for this often.
+// While the program waits and nothing moves, what can change without telling
+// the window (a real board's lines, a drive's light going out, the sound
+// ending) is looked for this often. A simulated board tells of its changes.
 constexpr std::int64_t idle_check_us = 50000;
 constexpr std::int64_t event_poll_us = 1000;  // input is taken in every millisecond of a busy program
 constexpr std::int64_t blink_us = 500000, cursor_blink_us = 250000;
@@ -55,6 +57,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
                 Board* board)
       : window_(std::make_unique<SdlWindow>(title, screen_width + BoardPanel::width, screen_height)),
         panel_(board_store, board_store ? nullptr : board),
+        board_store_(board_store),
+        board_watch_(board_store ? std::make_unique<BoardWatch>(*board_store) : nullptr),
         audio_(std::make_unique<SpeakerAudio>()),
         clock_(clock),
         speaker_(speaker),
@@ -97,19 +101,24 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       }
       std::int64_t wake_us = deadline_us - final_stretch_us;
       if (!frame_due) wake_us = std::min(wake_us, next_frame_us_);
-      const std::int64_t timeout_ms = (wake_us - now) / 1000;
-      if (timeout_ms <= 0) {
-        if (clock) clock->sleep_until(wake_us);
-        continue;
-      }
+      if (title_restore_us_ > now) wake_us = std::min(wake_us, title_restore_us_);
+      if (wake_us <= now) continue;
+      // A sleep longer than a frame is cut short by another process's change
+      // to the board; a shorter one ends with a look at it anyway.
+      const bool watch = board_watch_ && wake_us - now > frame_us;
+      if (watch) board_watch_->arm(shown_board_generation_);
+      const bool board_changed = window_->wait(wake_us - now, watch ? board_watch_->fd() : -1);
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, int(std::min<std::int64_t>(timeout_ms, 1000)))) {
+      bool any = false;
+      while (SDL_PollEvent(&e)) {
         handle(e);
-        while (SDL_PollEvent(&e)) handle(e);
-        // Input may change the picture (the panel): looked at again soon.
-        next_frame_us_ = std::min(next_frame_us_, last_render_us_ + frame_us);
+        any = true;
       }
+      // Input may change the picture (the panel), and so does the board: looked at again soon.
+      if (any || board_changed) next_frame_us_ = std::min(next_frame_us_, last_render_us_ + frame_us);
     }
+    // What the program does next is looked at as a busy program's is.
+    next_frame_us_ = std::min(next_frame_us_, last_render_us_ + frame_us);
     next_poll_us_ = clock_.now_us() + event_poll_us;
   }
 
@@ -119,6 +128,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   void close() override {
     speaker_.attach(nullptr);
     closed_ = true;
+    board_watch_.reset();
     audio_.reset();
     window_.reset();
   }
@@ -178,10 +188,6 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         if (!console_closes_) input().stop();
         console_closed_ = input_arrived_ = true;
         break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        redraw_ = upload_ = true;  // the textures' pixels are lost
-        break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = e.key.keysym.scancode;
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
@@ -204,33 +210,36 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           }
         }
         break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.x < screen_width) {
-          host_move(e.motion.x, e.motion.y);
+      case SDL_MOUSEMOTION: {
+        const SDL_Point at = window_->to_logical(e.motion.x, e.motion.y);
+        if (at.x < screen_width) {
+          host_move(at.x, at.y);
           input_arrived_ = true;
         }
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (e.button.x >= screen_width || (!down && panel_has_button_)) {
-          const int px = e.button.x - screen_width;
+        const SDL_Point at = window_->to_logical(e.button.x, e.button.y);
+        if (at.x >= screen_width || (!down && panel_has_button_)) {
+          const int px = at.x - screen_width;
           const std::optional<std::string> change =
               !down                ? std::nullopt
-              : frame().uses_board() ? DrivesPanel::press(px, e.button.y, shown_drives_)
-                                     : DrivesPanel::press_large(px, e.button.y, shown_drives_);
+              : frame().uses_board() ? DrivesPanel::press(px, at.y, shown_drives_)
+                                     : DrivesPanel::press_large(px, at.y, shown_drives_);
           if (change) {
             input().disk_swap(*change);
           } else if (down && frame().uses_board()) {
             panel_has_button_ =
-                panel_.mouse_down(e.button.x - screen_width, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
+                panel_.mouse_down(px, at.y, e.button.button == SDL_BUTTON_RIGHT);
           } else {
             panel_.mouse_up();
             panel_has_button_ = false;
           }
           input_arrived_ = true;
         } else if (e.button.button == SDL_BUTTON_LEFT) {
-          host_move(e.button.x, e.button.y);
+          host_move(at.x, at.y);
           input().mouse_button(down);
           input_arrived_ = true;
         }
@@ -285,11 +294,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
                        look.blink_on != shown_look_.blink_on;
     if (whole) {
       screen_canvas_ = draw_text_screen(t, look.blink_on, false);
-      screen_rows_ = {0, TextScreen::rows};
+      screen_part_ = {0, 0, screen_canvas_.width, screen_canvas_.height};
     } else {
+      const int cell_width = screen_canvas_.width / t.columns();
       auto cell = [&](int x, int y) {
         draw_text_cell(screen_canvas_, t, x, y, look.blink_on);
-        screen_rows_ = {std::min(screen_rows_.first, y), std::max(screen_rows_.second, y + 1)};
+        const SDL_Rect r{x * cell_width, y * 16, cell_width, 16};
+        if (SDL_RectEmpty(&screen_part_)) screen_part_ = r;
+        else SDL_UnionRect(&screen_part_, &r, &screen_part_);
       };
       const auto& memory = t.memory();
       const int columns = t.columns();
@@ -315,13 +327,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     if (closed_) return;
     const std::int64_t started = clock_.now_us();
     last_render_us_ = started;
-    next_frame_us_ = started + (waiting ? idle_check_us : frame_us);
-    if (!frame().graphics_mode()) {
-      // The next change of phase of the cursor or of blinking text.
-      const TextScreen& t = frame().text();
-      const std::int64_t period = cursor_visible(t) ? cursor_blink_us : text_blinks_ ? blink_us : 0;
-      if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
-    }
+    if (board_store_) shown_board_generation_ = board_store_->generation();
     audio_->settle();
     if (title_restore_us_ && started >= title_restore_us_) {
       window_->set_title(title_);
@@ -333,6 +339,18 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     const bool board = uses_board && panel_.needs_draw(now_ms);
     std::vector<DriveView> drives = frame().floppy_drives();
     const bool panel = board || drives != shown_drives_ || (!uses_board && redraw_);
+    // While the program waits, a picture that does not change is looked at
+    // again only for what changes untold: a real board's lines, a drive's
+    // light, the end of a sound.
+    const bool untold = !board_store_ || audio_->playing() ||
+                        std::any_of(drives.begin(), drives.end(), [](const DriveView& d) { return d.busy; });
+    next_frame_us_ = !waiting ? started + frame_us : untold ? started + idle_check_us : forever;
+    if (!frame().graphics_mode()) {
+      // The next change of phase of the cursor or of blinking text.
+      const TextScreen& t = frame().text();
+      const std::int64_t period = cursor_visible(t) ? cursor_blink_us : text_blinks_ ? blink_us : 0;
+      if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
+    }
     if (!screen && !panel && !redraw_) return;
     // A picture that changed may well go on changing.
     next_frame_us_ = started + frame_us;
@@ -341,7 +359,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       if (shown_graphics_) {
         shown_generation_ = frame().graphics().generation();
         screen_canvas_ = draw_graphics_screen(frame().graphics());
-        screen_rows_ = {0, screen_canvas_.height / 16};
+        screen_part_ = {0, 0, screen_canvas_.width, screen_canvas_.height};
       } else {
         draw_text(frame().text(), started);
       }
@@ -353,17 +371,16 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       if (panel) DrivesPanel::draw(panel_canvas_, 0, drives);
     }
     shown_drives_ = std::move(drives);
-    // Only the rows of text cells that changed are sent again.
-    if (upload_) screen_rows_ = {0, screen_canvas_.height / 16};
-    if (screen_rows_.first < screen_rows_.second)
-      window_->update(screen_canvas_, SDL_Rect{0, screen_rows_.first * 16, screen_canvas_.width,
-                                               (screen_rows_.second - screen_rows_.first) * 16});
-    screen_rows_ = {TextScreen::rows, 0};
-    window_->clear();
-    window_->copy(screen_canvas_, 0, 0, screen_width, screen_height, false);
-    window_->copy(panel_canvas_, screen_width, 0, BoardPanel::width, BoardPanel::height, panel || upload_);
+    // Only what changed is sent: the text cells drawn anew, the panel's rows that differ.
+    if (redraw_) {
+      window_->repaint();
+      screen_part_ = {0, 0, screen_canvas_.width, screen_canvas_.height};
+    }
+    window_->put(screen_canvas_, 0, 0, screen_width, screen_height, &screen_part_);
+    screen_part_ = {};
+    if (panel || redraw_) window_->put(panel_canvas_, screen_width, 0, BoardPanel::width, BoardPanel::height);
     window_->present();
-    redraw_ = upload_ = false;
+    redraw_ = false;
     // What a picture costs, to keep pictures out of the last stretch of a
     // wait: the latest cost, or, after a dear one, a slowly falling guess.
     const std::int64_t cost = std::min(clock_.now_us() - started, max_render_cost_us);
@@ -372,6 +389,9 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
 
   std::unique_ptr<SdlWindow> window_;
   BoardPanel panel_;
+  BoardStore* board_store_;
+  std::unique_ptr<BoardWatch> board_watch_;  // the simulated board's changes made elsewhere
+  std::uint64_t shown_board_generation_ = 0;
   std::vector<DriveView> shown_drives_;  // as the panel shows them
   std::unique_ptr<SpeakerAudio> audio_;
   Clock& clock_;
@@ -392,9 +412,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   int shown_columns_ = 0;
   TextLook shown_look_{};
   bool text_blinks_ = false;  // some cell of the shown text blinks
-  std::pair<int, int> screen_rows_{0, 0};  // rows of 16 pixels of screen_canvas_ not yet sent
+  SDL_Rect screen_part_{};  // of screen_canvas_, drawn and not yet sent
   bool redraw_ = true;        // the window needs a new picture whatever it shows
-  bool upload_ = true;        // the textures need their pixels again
   bool panel_has_button_ = false;
   bool closed_ = false;
   bool console_closes_ = false;  // a console window whose program has ended
