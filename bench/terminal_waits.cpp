@@ -2,13 +2,18 @@
 // pseudo-terminal calls delay(n) again and again, quietly or right after
 // printing a line, and each wait's lateness is measured from the program;
 // beside it the host's own clock_nanosleep of the same lengths in the same
-// run. Prints the median and the 99th percentile of the error.
+// run. Prints the median and the 99th percentile of the error. Then the
+// worst of 1000 delay(1), in rounds, beside the worst of 1000 of the host's
+// clock_nanosleep to an absolute deadline with no timer slack: the smallest,
+// the middle and the largest round's, and the goal, MISSED where the middle
+// round misses it.
 //   terminal_waits [--samples N]   N samples of the shortest wait (default 400),
 //                                  fewer of the longer ones, at least 3
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +33,8 @@
 namespace {
 
 constexpr unsigned lengths_ms[] = {1, 10, 100, 5000};
+constexpr int worst_rounds = 5, worst_samples = 1000;
+constexpr double worst_goal_ms = 0.2;
 
 std::int64_t monotonic_ns() {
   timespec ts{};
@@ -70,7 +77,48 @@ int measure_in_terminal(const char* out_path, int samples) {
         const double late = static_cast<double>(monotonic_ns() - start) / 1e6 - ms;
         out << (printed ? "after-print" : "quiet") << ' ' << ms << ' ' << late << '\n';
       }
+  std::ofstream worst(std::string(out_path) + ".worst");
+  for (int round = 0; round < worst_rounds; ++round)
+    for (const bool printed : {false, true}) {
+      double most = 0;
+      for (int i = 0; i < worst_samples; ++i) {
+        if (printed) {
+          gotoxy(1, 1 + i % 24);
+          cprintf("round %d, sample %4d of delay(1), after printing", round, i);
+        }
+        const std::int64_t start = monotonic_ns();
+        delay(1);
+        most = std::max(most, static_cast<double>(monotonic_ns() - start) / 1e6 - 1);
+      }
+      worst << (printed ? "after-print" : "quiet") << ' ' << most << '\n';
+    }
   return 0;
+}
+
+// The worst lateness of 1000 sleeps of 1 ms to absolute deadlines, without
+// timer slack (as the kit sleeps), in each round.
+std::vector<double> host_worst() {
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  std::vector<double> rounds;
+  for (int round = 0; round < worst_rounds; ++round) {
+    double most = 0;
+    for (int i = 0; i < worst_samples; ++i) {
+      const std::int64_t start = monotonic_ns(), deadline = start + 1000000;
+      const timespec t{static_cast<time_t>(deadline / 1000000000), static_cast<long>(deadline % 1000000000)};
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
+      most = std::max(most, static_cast<double>(monotonic_ns() - deadline) / 1e6);
+    }
+    rounds.push_back(most);
+  }
+  return rounds;
+}
+
+void print_worst(const char* what, std::vector<double> v, bool goal) {
+  std::sort(v.begin(), v.end());
+  if (v.empty()) return;
+  const double median = v[v.size() / 2];
+  std::fprintf(stdout, "%-44s %8.3f  %8.3f  %8.3f  %s\n", what, v.front(), median, v.back(),
+               !goal ? "-" : median <= worst_goal_ms ? "<= 0.2 ms: met" : "<= 0.2 ms: MISSED");
 }
 
 std::vector<Row> host_sleeps(int samples) {
@@ -111,6 +159,8 @@ int main(int argc, char** argv) {
   std::fprintf(stdout, "%-34s %9s  %5s  %8s  %8s  %8s\n", "", "wait", "n", "p50", "p99", "max");
   std::fflush(stdout);
   for (const Row& row : host_sleeps(samples)) print(row);
+  std::fflush(stdout);
+  const std::vector<double> host_worst_ms = host_worst();
 
   winsize ws{};
   ws.ws_col = 80;
@@ -155,6 +205,14 @@ int main(int argc, char** argv) {
     rows.back().late_ms.push_back(late);
   }
   for (const Row& row : rows) print(row);
+  std::vector<double> quiet_worst, printed_worst;
+  std::ifstream worst(results + ".worst");
+  while (worst >> what >> late) (what == "quiet" ? quiet_worst : printed_worst).push_back(late);
+  std::fprintf(stdout, "\nworst of %d waits of 1 ms in ms late, %d rounds: %8s  %8s  %8s  goal\n", worst_samples,
+               worst_rounds, "min", "median", "max");
+  print_worst("host clock_nanosleep (absolute, no slack)", host_worst_ms, false);
+  print_worst("terminal delay(1), quiet", quiet_worst, true);
+  print_worst("terminal delay(1), after printing", printed_worst, true);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -6,24 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 
 namespace fs = std::filesystem;
 
 namespace windowbench {
 
 fs::path kit_executable() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "kit"; }
-
-double cpu_seconds(pid_t pid) {
-  double total = 0;
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream in(task.path() / "schedstat");
-    double ns = 0;
-    if (in >> ns) total += ns / 1e9;
-  }
-  return total;
-}
 
 Usage measure(const fs::path& kit, const std::string& display, const std::vector<std::string>& args, int seconds,
               const std::function<void()>& started) {
@@ -36,6 +25,8 @@ Usage measure(const fs::path& kit, const std::string& display, const std::vector
       _exit(0);
     }
     setenv("DISPLAY", display.c_str(), 1);
+    // "kit: ... ended by signal 15" at the end of each case says nothing here.
+    std::freopen("/dev/null", "w", stderr);
     std::vector<std::string> all = {"kit"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -47,10 +38,10 @@ Usage measure(const fs::path& kit, const std::string& display, const std::vector
   usleep(1000000);
   if (started) started();
   const auto start = std::chrono::steady_clock::now();
-  const double cpu_before = cpu_seconds(child);
+  const double cpu_before = kitbench::cpu_seconds(child);
   usleep(useconds_t(seconds) * 1000000);
   Usage u;
-  u.cpu = cpu_seconds(child) - cpu_before;
+  u.cpu = kitbench::cpu_seconds(child) - cpu_before;
   u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int status = 0;
   u.ok = waitpid(child, &status, WNOHANG) == 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cpu_share.h"
+
 namespace windowbench {
 
 struct Usage {
@@ -20,9 +22,6 @@ struct Usage {
 
 // The kit of the build this benchmark belongs to.
 std::filesystem::path kit_executable();
-
-// The CPU time used so far by every thread of process `pid`, in seconds.
-double cpu_seconds(pid_t pid);
 
 // Runs kit with `args` on X display `display` (or, with no args, a process
 // that only sleeps in clock_nanosleep), lets it start for a second, calls

@@ -107,6 +107,9 @@ class Display {
     (void)line;
     emergency_restore();
   }
+  // A wait that input ends (a polling program's rest) ends too when another
+  // process changes the simulated board.
+  virtual bool rest_ends_on_board_change() const { return false; }
   // A graphics program runs only where graphics can be shown.
   virtual bool shows_graphics() const { return true; }
   // A display that shows a console program in a window of its own; null

@@ -32,7 +32,7 @@ int run_window_board_view(const Config& config) {
     watch.arm(shown);
     window.wait(animating ? frame_us : -1, watch.fd());
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (window.next_event(e)) {
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         panel.mouse_up();  // a switch held by the mouse is let go
         return 0;

@@ -28,6 +28,10 @@ namespace {
 constexpr int idle_poll_limit = 2000;
 constexpr int real_idle_poll_limit = 20;
 constexpr std::int64_t real_idle_rest_us = 20000;
+// A display that ends the rest at another process's change to the board
+// lets it last longer: only what nobody tells of (a real board's lines are
+// not on such a display) is then seen that much later.
+constexpr std::int64_t told_idle_rest_us = 50000;
 constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
 // How long a drive's activity light stays on after DOS used its disk.
 constexpr std::int64_t activity_light_us = 300000;
@@ -300,7 +304,8 @@ void Machine::observed(Probe probe, int value) {
   // Nothing the program can see changes before the next input: on the
   // virtual clock jump to it; on a real one, let the host breathe a little.
   flush_outputs_if_due();
-  wait_display(virtual_time() ? Display::forever : now_us() + real_idle_rest_us, true);
+  const std::int64_t rest_us = display_->rest_ends_on_board_change() ? told_idle_rest_us : real_idle_rest_us;
+  wait_display(virtual_time() ? Display::forever : now_us() + rest_us, true);
   if (now_us() >= until_us_) stop();
 }
 

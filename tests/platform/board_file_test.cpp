@@ -1,6 +1,7 @@
 // The shared board file: the latch outlives a run, two processes share it,
 // and a file that is not a board (or a crashed run's leftovers) is taken over.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "machine/config.h"
 #include "ports/board_store.h"
+#include "ports/board_watch.h"
 #include "ports/motor_coils.h"
 #include "ports/sim_board.h"
 #include "support/kit_run.h"
@@ -362,5 +364,35 @@ TEST(BoardFile, IdleBitsStayAsABoardViewSetThemUnlessTheRunAsks) {
   EXPECT_EQ(run.text_at(33, 13, 17), "NO press switch  ");
   run = kittest::run_kit("swmonitor", "100 key q\n", {"--board", "sim:" + file.string(), "--idle", "7F"});
   EXPECT_EQ(run.text_at(33, 13, 18), "Data switch = 127 ");
+  fs::remove(file);
+}
+
+// A view that waits on the board is told of another process's change, and
+// of nothing before it; armed with a generation already gone, at once.
+TEST(BoardFile, AWatchIsToldOfAnotherProcesssChangeAndOfNothingBefore) {
+  const fs::path file = board_path("watch");
+  BoardStore store(file.string());
+  kitpc::BoardWatch watch(store);
+  const std::uint64_t before = store.generation();
+  watch.arm(before);
+  const auto told = [&](int timeout_ms) {
+    pollfd fd{watch.fd(), POLLIN, 0};
+    return poll(&fd, 1, timeout_ms) == 1;
+  };
+  EXPECT_FALSE(told(0));
+  const pid_t child = fork();
+  if (child == 0) {
+    BoardStore other(file.string());
+    other.update([](BoardState& s) { s.held = 0x01; });
+    other.update([](BoardState& s) { s.held = 0; });
+    _exit(0);
+  }
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_TRUE(told(10000)) << "the change made elsewhere was not told";
+  // Armed anew from now, what was told is taken back; from before, told again.
+  watch.arm(store.generation());
+  EXPECT_FALSE(told(0));
+  watch.arm(before);
+  EXPECT_TRUE(told(10000));
   fs::remove(file);
 }

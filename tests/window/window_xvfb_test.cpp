@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -352,6 +353,48 @@ TEST_F(WindowTest, WithoutABoardThePanelShowsTheDrivesLargeAndInsertsADiskByItsB
   ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
   EXPECT_NE(read_file(log).find(" disk A 3\n"), std::string::npos) << read_file(log);
   wait_kit();
+}
+
+// `kit board` shows what another process does to the board, though it
+// never looks for it: the data latch written elsewhere lights its LEDs.
+// In a window of another size the picture is scaled, and a click lands on
+// the switch drawn under it.
+TEST_F(WindowTest, KitBoardFollowsAnotherProcessAndTakesClicksScaled) {
+  start_kit({"board"});
+  const Window w = wait_window("kit board");
+  ASSERT_NE(w, 0u) << "the window did not open";
+  const auto shot = [&](int width, int height) {
+    std::vector<unsigned long> pixels;
+    if (XImage* image = XGetImage(x_, w, 0, 0, width, height, AllPlanes, ZPixmap)) {
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+      XDestroyImage(image);
+    }
+    return pixels;
+  };
+  kitpc::BoardStore board((dir_ / "board").string());
+  const int width = kitpc::BoardPanel::width, height = kitpc::BoardPanel::height;
+  std::vector<unsigned long> dark;
+  ASSERT_TRUE(eventually([&] {
+    dark = shot(width, height);
+    return !dark.empty() && std::count(dark.begin(), dark.end(), 0ul) < long(dark.size());
+  })) << "nothing drawn";
+  board.update([](kitpc::BoardState& s) { kitpc::latch_data(s, 0xFF); });
+  EXPECT_TRUE(eventually([&] { return shot(width, height) != dark; })) << "the latch written elsewhere did not show";
+
+  // Half the size: SW0 is where the picture, halved, has it.
+  XResizeWindow(x_, w, width / 2, height / 2);
+  XSync(x_, False);
+  const int x = kitpc::BoardPanel::switch_x(0) / 2, y = kitpc::BoardPanel::switch_y() / 2;
+  EXPECT_TRUE(eventually([&] {
+    send_button(w, x, y, true);
+    XSync(x_, False);
+    return eventually([&] { return board.snapshot().held == 0x01; }, 0.5);
+  })) << "the click did not press SW0";
+  send_button(w, x, y, false);
+  EXPECT_TRUE(eventually([&] { return board.snapshot().held == 0; }));
+  close_window(w);
+  EXPECT_EQ(wait_kit(), 0);
 }
 
 // Where no sound card answers, the audio back end's own complaints stay off

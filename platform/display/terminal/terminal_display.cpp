@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/terminal/terminal_session.h"
+#include "ports/board_watch.h"
 #include "base/errors.h"
 
 namespace kitpc {
@@ -153,7 +154,13 @@ TextLine drive_strip(const std::vector<DriveView>& drives) {
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(RealClock& clock) : session_(TerminalSession::Screen::main), clock_(clock) {}
+  TerminalDisplay(RealClock& clock, BoardStore* board_store)
+      : session_(TerminalSession::Screen::main),
+        clock_(clock),
+        board_store_(board_store),
+        board_watch_(board_store ? std::make_unique<BoardWatch>(*board_store) : nullptr) {}
+
+  bool rest_ends_on_board_change() const override { return board_watch_ != nullptr; }
 
   void pump() override {
     const std::int64_t now = clock_.now_us();
@@ -164,35 +171,11 @@ class TerminalDisplay final : public Display {
   }
 
   void wait(std::int64_t deadline_us, bool wake_on_input) override {
-    const std::uint64_t keys_before = keys_taken_;
-    for (;;) {
-      std::int64_t now = clock_.now_us();
-      take_input(now);
-      if (wake_on_input && keys_taken_ != keys_before) return;
-      if (now >= next_drive_look_us_) look_at_drives(now);
-      bool dirty = changed();
-      if (dirty && now >= next_frame_us_ && fits_before(now, deadline_us)) {
-        draw();
-        dirty = false;
-        now = clock_.now_us();  // drawing took time
-      }
-      if (now >= deadline_us) return;
-      std::int64_t wake = deadline_us;
-      if (dirty && next_frame_us_ > now && fits_before(next_frame_us_, deadline_us)) wake = next_frame_us_;
-      // A light lit by the operations before the wait, or one that goes out
-      // in it (nothing else changes a drive meanwhile), shows while it lasts.
-      if (drives_shown() && (!drives_looked_at_ || light_on()) && fits_before(next_drive_look_us_, deadline_us))
-        wake = std::min(wake, next_drive_look_us_);
-      wake = std::min(wake, session_.key_deadline_us());
-      if (notice_shown()) wake = std::min(wake, notice_until_us_);
-      if (wake < deadline_us) {
-        session_.wait_for_input(wake - now);
-      } else if (const std::int64_t margin = input_wait_margin_us(deadline_us - now); deadline_us - now > margin) {
-        session_.wait_for_input(deadline_us - now - margin);
-      } else {
-        clock_.sleep_until(deadline_us);
-      }
-    }
+    wait_for(deadline_us, wake_on_input);
+    // What a program does for a moment after input or a rest (a polling
+    // program's next few looks) is not drawn: it rests again with the
+    // picture it leaves, which the rest draws.
+    if (wake_on_input) next_frame_us_ = std::max(next_frame_us_, clock_.now_us() + input_interval_us);
   }
 
   void close() override {
@@ -214,6 +197,54 @@ class TerminalDisplay final : public Display {
   bool shows_graphics() const override { return false; }
 
  private:
+  void wait_for(std::int64_t deadline_us, bool wake_on_input) {
+    const std::uint64_t keys_before = keys_taken_;
+    // A wait that input ends ends too when another process changes the board.
+    BoardWatch* const watch = wake_on_input ? board_watch_.get() : nullptr;
+    if (watch) watch->arm(board_store_->generation());
+    // The keyboard is read first, unless it was just now, then only when
+    // the terminal has something or a held Esc is due to settle.
+    bool look = clock_.now_us() >= next_input_us_;
+    for (;;) {
+      std::int64_t now = clock_.now_us();
+      if (look) take_input(now);
+      if (wake_on_input && keys_taken_ != keys_before) return;
+      if (now >= next_drive_look_us_) look_at_drives(now);
+      bool dirty = changed();
+      if (dirty && now >= next_frame_us_ && fits_before(now, deadline_us)) {
+        draw();
+        dirty = false;
+        now = clock_.now_us();  // drawing took time
+      }
+      if (now >= deadline_us) {
+        // The terminal said it had nothing: the program's next looks need not read it.
+        if (!look) next_input_us_ = now + input_interval_us;
+        return;
+      }
+      std::int64_t wake = deadline_us;
+      if (dirty && next_frame_us_ > now && fits_before(next_frame_us_, deadline_us)) wake = next_frame_us_;
+      // A light lit by the operations before the wait, or one that goes out
+      // in it (nothing else changes a drive meanwhile), shows while it lasts.
+      if (drives_shown() && (!drives_looked_at_ || light_on()) && fits_before(next_drive_look_us_, deadline_us))
+        wake = std::min(wake, next_drive_look_us_);
+      wake = std::min(wake, session_.key_deadline_us());
+      if (notice_shown()) wake = std::min(wake, notice_until_us_);
+      if (wake < deadline_us || wake_on_input) {
+        // A wait that input may end (a polling program's rest, getch) needs
+        // no exact end: it sleeps once.
+        bool board_changed = false;
+        look = session_.wait_for_input(wake - now, watch ? watch->fd() : -1, &board_changed);
+        if (board_changed) return;
+      } else if (const std::int64_t margin = input_wait_margin_us(deadline_us - now); deadline_us - now > margin) {
+        look = session_.wait_for_input(deadline_us - now - margin);
+      } else {
+        clock_.sleep_until(deadline_us);
+        look = true;
+      }
+      look = look || session_.key_deadline_us() <= clock_.now_us();
+    }
+  }
+
   // A frame started at `start` would be drawn by `deadline`.
   bool fits_before(std::int64_t start, std::int64_t deadline) const {
     return start + draw_cost_us_ + draw_headroom_us <= deadline;
@@ -235,8 +266,14 @@ class TerminalDisplay final : public Display {
     return std::any_of(drives_.begin(), drives_.end(), [](const DriveView& d) { return d.busy; });
   }
 
-  bool changed() const {
+  bool changed() {
     const TextScreen& screen = frame().text();
+    // A program that writes the same text again moves the generation on
+    // without changing what the terminal shows: nothing to draw then.
+    if (screen.generation() != drawn_generation_ && screen.memory() == drawn_memory_ &&
+        screen.columns() == drawn_columns_ && screen.cursor_x() == drawn_cursor_x_ &&
+        screen.cursor_y() == drawn_cursor_y_)
+      drawn_generation_ = screen.generation();
     return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
            screen.cursor_end() != drawn_cursor_end_ || menu_open_ != drawn_menu_open_ ||
            drives_generation_ != drawn_drives_generation_ || notice_shown() != drawn_notice_ ||
@@ -277,6 +314,10 @@ class TerminalDisplay final : public Display {
       session_.show(screen, strip);
     }
     drawn_generation_ = screen.generation();
+    drawn_memory_ = screen.memory();
+    drawn_columns_ = screen.columns();
+    drawn_cursor_x_ = screen.cursor_x();
+    drawn_cursor_y_ = screen.cursor_y();
     drawn_cursor_start_ = screen.cursor_start();
     drawn_cursor_end_ = screen.cursor_end();
     const std::int64_t end = clock_.now_us();
@@ -351,7 +392,11 @@ class TerminalDisplay final : public Display {
 
   TerminalSession session_;
   RealClock& clock_;
+  BoardStore* board_store_;
+  std::unique_ptr<BoardWatch> board_watch_;
   std::uint64_t drawn_generation_ = ~std::uint64_t{0};
+  std::array<std::uint8_t, TextScreen::memory_size> drawn_memory_{};
+  int drawn_columns_ = 0, drawn_cursor_x_ = -1, drawn_cursor_y_ = -1;
   std::uint8_t drawn_cursor_start_ = 0xFF, drawn_cursor_end_ = 0xFF;
   std::int64_t next_frame_us_ = 0, next_input_us_ = 0, draw_cost_us_ = first_draw_cost_us;
   std::uint64_t keys_taken_ = 0;
@@ -369,10 +414,10 @@ class TerminalDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal_display(Clock& clock) {
+std::unique_ptr<Display> make_terminal_display(Clock& clock, BoardStore* board_store) {
   auto* real = dynamic_cast<RealClock*>(&clock);
   if (!real) throw UsageError("the terminal display runs on the real clock");
-  return std::make_unique<TerminalDisplay>(*real);
+  return std::make_unique<TerminalDisplay>(*real, board_store);
 }
 
 }  // namespace kitpc

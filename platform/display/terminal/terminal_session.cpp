@@ -265,11 +265,13 @@ std::int64_t TerminalSession::key_deadline_us() const {
   return decoder_.pending() ? last_byte_us_ + lone_esc_us : never;
 }
 
-bool TerminalSession::wait_for_input(std::int64_t timeout_us) {
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
+bool TerminalSession::wait_for_input(std::int64_t timeout_us, int also, bool* also_ready) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {also, POLLIN, 0}};
   if (timeout_us < 0) timeout_us = 0;
   const timespec timeout{static_cast<time_t>(timeout_us / 1000000), static_cast<long>(timeout_us % 1000000) * 1000};
-  return ppoll(&fd, 1, &timeout, nullptr) > 0;
+  const bool any = ppoll(fds, also < 0 ? 1 : 2, &timeout, nullptr) > 0;
+  if (also_ready) *also_ready = any && also >= 0 && (fds[1].revents & POLLIN);
+  return any && (fds[0].revents & POLLIN);
 }
 
 void TerminalSession::restore() noexcept {

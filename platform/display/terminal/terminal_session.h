@@ -63,7 +63,9 @@ class TerminalSession {
   // Blocks until the keyboard sends something, `timeout_us` passes or a
   // signal comes (a resize, a continue); true when there is input. The
   // kernel may wake it up to 0.1% late: exact deadlines sleep otherwise.
-  bool wait_for_input(std::int64_t timeout_us);
+  // With `also` (a file descriptor), it ends too once that is readable,
+  // and says so in `also_ready`.
+  bool wait_for_input(std::int64_t timeout_us, int also = -1, bool* also_ready = nullptr);
 
   // Gives the terminal back as it was (for good, or for a program started
   // from here) ...

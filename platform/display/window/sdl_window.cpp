@@ -58,8 +58,10 @@ SdlWindow::SdlWindow(const std::string& title, int logical_width, int logical_he
   }
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (x11 && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+  if (x11 && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    x_display_ = info.info.x11.display;
     desktop_fd_ = ConnectionNumber(info.info.x11.display);
+  }
   // The keyboard belongs to the program: no text input, no key of ours.
   SDL_StopTextInput();
 }
@@ -176,6 +178,26 @@ SDL_Point SdlWindow::to_logical(int x, int y) const {
   return {scale(x - at.x, logical_width_, at.w), scale(y - at.y, logical_height_, at.h)};
 }
 
+bool SdlWindow::desktop_pending() const {
+  if (!x_display_) return true;
+  // Events Xlib read along with a reply (the one a present waits for) lie in its queue.
+  if (QLength(static_cast<Display*>(x_display_)) > 0) return true;
+  pollfd fd{desktop_fd_, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0;
+}
+
+bool SdlWindow::next_event(SDL_Event& event) {
+  const auto take = [&] { return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; };
+  if (take()) return true;
+  if (desktop_quiet_) {
+    desktop_quiet_ = false;  // wait() has just looked
+    return false;
+  }
+  if (!desktop_pending()) return false;
+  SDL_PumpEvents();
+  return take();
+}
+
 bool SdlWindow::wait(std::int64_t timeout_us, int also) {
   const auto now_us = [] {
     timespec t{};
@@ -184,28 +206,35 @@ bool SdlWindow::wait(std::int64_t timeout_us, int also) {
   };
   const std::int64_t end = timeout_us < 0 ? -1 : now_us() + timeout_us;
   for (;;) {
-    // What the desktop sent already, Xlib's queue included, is taken first.
-    SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
     const std::int64_t left = end < 0 ? -1 : std::max<std::int64_t>(end - now_us(), 0);
-    if (desktop_fd_ < 0) {
+    if (!x_display_) {
       // Without the desktop's connection SDL waits, and looks at `also` now and then.
-      const int step_ms = also < 0 ? (left < 0 ? 1000 : int(std::min<std::int64_t>(left / 1000, 1000))) : 10;
       if (also >= 0) {
         pollfd fd{also, POLLIN, 0};
         if (poll(&fd, 1, 0) > 0) return true;
       }
       if (left == 0) return false;
-      if (SDL_WaitEventTimeout(nullptr, std::max(step_ms, 1))) return false;
+      const std::int64_t step_ms = also >= 0 ? 10 : left < 0 ? 1000 : std::min<std::int64_t>(left / 1000, 1000);
+      if (SDL_WaitEventTimeout(nullptr, int(std::max<std::int64_t>(step_ms, 1)))) return false;
       continue;
+    }
+    if (QLength(static_cast<Display*>(x_display_)) > 0) {
+      SDL_PumpEvents();
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
     }
     pollfd fds[2] = {{desktop_fd_, POLLIN, 0}, {also, POLLIN, 0}};
     timespec t{time_t(left / 1000000), long(left % 1000000) * 1000};
     const int ready = ppoll(fds, also < 0 ? 1 : 2, left < 0 ? nullptr : &t, nullptr);
     if (ready < 0 && errno != EINTR) return false;
+    if (fds[0].revents & POLLIN) {
+      SDL_PumpEvents();  // what SDL makes of it, if anything, is looked at above
+      if (also < 0 || !(fds[1].revents & POLLIN)) continue;
+    }
+    desktop_quiet_ = !(fds[0].revents & POLLIN) && QLength(static_cast<Display*>(x_display_)) == 0;
     if (also >= 0 && (fds[1].revents & POLLIN)) return true;
-    if (ready == 0) return false;
-    if (end >= 0 && now_us() >= end && !(fds[0].revents & POLLIN)) return false;
+    if (ready == 0 || (end >= 0 && now_us() >= end)) return false;
+    desktop_quiet_ = false;
   }
 }
 

@@ -40,7 +40,10 @@ class SdlWindow {
   // A point of the window in pixels of the logical picture (outside the
   // picture for a point beside it, in a window of another shape).
   SDL_Point to_logical(int x, int y) const;
-  // Waits until the desktop has events for SDL_PollEvent, `also` (a file
+  // Takes the next event, reading the desktop's connection only when it
+  // has something to read: SDL_PollEvent reads it every time.
+  bool next_event(SDL_Event& event);
+  // Waits until the desktop has events for next_event, `also` (a file
   // descriptor; -1 for none) is readable, or `timeout_us` has passed
   // (negative: no limit). Returns true when `also` is readable. Only the
   // desktop's own events wake it: nothing is looked at meanwhile.
@@ -53,6 +56,8 @@ class SdlWindow {
  private:
   // Where the logical picture lies in a window of `w` by `h` pixels.
   SDL_Rect placement(int w, int h) const;
+  // The desktop sent something SDL has not taken in yet.
+  bool desktop_pending() const;
 
   SDL_Window* window_ = nullptr;
   int logical_width_, logical_height_;
@@ -60,7 +65,9 @@ class SdlWindow {
   std::vector<std::uint32_t> picture_;
   std::vector<SDL_Rect> changed_;  // areas of the picture put since the last present
   bool whole_ = true;
-  int desktop_fd_ = -1;  // the X server's connection; -1 where SDL must be asked instead
+  void* x_display_ = nullptr;  // the X server's connection, or null where SDL must be asked instead
+  int desktop_fd_ = -1;        // its socket
+  bool desktop_quiet_ = false;  // wait() found nothing to read there just now
 };
 
 }  // namespace kitpc

@@ -28,8 +28,9 @@ constexpr std::int64_t frame_us = 16667;      // at most 60 pictures a second
 constexpr std::int64_t idle_check_us = 50000;
 constexpr std::int64_t event_poll_us = 1000;  // input is taken in every millisecond of a busy program
 constexpr std::int64_t blink_us = 500000, cursor_blink_us = 250000;
-// The last stretch of a wait is slept on the clock alone: SDL's wait for
-// events counts in whole milliseconds.
+// The last stretch of a delay is slept on the clock alone, to its deadline
+// exactly, whatever the desktop sends meanwhile. A wait that input may end
+// (a polling program's rest) has no such stretch: it sleeps once.
 constexpr std::int64_t final_stretch_us = 1500;
 // How long the window stays up, saying what ended it, after a signal ended
 // the program (the signal handler's alarm allows a little more).
@@ -72,12 +73,15 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     if (now < next_poll_us_) return;
     next_poll_us_ = now + event_poll_us;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (window_ && window_->next_event(e)) handle(e);
     if (now >= next_frame_us_) render();
   }
 
   void wait(std::int64_t deadline_us, bool wake_on_input) override {
     auto* clock = dynamic_cast<RealClock*>(&clock_);
+    const std::int64_t stretch_us = wake_on_input ? 0 : final_stretch_us;
+    // A wait that input ends ends too when another process changes the board.
+    const std::uint64_t board_before = wake_on_input && board_store_ ? board_store_->generation() : 0;
     input_arrived_ = false;
     for (;;) {
       std::int64_t now = clock_.now_us();
@@ -87,7 +91,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       // each one put off so lowers the guess of its cost, so that short
       // waits (a polling program's rests) cannot put pictures off for ever.
       if (frame_due) {
-        if (now + render_cost_us_ + final_stretch_us < deadline_us) {
+        if (now + render_cost_us_ + stretch_us < deadline_us) {
           render(true);
           now = clock_.now_us();
           frame_due = false;
@@ -95,22 +99,23 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           render_cost_us_ -= render_cost_us_ / 4;
         }
       }
-      if (deadline_us - now <= final_stretch_us) {
+      if (deadline_us - now <= stretch_us) {
         if (clock) clock->sleep_until(deadline_us);
         break;
       }
-      std::int64_t wake_us = deadline_us - final_stretch_us;
+      std::int64_t wake_us = deadline_us - stretch_us;
       if (!frame_due) wake_us = std::min(wake_us, next_frame_us_);
       if (title_restore_us_ > now) wake_us = std::min(wake_us, title_restore_us_);
       if (wake_us <= now) continue;
       // A sleep longer than a frame is cut short by another process's change
       // to the board; a shorter one ends with a look at it anyway.
-      const bool watch = board_watch_ && wake_us - now > frame_us;
-      if (watch) board_watch_->arm(shown_board_generation_);
+      const bool watch = board_watch_ && (wake_on_input || wake_us - now > frame_us);
+      if (watch) board_watch_->arm(wake_on_input ? board_before : shown_board_generation_);
       const bool board_changed = window_->wait(wake_us - now, watch ? board_watch_->fd() : -1);
+      if (board_changed && wake_on_input) input_arrived_ = true;
       SDL_Event e;
       bool any = false;
-      while (SDL_PollEvent(&e)) {
+      while (window_ && window_->next_event(e)) {
         handle(e);
         any = true;
       }
@@ -121,6 +126,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     next_frame_us_ = std::min(next_frame_us_, last_render_us_ + frame_us);
     next_poll_us_ = clock_.now_us() + event_poll_us;
   }
+
+  bool rest_ends_on_board_change() const override { return board_watch_ != nullptr; }
 
   // The window closes at once.
   ConsoleWindowHost* console_window_host() override { return this; }
