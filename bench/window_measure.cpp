@@ -45,7 +45,8 @@ Usage measure(const fs::path& kit, const std::string& display, const std::vector
   u.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int status = 0;
   u.ok = waitpid(child, &status, WNOHANG) == 0;
-  kill(child, SIGTERM);
+  // Not SIGTERM: a window ended by a signal stays up a few seconds to say so.
+  kill(child, SIGKILL);
   waitpid(child, &status, 0);
   return u;
 }

@@ -359,8 +359,9 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
     }
     if (!screen && !panel && !redraw_) return;
-    // A picture that changed may well go on changing.
-    next_frame_us_ = started + frame_us;
+    // A picture that changed may well go on changing; while the program
+    // waits only the panel can (its animations), the screen's blinking has its timer.
+    if (!waiting || panel) next_frame_us_ = started + frame_us;
     if (screen) {
       shown_graphics_ = frame().graphics_mode();
       if (shown_graphics_) {
