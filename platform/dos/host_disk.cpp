@@ -217,6 +217,9 @@ constexpr std::uint8_t kept_bits = attr_hidden | attr_system | attr_archive;
 // An extended attribute of the entry `name` in the open directory `dir`,
 // its link not followed: the kernel's getxattrat where it has one, else
 // the same through the directory's /proc link.
+#if !defined(SYS_getxattrat) && (defined(__x86_64__) || defined(__aarch64__))
+#define SYS_getxattrat 464  // Linux 6.13; older C libraries do not name it
+#endif
 ssize_t attribute_at(int dir, const std::string& name, char* value, std::size_t size) {
 #ifdef SYS_getxattrat
   static bool have_getxattrat = true;
