@@ -19,7 +19,7 @@
 #include "zq_exe.h"
 
 // When the ESC of the abort test arrives: after the first batch is written.
-#define ESCAPE_TIME "2ms"
+#define ESCAPE_TIME "1ms"
 
 namespace {
 
