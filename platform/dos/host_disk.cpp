@@ -277,13 +277,9 @@ bool HostDirectoryDisk::keep_attributes(int fd, std::uint8_t attrib, bool direct
 bool HostDirectoryDisk::still_right(Listing& listing) {
   if (!listing.dir) return false;
   if (in_call_ && listing.checked_in == call_) return true;
-  if (listing.trust == Listing::Trust::none) return false;
+  if (!listing.settled) return false;
   struct stat st{};
   if (::fstat(listing.dir.get(), &st) != 0 || !(st.st_ctim == listing.changed)) return false;
-  // DOS's own change, stamped with a tick, covers no other change made in
-  // the same tick: the listing is trusted within that tick and read again
-  // after it.
-  if (listing.trust == Listing::Trust::this_tick && listing.changed < coarse_now()) return false;
   listing.checked_in = call_;
   return true;
 }
@@ -299,7 +295,7 @@ HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir,
   const timespec tick = coarse_now();  // before the change time is read: a change after it moves the time on
   if (!listing.dir || ::fstat(listing.dir.get(), &st) != 0) return listing;
   listing.changed = st.st_ctim;
-  listing.trust = listing.changed < tick ? Listing::Trust::settled : Listing::Trust::none;
+  listing.settled = listing.changed < tick;
   listing.checked_in = call_;
   std::vector<Entry> entries;
   DIR* stream = ::fdopendir(::fcntl(listing.dir.get(), F_DUPFD_CLOEXEC, 0));
@@ -399,7 +395,9 @@ void HostDirectoryDisk::own_changes(const std::vector<OwnChange>& changes) {
     listing.changed = st.st_ctim;
     // A time finer than the clock's tick is the file system's promise that
     // any later change, now that the time has been read, shows a new one.
-    listing.trust = coarse_now() < listing.changed ? Listing::Trust::settled : Listing::Trust::this_tick;
+    // A time of the tick itself may be left as it is by another program's
+    // change in the same tick: the next call reads the directory again.
+    listing.settled = coarse_now() < listing.changed;
   }
 }
 

@@ -107,11 +107,12 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   struct Listing {
     HostFd dir;              // the directory itself, for its change time and the calls in it
     timespec changed{};      // its change time when the entries were last right
-    // How far the change time can be trusted. Host file systems stamp a
-    // change with the clock's tick, so a second change within the tick of
-    // the one seen leaves the time as it was: a listing read in the tick
-    // its directory last changed in is read again by the next call.
-    enum class Trust { none, settled, this_tick } trust = Trust::none;
+    // Whether the change time tells of every later change. A host file
+    // system may stamp changes with the clock's tick, so that a second
+    // change within the tick of the one seen leaves the time as it was: a
+    // listing read in the tick its directory last changed in is read again
+    // by the next call.
+    bool settled = false;
     std::uint64_t checked_in = 0;  // the call it was last found right in
     std::uint64_t used_in = 0;
     Entries entries;
