@@ -295,7 +295,7 @@ HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir,
   const timespec tick = coarse_now();  // before the change time is read: a change after it moves the time on
   if (!listing.dir || ::fstat(listing.dir.get(), &st) != 0) return listing;
   listing.changed = st.st_ctim;
-  listing.settled = listing.changed < tick;
+  listing.settled = listing.changed < tick || fine_times_.count(st.st_dev);
   listing.checked_in = call_;
   std::vector<Entry> entries;
   DIR* stream = ::fdopendir(::fcntl(listing.dir.get(), F_DUPFD_CLOEXEC, 0));
@@ -393,11 +393,13 @@ void HostDirectoryDisk::own_changes(const std::vector<OwnChange>& changes) {
       continue;
     }
     listing.changed = st.st_ctim;
-    // A time finer than the clock's tick is the file system's promise that
-    // any later change, now that the time has been read, shows a new one.
-    // A time of the tick itself may be left as it is by another program's
-    // change in the same tick: the next call reads the directory again.
-    listing.settled = coarse_now() < listing.changed;
+    // A time finer than the clock's tick shows a file system that promises
+    // a new time for any later change once the time has been read. On one
+    // that stamps changes with the tick, another program's change in the
+    // same tick may leave the time as it is: the next call reads the
+    // directory again.
+    if (coarse_now() < listing.changed) fine_times_.insert(st.st_dev);
+    listing.settled = fine_times_.count(st.st_dev) > 0;
   }
 }
 

@@ -5,6 +5,8 @@
 // put into them as it is made.
 #pragma once
 
+#include <sys/types.h>
+
 #include <ctime>
 #include <map>
 #include <set>
@@ -119,6 +121,7 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
     std::set<std::string> twins;  // the DOS names whose entry hides a host name differing only in case
   };
   std::map<std::string, Listing> listings_;
+  std::set<dev_t> fine_times_;  // the host file systems seen to stamp changes finer than the clock's tick
   bool in_call_ = false;
   std::uint64_t call_ = 1;  // counts DOS calls; each looks at a listing's directory once
 };
