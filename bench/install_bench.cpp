@@ -225,14 +225,18 @@ int main(int argc, char** argv) {
     const std::vector<std::string> extra = memory_kb == 512 ? std::vector<std::string>{}
                                                              : std::vector<std::string>{"--memory", "64"};
     std::vector<double> kit, host, cp;
+    // Each round in another order, each after the same removal of the last
+    // copy, so that no one of the three always follows another.
     for (int round = 0; round < rounds && ok; ++round) {
-      kit.push_back(time_install({"--drive", "A=" + (base / "dist").string()}, base / "hd", plan, extra));
-      host.push_back(time_same_calls(base / "dist", base / "host", memory_kb * 1024));
-      cp.push_back(time_cp({base / "dist"}, base / "copy"));
+      for (int turn = 0; turn < 3; ++turn) {
+        switch ((round + turn) % 3) {
+          case 0: kit.push_back(time_install({"--drive", "A=" + (base / "dist").string()}, base / "out", plan, extra)); break;
+          case 1: host.push_back(time_same_calls(base / "dist", base / "out", memory_kb * 1024)); break;
+          case 2: cp.push_back(time_cp({base / "dist"}, base / "out")); break;
+        }
+        fs::remove_all(base / "out");
+      }
       ok = kit.back() > 0 && host.back() > 0 && cp.back() > 0;
-      fs::remove_all(base / "hd");
-      fs::remove_all(base / "host");
-      fs::remove_all(base / "copy");
     }
     if (!ok) break;
     const double ratio = spread(host).median / spread(kit).median;
@@ -266,8 +270,8 @@ int main(int argc, char** argv) {
       for (const fs::directory_entry& e : fs::recursive_directory_iterator(d))
         if (e.is_regular_file()) demo_mb += static_cast<double>(e.file_size()) / (1 << 20);
     for (int round = 0; round < rounds && ok; ++round) {
-      kit.push_back(time_install(drives, base / "hd", script, {}));
-      cp.push_back(time_cp(disks, base / "copy"));
+      kit.push_back(time_install(drives, base / "out", script, {}));
+      cp.push_back(time_cp(disks, base / "out"));
       ok = kit.back() > 0 && cp.back() > 0;
     }
     if (ok) {

@@ -154,6 +154,18 @@ class HostFile : public DiskFile {
   HostFd fd_;
 };
 
+// The coarse clock that host file systems stamp changes with.
+timespec coarse_now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+bool operator<(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 }  // namespace
 
 HostDirectoryDisk::HostDirectoryDisk(HostFd root, std::string root_path, std::optional<std::int64_t> capacity_bytes)
@@ -183,7 +195,7 @@ void HostDirectoryDisk::call_ends() {
 
 std::optional<HostDirectoryDisk::Entry> HostDirectoryDisk::entry_of(int dir, const std::string& host_dir,
                                                                     const std::string& host_name,
-                                                                    const std::string& dos_name) {
+                                                                    const std::string& dos_name, const Entry* listed) {
   struct stat st{};
   const std::string path = join(host_dir, host_name);
   // Only the kind, size, date and permissions are looked at here; what
@@ -197,8 +209,15 @@ std::optional<HostDirectoryDisk::Entry> HostDirectoryDisk::entry_of(int dir, con
   }
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;  // no host devices, pipes or sockets
   Entry entry{dos_name, host_name, 0, 0, st.st_mtime, link};
-  const std::optional<std::uint8_t> kept =
-      dir >= 0 ? kept_attributes(dir, host_name) : kept_attributes(root_.get(), path);
+  std::optional<std::uint8_t> kept;
+  if (listed && !link && listed->kept.known && listed->kept.inode == st.st_ino && listed->kept.changed == st.st_ctim) {
+    kept = listed->kept.bits;
+  } else {
+    kept = dir >= 0 ? kept_attributes(dir, host_name) : kept_attributes(root_.get(), path);
+    // Kept only where a later change cannot leave the time as it is.
+    if (listed && !link && (st.st_ctim < coarse_now() || fine_times_.count(st.st_dev)))
+      listed->kept = {true, st.st_ino, st.st_ctim, kept};
+  }
   if (S_ISDIR(st.st_mode)) {
     entry.attrib = static_cast<std::uint8_t>(attr_directory | kept.value_or(0));
   } else {
@@ -237,17 +256,6 @@ ssize_t attribute_at(int dir, const std::string& name, char* value, std::size_t 
   return ::lgetxattr(at.c_str(), attributes_name, value, size);
 }
 
-// The coarse clock that host file systems stamp changes with.
-timespec coarse_now() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  return now;
-}
-
-bool operator<(const timespec& a, const timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
-}
-bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The directories kept open with their listings, at most.
 constexpr std::size_t kept_listings = 64;
@@ -284,10 +292,11 @@ bool HostDirectoryDisk::still_right(Listing& listing) {
   return true;
 }
 
-HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir, const std::string& dos_dir) {
+HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir, const std::string& dos_dir, bool* read) {
   Listing& listing = listings_[host_dir];
   listing.used_in = call_;
   if (still_right(listing)) return listing;
+  if (read) *read = true;
   listing = Listing{};
   listing.used_in = call_;
   listing.dir = open_beneath(root_.get(), host_dir, O_RDONLY | O_DIRECTORY);
@@ -408,25 +417,48 @@ HostFd HostDirectoryDisk::open_entry(const Place& p, int flags, int mode) {
   return HostFd(::openat(p.dir, p.host_name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
+// The directories on the way are taken from their listings as they are
+// while the one the path ends in is still right: a directory moved or
+// removed changes its own time as well as its parent's. When it is not, or
+// a name on the way is missing, the way is looked at again.
 DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_at) {
-  out = Place{};
-  if (path.empty()) return dos_ok;
-  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-    const Entries& entries = list(out.host_dir, out.dos_dir).entries;
-    const auto found = find_entry(entries, path[i]);
-    if (found == entries.end() || !((*found)->attrib & attr_directory)) return dos_path_not_found;
-    out.host_dir = join(out.host_dir, (*found)->host_name);
-    out.dos_dir += "\\" + (*found)->dos_name;
+  for (const bool trusting : {true, false}) {
+    out = Place{};
+    if (path.empty()) return dos_ok;
+    bool again = false;
+    for (std::size_t i = 0; i + 1 < path.size() && !again; ++i) {
+      const Listing* kept = trusting ? kept_listing(out.host_dir) : nullptr;
+      const Entries& entries = kept ? kept->entries : list(out.host_dir, out.dos_dir).entries;
+      const auto found = find_entry(entries, path[i]);
+      if (found == entries.end() || !((*found)->attrib & attr_directory)) {
+        if (kept) again = true;
+        else return dos_path_not_found;
+        break;
+      }
+      out.host_dir = join(out.host_dir, (*found)->host_name);
+      out.dos_dir += "\\" + (*found)->dos_name;
+    }
+    if (again) continue;
+    out.name = path.back();
+    bool read = false;
+    const Listing& listing = list(out.host_dir, out.dos_dir, &read);
+    if (trusting && read && path.size() > 1) continue;
+    out.dir = listing.dir ? listing.dir.get() : -1;
+    const auto found = find_entry(listing.entries, out.name);
+    if (found == listing.entries.end()) return dos_ok;
+    // The entry as it is now: a write does not change its directory.
+    if (looked_at) out.entry = entry_of(out.dir, out.host_dir, (*found)->host_name, (*found)->dos_name, found->get());
+    else out.entry = **found;
+    return dos_ok;
   }
-  out.name = path.back();
-  const Listing& listing = list(out.host_dir, out.dos_dir);
-  out.dir = listing.dir ? listing.dir.get() : -1;
-  const auto found = find_entry(listing.entries, out.name);
-  if (found == listing.entries.end()) return dos_ok;
-  // The entry as it is now: a write does not change its directory.
-  if (looked_at) out.entry = entry_of(out.dir, out.host_dir, (*found)->host_name, (*found)->dos_name);
-  else out.entry = **found;
   return dos_ok;
+}
+
+const HostDirectoryDisk::Listing* HostDirectoryDisk::kept_listing(const std::string& host_dir) {
+  const auto found = listings_.find(host_dir);
+  if (found == listings_.end() || !found->second.dir || !found->second.settled) return nullptr;
+  found->second.used_in = call_;
+  return &found->second;
 }
 
 DosError HostDirectoryDisk::lookup(const DiskPath& path, std::optional<DiskEntry>& entry) {
@@ -466,7 +498,8 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
     if (dot && dots.empty()) continue;  // the directory is gone
     const Entry& named = dot ? dots[index] : *listed[index - dot_count];
     if (!wanted(shown(named))) continue;
-    std::optional<Entry> now = dot ? named : entry_of(listing.dir.get(), host_dir, named.host_name, named.dos_name);
+    std::optional<Entry> now =
+        dot ? named : entry_of(listing.dir.get(), host_dir, named.host_name, named.dos_name, &named);
     if (!now) continue;  // gone since the directory was read
     found = shown(*now);
     if (!wanted(found)) continue;  // changed since

@@ -54,6 +54,15 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
     std::int64_t size = 0;
     std::time_t mtime = 0;
     bool link = false;  // a symbolic link that stays inside the disk
+    // The kept attributes as last read, with the inode and change time
+    // they were read at: a change of them changes the time.
+    struct Kept {
+      bool known = false;
+      ino_t inode = 0;
+      timespec changed{};
+      std::optional<std::uint8_t> bits;
+    };
+    mutable Kept kept;
   };
   using Entries = std::vector<std::unique_ptr<const Entry>>;
   // A DOS path on this disk: the host directory that holds what it names,
@@ -74,10 +83,15 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   // caller looked it up in the same call.
   DosError place(const DiskPath& path, Place& out, bool looked_at = true);
   struct Listing;
-  Listing& list(const std::string& host_dir, const std::string& dos_dir);
+  // The listing of `host_dir`, read again unless it is still right (`read` then set).
+  Listing& list(const std::string& host_dir, const std::string& dos_dir, bool* read = nullptr);
+  // The listing of `host_dir` as it was last found right, if it is kept.
+  const Listing* kept_listing(const std::string& host_dir);
   bool still_right(Listing& listing);
+  // The entry as the host has it now; `listed`, its listing's entry, keeps
+  // what was read of its attributes.
   std::optional<Entry> entry_of(int dir, const std::string& host_dir, const std::string& host_name,
-                                const std::string& dos_name);
+                                const std::string& dos_name, const Entry* listed = nullptr);
   // Opens the entry `p` names with open(2)'s flags: beneath its directory,
   // or beneath the drive's when it is a link.
   HostFd open_entry(const Place& p, int flags, int mode = 0);
