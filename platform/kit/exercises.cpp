@@ -34,30 +34,6 @@ constexpr std::string_view started_mark = "// started from the kit's exercise ";
 // The header is looked for among the first lines only, where `kit new` puts it.
 constexpr int header_lines = 20;
 
-// A new exercise started from nothing: the LEDs follow SW0.
-constexpr std::string_view exercise_template = R"(/* @NAME@: the LEDs light while SW0 is pressed; any key ends the program.
-   The board's ports are DATA_PORT (the LEDs D0 to D7) and STATUS_PORT
-   (the switches); chk_switchs() reads the switches into sw[0] to sw[4]. */
-#include "pc.h"
-#include "board.h"
-
-int main(void)
-{
-  clrscr();
-  textcolor(15);
-  gotoxy(18, 12); cprintf("Press SW0 to light the LEDs, any key to end.");
-  do {
-    chk_switchs();
-    if (sw[0] == 1) outport(DATA_PORT, 0xFF);
-    else outport(DATA_PORT, 0x00);
-    delay(50);
-  } while (!kbhit());
-  getch();
-  outport(DATA_PORT, 0x00);
-  return 0;
-}
-)";
-
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -312,9 +288,12 @@ ExerciseFolder read_exercise_folder(const fs::path& folder) {
   std::vector<fs::path> sources;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const fs::path& path = it->path();
-    if (path.extension() != ".cpp" || !it->is_regular_file(error)) continue;
+    std::error_code kind_error;
+    if (path.extension() != ".cpp" || !it->is_regular_file(kind_error)) continue;
     sources.push_back(path);
   }
+  if (error && !folder.empty() && error != std::errc::no_such_file_or_directory)
+    found.problems.push_back("cannot read the exercise folder " + shown_path(folder) + ": " + error.message());
   std::sort(sources.begin(), sources.end());
   for (const fs::path& source : sources) {
     const std::string name = source.stem().string();
@@ -348,10 +327,11 @@ fs::path new_exercise(const fs::path& folder, std::string_view name, std::string
   const fs::path file = folder / (std::string(name) + ".cpp");
   std::string text;
   if (from.empty()) {
-    text = std::string(header_mark) + " board=leds summary=\"lights the LEDs while SW0 is pressed\"\n";
-    std::string body(exercise_template);
-    body.replace(body.find("@NAME@"), 6, name);
-    text += body;
+    const fs::path model = kit_share_directory() / "exercise-template.cpp";
+    std::error_code error;
+    if (!fs::is_regular_file(model, error))
+      throw UsageError("no template for a new exercise: " + shown_path(model) + " is not there");
+    text = read_whole(model);
   } else if (const ProgramInfo* program = find_program(from)) {
     const fs::path original = kit_share_directory() / "exercises" / (std::string(from) + ".cpp");
     std::error_code error;

@@ -309,6 +309,14 @@ int main(int argc, char** argv) {
       fail(e.what());
     }
   };
+  // Lists and the chooser go on without them where there is no folder (no HOME).
+  const auto listed_folder = [&] {
+    try {
+      return exercise_folder(in_force);
+    } catch (const std::exception&) {
+      return fs::path();
+    }
+  };
   ExerciseFolder own;
   std::unique_ptr<Exercise> outside;
   if (command == "new") {
@@ -405,7 +413,7 @@ int main(int argc, char** argv) {
   // A script is the input of one program's run.
   if (!config.script.empty() && (command.empty() || command == "board" || command == "list"))
     fail("--script plays in a run of one program (kit --script FILE PROGRAM)");
-  if (command == "list") return list_programs(programs_dir, own_folder());
+  if (command == "list") return list_programs(programs_dir, listed_folder());
   if (config.display == DisplayKind::headless && (command.empty() || command == "board"))
     fail(std::string(command.empty() ? "the chooser" : "the board view") +
          " needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)");
@@ -432,7 +440,7 @@ int main(int argc, char** argv) {
   }
   if (command.empty()) {
     try {
-      return run_chooser(programs_dir, own_folder(), config);
+      return run_chooser(programs_dir, listed_folder(), config);
     } catch (const std::exception& e) {
       fail(e.what());  // a window that cannot open
     }
