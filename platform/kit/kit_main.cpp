@@ -347,9 +347,10 @@ int main(int argc, char** argv) {
     info = find_program(command);
     program = programs_dir / command;
     if (command == "run") {
-      if (args.empty() || args[0] == "--help") {
+      if (args.empty()) fail("kit run needs an exercise's file (kit run FILE.cpp)");
+      if (args[0] == "--help") {
         std::fputs(run_usage, stdout);
-        return args.empty() ? 2 : 0;
+        return 0;
       }
       const fs::path file = fs::absolute(args[0]);
       if (file.extension() != ".cpp" || !is_exercise_name(file.stem().string()))
