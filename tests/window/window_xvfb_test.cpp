@@ -371,6 +371,20 @@ TEST_F(WindowTest, WithoutSoundTheTerminalStaysQuietAndTheLogSaysSo) {
   }
 }
 
+// A student's own exercise, built into the user's cache far from the kit's
+// programs, still finds the window module and opens its window.
+TEST_F(WindowTest, AnExerciseOfOnesOwnRunsInTheWindow) {
+  setenv("HOME", dir_.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+  ASSERT_EQ(kittest::kit_command({"new", "myled", "--from", "ledswitch"}).exit_code, 0);
+  const fs::path err = dir_ / "stderr";
+  start_kit({"--until", "2s", "myled"}, err);
+  EXPECT_NE(wait_window("kit myled"), 0u) << read_file(err);
+  EXPECT_EQ(wait_kit(), 124) << read_file(err);
+  EXPECT_EQ(read_file(err), "");
+  EXPECT_TRUE(fs::exists(dir_ / "cache" / "kit" / "exercises" / "myled"));
+}
+
 // Random mouse events in a window shrunk to a few pixels, where each one
 // lands far outside the picture once scaled to it: the program's window and
 // `kit board` take them all (the sanitizer build ends at any overflow) and
