@@ -2,8 +2,8 @@
 // changed since it was built: `kit myled` (a copy of ledswitch in a
 // temporary home) stopped at virtual time 0, beside the same run of the
 // kit's own ledswitch and a bare `kit --version`, in the same run; and, for
-// scale, a run after an edit, which compiles it again. Goal: the unchanged
-// exercise's run costs under 50 ms more than ledswitch's.
+// scale, a run after an edit, which compiles it again. Goal: under 50 ms
+// before the unchanged exercise starts, which its whole run bounds.
 //   exercise_rebuild [ROUNDS]   (default 21; the median of each is shown)
 #include <fcntl.h>
 #include <spawn.h>
@@ -106,7 +106,11 @@ int main(int argc, char** argv) {
   std::printf("  %-58s %8.2f\n", "kit --display headless --until 0 ledswitch (the kit's own)", kit_program);
   std::printf("  %-58s %8.2f\n", "kit --display headless --until 0 myled (unchanged)", unchanged);
   std::printf("  %-58s %8.2f\n", "the same after an edit (compiled again)", edited);
-  std::printf("an unchanged exercise costs %.2f ms before it starts, beyond the kit's own program: goal under 50 ms, %s\n",
-              overhead, overhead < 50 ? "met" : "MISSED");
+  // The whole run bounds what comes before the program starts; the
+  // difference from ledswitch's run is the exercise's own share (within the
+  // machine's noise).
+  std::printf("an unchanged exercise: %.2f ms from kit's start to the program's end, %.2f ms more than the kit's\n"
+              "own program: goal under 50 ms before it starts, %s\n",
+              unchanged, overhead, unchanged < 50 ? "met" : "MISSED");
   return 0;
 }
