@@ -216,6 +216,33 @@ TEST(OwnExercise, ACopyOfAKitExerciseIsEditedBuiltOnceAndRunWithTheKitsOptions) 
   EXPECT_EQ(read_file(source), text);
 }
 
+// Every exercise of the kit whose source comes with it makes a copy that
+// builds on the kit's headers and archives and runs as the original would.
+TEST(OwnExercise, EveryKitExerciseCanBeStartedFrom) {
+  const Home home;
+  const fs::path sources = kittest::bin_dir().parent_path() / "share" / "kit" / "exercises";
+  // Of each folder of exercises, and the second build of one source.
+  for (const char* name : {"ledswitch", "project", "trainpanel", "liftctl"})
+    EXPECT_TRUE(fs::exists(sources / (std::string(name) + ".cpp"))) << name;
+  for (const kitpc::ProgramInfo& p : kitpc::catalogue()) {
+    if (!fs::exists(sources / (std::string(p.name) + ".cpp"))) continue;
+    const std::string copy = "my" + std::string(p.name);
+    const kittest::Command made = home.kit({"new", copy, "--from", std::string(p.name)});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const auto e = kitpc::read_exercise(home.folder / (copy + ".cpp"));
+    EXPECT_EQ(e->info.module, p.module) << p.name;
+    EXPECT_EQ(e->info.idle_low, p.idle_low) << p.name;
+    EXPECT_EQ(e->info.graphics, p.graphics) << p.name;
+    EXPECT_EQ(e->info.console_window, p.console_window) << p.name;
+    EXPECT_EQ(e->info.summary, p.summary) << p.name;
+    EXPECT_EQ(e->started_from, p.name);
+    const kittest::Command run = home.kit({"--display", "headless", "--until", "0", copy});
+    EXPECT_EQ(run.exit_code, 124) << p.name << ": " << run.err;
+  }
+  // The installer and the customiser are programs of many files: no copy.
+  EXPECT_EQ(home.kit({"new", "myinstall", "--from", "install"}).exit_code, 2);
+}
+
 TEST(OwnExercise, ACompileErrorStaysWithItsOwnExercise) {
   const Home home;
   ASSERT_EQ(home.kit({"new", "myled", "--from", "ledswitch"}).exit_code, 0);
