@@ -87,6 +87,13 @@ for program in teacher/build/myled teacher/myled-pc; do
 done
 EOF
 
+# Another account runs the build tree's ./kit as it is, never building it.
+if [ "$build_dir" = "$source_dir/build" ]; then
+  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/student" XDG_CACHE_HOME="$work/student/cache" \
+    "$source_dir/kit" list >"$work/tree-list" 2>&1 || { echo "own_exercise_test: ./kit list as another account: $(cat "$work/tree-list")" >&2; exit 1; }
+  grep -q "^  ledswitch " "$work/tree-list" || { echo "own_exercise_test: ./kit list as another account lists no ledswitch" >&2; exit 1; }
+fi
+
 unshare --mount bash -euo pipefail -c '
   mount -t tmpfs none "$1"
   [ "$2" = "$1" ] || [ "${2#$1/}" != "$2" ] || mount -t tmpfs none "$2"
