@@ -94,7 +94,9 @@ constexpr const char* list_usage =
     "usage: kit list\n"
     "\n"
     "Every program of the kit that is built, by family: its name, the board module\n"
-    "it is written for, the idle bits it was written for, and a line about it.\n";
+    "it is written for, the idle bits it was written for, and a line about it; then\n"
+    "your own exercises (kit new), as \"my exercises\", with what their // kit: line\n"
+    "says. A file of your exercise folder that is not one is a line on standard error.\n";
 
 constexpr const char* new_usage =
     "usage: kit new NAME [--from PROGRAM]\n"
