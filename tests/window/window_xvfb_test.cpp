@@ -344,6 +344,9 @@ TEST_F(WindowTest, WithoutABoardThePanelShowsTheDrivesLargeAndInsertsADiskByItsB
   constexpr unsigned long inserted = 0x2A5A2A;
   ASSERT_TRUE(eventually([&] { return button_colour(0) == inserted; })) << "disk 1 is not shown inserted";
   EXPECT_NE(button_colour(2), inserted);
+  // mousepos's window takes its graphics size first: a click sent while it
+  // resizes can be placed by the old size.
+  ASSERT_TRUE(eventually([&] { return read_file(log).find(" graph ") != std::string::npos; })) << read_file(log);
   const int x = 640 + kitpc::DrivesPanel::disk_button_x + 40, y = kitpc::DrivesPanel::disk_button_y(0, 2) + 6;
   send_button(program, x, y, true);
   send_button(program, x, y, false);
