@@ -420,7 +420,8 @@ HostFd HostDirectoryDisk::open_entry(const Place& p, int flags, int mode) {
 // The directories on the way are taken from their listings as they are
 // while the one the path ends in is still right: a directory moved or
 // removed changes its own time as well as its parent's. When it is not, or
-// a name on the way is missing, the way is looked at again.
+// a name on the way is missing, the way is looked at again, each listing
+// checked.
 DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_at) {
   for (const bool trusting : {true, false}) {
     out = Place{};
@@ -440,6 +441,16 @@ DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_
     }
     if (again) continue;
     out.name = path.back();
+    // An entry that is there is looked at on the host all the same: found
+    // so, its directory's listing need not be looked at.
+    if (const Listing* kept = trusting && looked_at ? kept_listing(out.host_dir) : nullptr) {
+      const auto found = find_entry(kept->entries, out.name);
+      if (found == kept->entries.end()) continue;
+      out.dir = kept->dir.get();
+      out.entry = entry_of(out.dir, out.host_dir, (*found)->host_name, (*found)->dos_name, found->get());
+      if (out.entry) return dos_ok;
+      continue;
+    }
     bool read = false;
     const Listing& listing = list(out.host_dir, out.dos_dir, &read);
     if (trusting && read && path.size() > 1) continue;
