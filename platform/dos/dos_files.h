@@ -1,7 +1,8 @@
-// DOS 3.3's file services: the drives and their disks, the current
-// directories, the handles, the directory search, the file dates and the
-// free space, with DOS's function numbers and error codes. The rules are
-// DOS's and kept here; the disks (dos/disk.h) hold the files.
+// DOS 3.3's kernel: the drives and their disks, the current directories,
+// the handles, the directory search, the file dates and the free space, the
+// console's characters, the clock and the FCBs, each a typed service that
+// gives DOS's error code (dos/int21.h reads a call's registers for them).
+// The rules are DOS's and kept here; the disks (dos/disk.h) hold the files.
 #pragma once
 
 #include <array>

@@ -285,10 +285,9 @@ void dos_call(DosFiles& files, DosCall& c) {
 
 namespace {
 
-// Functions 48h (allocate BX paragraphs, the segment in AX), 49h (free the
-// block at ES) and 4Ah (resize the block at ES to BX paragraphs), the
-// block's segment carried in DX, as the programs' allocmem, freemem and
-// setblock pass it. A failure sets the carry with the error in AX, and for
+// Functions 48h (allocate BX paragraphs, the segment in AX), 49h (free a
+// block) and 4Ah (resize a block to BX paragraphs), the block's segment,
+// ES on a PC, carried in DX, as the programs' freemem and setblock pass it. A failure sets the carry with the error in AX, and for
 // want of memory the largest block there is in BX.
 void memory_function(DosMemory& memory, DosRegisters& r) {
   DosMemory::Result result;
