@@ -97,8 +97,10 @@ class ProgramDos final : public DosMachine {
     REGS r{};
     put_back(registers, r);
     int86(number, &r, &r);
-    const DosRegisters out = registers_of(r);
-    registers = {out.ax, out.bx, out.cx, out.dx, out.si, out.di, out.cflag, out.flags, registers.ds, registers.es};
+    const std::uint16_t ds = registers.ds, es = registers.es;
+    registers = registers_of(r);
+    registers.ds = ds;
+    registers.es = es;
   }
   FarPointer vector(int number) override {
     const void* handler = reinterpret_cast<const void*>(interrupt_vector(number));

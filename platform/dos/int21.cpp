@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -165,7 +166,8 @@ DosError handle_into_ax(DosCall& c, Service&& service) {
 
 const char* ds_dx_text(const DosCall& c) { return static_cast<const char*>(c.ds_dx); }
 
-DosError kernel(DosFiles& files, DosCall& c) {
+// The kernel's functions; none for a function that is not one of them.
+std::optional<DosError> kernel(DosFiles& files, DosCall& c) {
   switch (c.ah()) {
     case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
       return character_function(files, c);
@@ -256,28 +258,15 @@ DosError kernel(DosFiles& files, DosCall& c) {
                         static_cast<std::uint32_t>(c.si) << 16 | c.di);
     case 0x67: return files.set_handle_count(c.bx);
     case 0x68: return files.commit(c.bx);
-    default: return dos_invalid_function;
+    default: return std::nullopt;
   }
 }
 
 }  // namespace
 
-bool kernel_function(std::uint8_t ah) {
-  switch (ah) {
-    case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
-    case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17:
-    case 0x19: case 0x1A: case 0x21: case 0x22: case 0x23: case 0x24: case 0x27: case 0x28: case 0x29: case 0x2A:
-    case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: case 0x30: case 0x36: case 0x38: case 0x39: case 0x3A:
-    case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44:
-    case 0x45: case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x54: case 0x56: case 0x57:
-    case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x62: case 0x67: case 0x68: return true;
-    default: return false;
-  }
-}
-
 void dos_call(DosFiles& files, DosCall& c) {
   c.carry = false;
-  if (const DosError e = files.serve([&] { return kernel(files, c); }); e != dos_ok) {
+  if (const DosError e = files.serve([&] { return kernel(files, c).value_or(dos_invalid_function); }); e != dos_ok) {
     c.ax = e;
     c.carry = true;
   }
@@ -317,7 +306,9 @@ void break_function(DosMachine& m, DosRegisters& r) {
   }
 }
 
-// A kernel function with its pointers found through DS and ES.
+// A kernel function with its pointers found through DS and ES; any other
+// function DOS does not have, carry and AX 1, which function 59h does not
+// tell.
 void kernel_call(DosMachine& m, DosRegisters& r) {
   const std::uint8_t function = r.ah();
   DosCall c;
@@ -344,7 +335,20 @@ void kernel_call(DosMachine& m, DosRegisters& r) {
     std::memcpy(&tail.segment, block + 4, 2);
     c.command_tail = m.host_pointer(tail);
   }
-  dos_call(m.files(), c);
+  std::optional<DosError> answered;
+  m.files().serve([&] {
+    answered = kernel(m.files(), c);
+    return answered.value_or(dos_ok);
+  });
+  if (!answered) {
+    r.ax = dos_invalid_function;
+    r.cflag = 1;
+    return;
+  }
+  if (*answered != dos_ok) {
+    c.ax = *answered;
+    c.carry = true;
+  }
   r.ax = c.ax;
   r.bx = c.bx;
   r.cx = c.cx;
@@ -377,14 +381,7 @@ void int21(DosMachine& m, DosRegisters& r) {
     case 0x49:
     case 0x4A: memory_function(m.memory(), r); break;
     case 0x4C: std::exit(r.al());  // the program ends with exit code AL
-    default:
-      if (!kernel_function(r.ah())) {
-        r.ax = dos_invalid_function;
-        r.cflag = 1;
-        break;
-      }
-      kernel_call(m, r);
-      break;
+    default: kernel_call(m, r); break;
   }
 }
 

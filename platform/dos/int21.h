@@ -35,8 +35,6 @@ struct DosCall {
   void set_al(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
 };
 
-// Whether DOS function `ah` is one of the kernel's, which dos_call serves.
-bool kernel_function(std::uint8_t ah);
 // Serves one of the kernel's functions (characters, disks and files, FCBs,
 // the clock, the country, programs) on `files`. Functions the kernel does
 // not have come back with carry and error 1.
