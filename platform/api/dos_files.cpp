@@ -193,7 +193,8 @@ unsigned _dos_getcwd(unsigned drive, char* buffer) {
 }
 
 unsigned _dos_ioctl_info(int handle, unsigned* info) {
-  return value_call(info, [&](std::uint16_t& i) { return files().device_information(static_cast<std::uint16_t>(handle), i); });
+  return value_call(info,
+                    [&](std::uint16_t& i) { return files().device_information(static_cast<std::uint16_t>(handle), i); });
 }
 
 unsigned _dos_dup(int handle, int* copy) {

@@ -40,9 +40,6 @@ struct DosSetup {
   std::vector<std::string> bad_files;  // "L:\PATH": the first read of each is a bad sector
 };
 
-// Function 56h with this in AL replaces a file of the new name (the kit's own form).
-constexpr std::uint8_t rename_replacing = 0xFF;
-
 // The search state DOS keeps in the disk transfer area between find first
 // and find next, and the entry it writes after it.
 #pragma pack(push, 1)

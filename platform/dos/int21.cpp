@@ -185,8 +185,8 @@ std::optional<DosError> kernel(DosFiles& files, DosCall& c) {
     case 0x29: {  // DS:SI the text, ES:DI the FCB; SI comes back just past the name
       std::uint8_t answer = 0;
       std::size_t taken = 0;
-      const DosError e =
-          files.parse_name(static_cast<const char*>(c.ds_si), c.al(), static_cast<std::uint8_t*>(c.es_di), answer, taken);
+      const DosError e = files.parse_name(static_cast<const char*>(c.ds_si), c.al(),
+                                          static_cast<std::uint8_t*>(c.es_di), answer, taken);
       if (e) return e;
       c.set_al(answer);
       c.si = static_cast<std::uint16_t>(c.si + taken);
@@ -250,7 +250,9 @@ std::optional<DosError> kernel(DosFiles& files, DosCall& c) {
       if (c.al() == 0) return files.file_time(c.bx, c.dx, c.cx);
       if (c.al() == 1) return files.set_file_time(c.bx, c.dx, c.cx);
       return files.is_open(c.bx) ? dos_invalid_function : dos_invalid_handle;
-    case 0x5A: return handle_into_ax(c, [&](std::uint16_t& h) { return files.temporary_file(static_cast<char*>(c.ds_dx), c.cx, h); });
+    case 0x5A:
+      return handle_into_ax(
+          c, [&](std::uint16_t& h) { return files.temporary_file(static_cast<char*>(c.ds_dx), c.cx, h); });
     case 0x5B: return handle_into_ax(c, [&](std::uint16_t& h) { return files.create_new(ds_dx_text(c), c.cx, h); });
     case 0x5C:  // AL 0 locks, 1 unlocks the CX:DX offset SI:DI long region of handle BX
       if (c.al() > 1) return dos_invalid_function;
@@ -276,8 +278,9 @@ namespace {
 
 // Functions 48h (allocate BX paragraphs, the segment in AX), 49h (free a
 // block) and 4Ah (resize a block to BX paragraphs), the block's segment,
-// ES on a PC, carried in DX, as the programs' freemem and setblock pass it. A failure sets the carry with the error in AX, and for
-// want of memory the largest block there is in BX.
+// ES on a PC, carried in DX, as the programs' freemem and setblock pass
+// it. A failure sets the carry with the error in AX, and for want of
+// memory the largest block there is in BX.
 void memory_function(DosMemory& memory, DosRegisters& r) {
   DosMemory::Result result;
   switch (r.ah()) {

@@ -11,6 +11,9 @@
 
 namespace kitpc {
 
+// Function 56h with this in AL replaces a file of the new name (the kit's own form).
+constexpr std::uint8_t rename_replacing = 0xFF;
+
 // The registers of one DOS call with its pointer arguments as host
 // pointers: DS:DX (a name or a buffer), DS:SI (function 47h's directory,
 // 29h's text), ES:DI (function 56h's new name, 29h's FCB). Function 2Fh

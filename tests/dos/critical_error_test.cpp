@@ -57,7 +57,8 @@ TEST(CriticalError, TheProgramsHandlerGetsDosRegistersAndItsAnswerIsActedOn) {
   for (const auto& c : cases) {
     calls = 0;
     answer_to_give = c.answer;
-    EXPECT_EQ(critical_error(kitpc::program_dos(), c.drive, c.writing, c.code), c.result) << c.code << " " << int(c.answer);
+    EXPECT_EQ(critical_error(kitpc::program_dos(), c.drive, c.writing, c.code), c.result)
+        << c.code << " " << int(c.answer);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen.h.ah, c.ah);
     EXPECT_EQ(seen.h.al, c.drive);
@@ -67,7 +68,8 @@ TEST(CriticalError, TheProgramsHandlerGetsDosRegistersAndItsAnswerIsActedOn) {
   EXPECT_EQ(critical_error(kitpc::program_dos(), 1, false, kitpc::critical_not_ready), CriticalAnswer::fail);
   setvect(0x24, test_handler);
   answer_to_give = 2;
-  EXPECT_EXIT(critical_error(kitpc::program_dos(), 0, false, kitpc::critical_not_ready), testing::ExitedWithCode(kitpc::exit_aborted), "");
+  EXPECT_EXIT(critical_error(kitpc::program_dos(), 0, false, kitpc::critical_not_ready),
+              testing::ExitedWithCode(kitpc::exit_aborted), "");
 }
 
 TEST(CriticalError, WithoutAHandlerDosAsksAndWaitsForOneOfItsAnswers) {
