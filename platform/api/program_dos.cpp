@@ -103,8 +103,7 @@ class ProgramDos final : public DosMachine {
     registers.es = es;
   }
   FarPointer vector(int number) override {
-    const void* handler = reinterpret_cast<const void*>(interrupt_vector(number));
-    return {static_cast<std::uint16_t>(far_segment(handler)), static_cast<std::uint16_t>(far_offset(handler))};
+    return far_pointer(reinterpret_cast<const void*>(interrupt_vector(number)));
   }
   void set_vector(int number, FarPointer handler) override {
     interrupt_vector(number) = reinterpret_cast<interrupt_handler>(host_pointer(handler));
