@@ -422,7 +422,7 @@ HostFd HostDirectoryDisk::open_entry(const Place& p, int flags, int mode) {
 // removed changes its own time as well as its parent's. When it is not, or
 // a name on the way is missing, the way is looked at again, each listing
 // checked.
-DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_at) {
+DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_at, bool changing) {
   for (const bool trusting : {true, false}) {
     out = Place{};
     if (path.empty()) return dos_ok;
@@ -441,12 +441,17 @@ DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_
     }
     if (again) continue;
     out.name = path.back();
-    // An entry that is there is looked at on the host all the same: found
-    // so, its directory's listing need not be looked at.
-    if (const Listing* kept = trusting && looked_at ? kept_listing(out.host_dir) : nullptr) {
+    // An entry that is there is looked at on the host all the same (or was,
+    // by the same call's lookup): found so, its directory's listing need not
+    // be looked at. A change in the directory goes into a listing found right.
+    if (const Listing* kept = trusting && !changing ? kept_listing(out.host_dir) : nullptr) {
       const auto found = find_entry(kept->entries, out.name);
       if (found == kept->entries.end()) continue;
       out.dir = kept->dir.get();
+      if (!looked_at) {
+        out.entry = **found;
+        return dos_ok;
+      }
       out.entry = entry_of(out.dir, out.host_dir, (*found)->host_name, (*found)->dos_name, found->get());
       if (out.entry) return dos_ok;
       continue;
@@ -535,7 +540,7 @@ DosError HostDirectoryDisk::open(const DiskPath& path, int access, std::unique_p
 
 DosError HostDirectoryDisk::create(const DiskPath& path, std::uint8_t attrib, std::unique_ptr<DiskFile>& file) {
   Place p;
-  if (const DosError e = place(path, p, /*looked_at=*/sized())) return e;
+  if (const DosError e = place(path, p, /*looked_at=*/sized(), /*changing=*/true)) return e;
   // A file DOS sees is emptied; any other name is made anew, so that a
   // host entry DOS does not see (a device node, a pipe) is never opened.
   const int mode = (attrib & attr_readonly) ? 0444 : 0666;
@@ -557,7 +562,7 @@ DosError HostDirectoryDisk::create(const DiskPath& path, std::uint8_t attrib, st
 
 DosError HostDirectoryDisk::remove(const DiskPath& path) {
   Place p;
-  if (const DosError e = place(path, p, /*looked_at=*/sized())) return e;
+  if (const DosError e = place(path, p, /*looked_at=*/sized(), /*changing=*/true)) return e;
   if (!p.entry) return dos_file_not_found;
   if (p.dir < 0 || ::unlinkat(p.dir, p.entry->host_name.c_str(), 0) != 0) {
     const int error = p.dir < 0 ? ENOENT : errno;
@@ -571,8 +576,8 @@ DosError HostDirectoryDisk::remove(const DiskPath& path) {
 
 DosError HostDirectoryDisk::rename(const DiskPath& from_path, const DiskPath& to_path, bool) {
   Place from, to;
-  if (const DosError e = place(from_path, from, /*looked_at=*/false)) return e;
-  if (const DosError e = place(to_path, to, /*looked_at=*/false)) return e;
+  if (const DosError e = place(from_path, from, /*looked_at=*/false, /*changing=*/true)) return e;
+  if (const DosError e = place(to_path, to, /*looked_at=*/false, /*changing=*/true)) return e;
   if (!from.entry) return dos_file_not_found;
   if (from.dir < 0 || to.dir < 0) return dos_path_not_found;
   const std::string& new_name = to.host_name();
@@ -600,7 +605,7 @@ DosError HostDirectoryDisk::rename(const DiskPath& from_path, const DiskPath& to
 
 DosError HostDirectoryDisk::make_directory(const DiskPath& path) {
   Place p;
-  if (const DosError e = place(path, p, /*looked_at=*/false)) return e;
+  if (const DosError e = place(path, p, /*looked_at=*/false, /*changing=*/true)) return e;
   if (p.dir < 0 || ::mkdirat(p.dir, p.name.c_str(), 0777) != 0) {
     const int error = p.dir < 0 ? ENOENT : errno;
     forget(p.host_dir);
@@ -612,7 +617,7 @@ DosError HostDirectoryDisk::make_directory(const DiskPath& path) {
 
 DosError HostDirectoryDisk::remove_directory(const DiskPath& path) {
   Place p;
-  if (const DosError e = place(path, p, /*looked_at=*/false)) return e;
+  if (const DosError e = place(path, p, /*looked_at=*/false, /*changing=*/true)) return e;
   if (!p.entry) return dos_path_not_found;
   const std::string host_path = p.host_path();
   const int dir = p.dir;

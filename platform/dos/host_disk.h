@@ -80,8 +80,9 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   };
   // `looked_at`: the entry's size, date and permissions read from the host
   // now; otherwise only its name and kind, from the listing, where the
-  // caller looked it up in the same call.
-  DosError place(const DiskPath& path, Place& out, bool looked_at = true);
+  // caller looked it up in the same call. `changing`: the call changes the
+  // directory, whose listing is then found right first.
+  DosError place(const DiskPath& path, Place& out, bool looked_at = true, bool changing = false);
   struct Listing;
   // The listing of `host_dir`, read again unless it is still right (`read` then set).
   Listing& list(const std::string& host_dir, const std::string& dos_dir, bool* read = nullptr);
