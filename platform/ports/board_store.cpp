@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,9 @@ constexpr std::size_t board_size = ring_offset + line_history_length * sizeof(Li
 static_assert(std::is_trivially_copyable_v<BoardState>);
 static_assert(std::is_trivially_copyable_v<BoardStore::Header>);
 static_assert(sizeof(LineEdge) == 16);
+// The places README.md gives for tools of a user's own.
+static_assert(offsetof(BoardStore::Header, history_run) == 52 && offsetof(BoardStore::Header, history_count) == 56 &&
+              offsetof(BoardStore::Header, clock_origin_us) == 64 && header_size == 72 && ring_offset == 120);
 static_assert(std::atomic_ref<std::int32_t>::is_always_lock_free);
 static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 

@@ -35,10 +35,22 @@ bool LineAnalyser::follow(BoardStore& store) {
   touched_ = false;
   if (!paused_) {
     const std::int64_t right = scrolled_right(store.lines_now_us());
-    changed = changed || right != right_us_ || history_.count != count;
+    // Flat lines look the same wherever the view stands.
+    const bool scrolled = right != right_us_ && shows_something(std::min(right, right_us_) - span_us(), std::max(right, right_us_));
+    changed = changed || scrolled || history_.count != count;
     right_us_ = right;
   }
   return changed;
+}
+
+bool LineAnalyser::shows_something(std::int64_t from_us, std::int64_t to_us) const {
+  const auto inside = [&](std::int64_t t) { return t >= from_us && t < to_us; };
+  if (mark_a_ && inside(*mark_a_)) return true;
+  if (mark_b_ && inside(*mark_b_)) return true;
+  const auto& e = history_.edges;
+  // The changes are in time order: the newest one in or after the stretch.
+  const std::ptrdiff_t last = edge_at(to_us - 1);
+  return last >= 0 && e[static_cast<std::size_t>(last)].time_us >= from_us;
 }
 
 void LineAnalyser::toggle_pause() {

@@ -2,7 +2,8 @@
 // history (ports/board_store.h). Its window on the history is `span` wide
 // and ends at the run's time now, or where it was paused; it scrolls a
 // division (an eighth of the span) at a time, so that a board at rest costs
-// a view a few pictures per change rather than one every frame. Two marks,
+// a view a few pictures per change rather than one every frame, and none at
+// all once the changes have left the view. Two marks,
 // A and B, each put on the nearest change of a line, give their times and
 // the interval between them. The window's panel draws it in pixels and the
 // terminal's board view in text.
@@ -65,6 +66,8 @@ class LineAnalyser {
  private:
   void set(std::optional<std::int64_t>& mark, std::int64_t time_us, std::int64_t snap_us);
   std::int64_t scrolled_right(std::int64_t now_us) const;
+  // A change of the lines (the history's beginning too) or a mark lies in [from, to).
+  bool shows_something(std::int64_t from_us, std::int64_t to_us) const;
 
   LineHistory history_;
   int zoom_ = 7;  // index into the spans: 2 s

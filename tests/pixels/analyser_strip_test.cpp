@@ -124,27 +124,30 @@ TEST_F(AnalyserStripTest, PauseFreezesThePictureAndZoomChangesTheScale) {
   EXPECT_FALSE(high_at(0, AnalyserStrip::plot_left + 2));
 }
 
-// At rest the strip scrolls a division (a quarter second at 2 s) at a time,
-// and hidden it asks for no drawing at all however time goes on.
-TEST_F(AnalyserStripTest, AtRestItAsksForADrawingOnlyEachDivisionAndHiddenNever) {
-  four_phases();
+// At rest the strip scrolls a division (a quarter second at 2 s) at a time
+// while changes are in view, and not at all once they have left it; hidden,
+// it asks for no drawing however time goes on.
+TEST_F(AnalyserStripTest, AtRestItAsksForADrawingEachDivisionOnlyWhileChangesAreInView) {
+  const auto drawings_in_a_second = [&] {
+    int drawings = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      clock_.advance(16667);
+      if (panel_.needs_draw(static_cast<std::uint32_t>(clock_.now_us() / 1000))) {
+        ++drawings;
+        draw();
+      }
+    }
+    return drawings;
+  };
+  four_phases();  // to 0.4 s
   panel_.needs_draw(400);
   draw();
-  clock_.advance(60000000);
-  EXPECT_FALSE(panel_.needs_draw(60400)) << "hidden";
-
+  EXPECT_EQ(drawings_in_a_second(), 0) << "hidden";
   panel_.analyser_key(Key::show_or_hide);
-  EXPECT_TRUE(panel_.needs_draw(60400));
+  EXPECT_TRUE(panel_.needs_draw(1400));
   draw();
-  int drawings = 0;
-  for (int frame = 0; frame < 60; ++frame) {  // a second of frames
-    clock_.advance(16667);
-    if (panel_.needs_draw(static_cast<std::uint32_t>(clock_.now_us() / 1000))) {
-      ++drawings;
-      draw();
-    }
-  }
-  EXPECT_EQ(drawings, 4);
+  EXPECT_EQ(drawings_in_a_second(), 4) << "the phases scroll towards the left";
+  EXPECT_EQ(drawings_in_a_second(), 0) << "the phases have left the view";
 }
 
 }  // namespace
