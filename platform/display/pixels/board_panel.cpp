@@ -1,5 +1,6 @@
 #include "display/pixels/board_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -136,7 +137,8 @@ bool BoardPanel::mouse_wheel(int x, int y, int steps) {
       !(x >= AnalyserStrip::left && x < AnalyserStrip::left + AnalyserStrip::width && y >= AnalyserStrip::top &&
         y < AnalyserStrip::top + AnalyserStrip::height))
     return false;
-  for (int i = 0; i < (steps > 0 ? steps : -steps) && i < 12; ++i) steps > 0 ? analyser_.zoom_in() : analyser_.zoom_out();
+  const int turns = std::clamp(steps, -12, 12);  // no more than from one end of the zoom to the other
+  for (int i = 0; i < (turns > 0 ? turns : -turns); ++i) turns > 0 ? analyser_.zoom_in() : analyser_.zoom_out();
   analyser_changed_ = true;
   return true;
 }
