@@ -33,6 +33,12 @@ bool LineAnalyser::follow(BoardStore& store) {
   store.follow_lines(history_);
   bool changed = touched_ || history_.run != run;
   touched_ = false;
+  if (history_.run != run) {
+    // A new run's times start again: the marks of the last one mean nothing here.
+    mark_a_.reset();
+    mark_b_.reset();
+    if (paused_) right_us_ = scrolled_right(store.lines_now_us());
+  }
   if (!paused_) {
     const std::int64_t right = scrolled_right(store.lines_now_us());
     // Flat lines look the same wherever the view stands.

@@ -103,8 +103,15 @@ TEST(LineHistory, ViewsOfTheBoardFileShareItOnTheRunsClock) {
     EXPECT_EQ(seen.edges[2].status, 0x77);
     EXPECT_GE(view.lines_now_us(), after - 1);
 
+    kitpc::LineAnalyser analyser;
+    analyser.follow(view);
+    analyser.step_mark_a(-1);
+    ASSERT_EQ(analyser.mark_a(), seen.edges[2].time_us);
+
     kitpc::VirtualClock next;
     run.time_lines_by(&next);
+    EXPECT_TRUE(analyser.follow(view));
+    EXPECT_FALSE(analyser.mark_a()) << "a mark on the last run's times";
     const std::uint32_t old_run = seen.run;
     view.follow_lines(seen);
     EXPECT_NE(seen.run, old_run);
