@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "display/pixels/board_panel.h"
+#include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "kit/kit_commands.h"
 #include "ports/board_choice.h"
@@ -28,9 +29,12 @@ int run_window_board_view(const Config& config) {
   constexpr std::int64_t frame_us = 16667;
   bool exposed = true, animating = true;
   std::uint64_t shown = store.generation();
+  SDL_Point mouse{-1, -1};  // where the mouse last moved, for its wheel
   for (;;) {
     watch.arm(shown);
-    window.wait(animating ? frame_us : -1, watch.fd());
+    // A shown analyser scrolls with the time.
+    const bool scrolling = panel.analyser_shown() && !panel.analyser().paused();
+    window.wait(animating || scrolling ? frame_us : -1, watch.fd());
     SDL_Event e;
     while (window.next_event(e)) {
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -38,9 +42,15 @@ int run_window_board_view(const Config& config) {
         return 0;
       }
       if (e.type == SDL_WINDOWEVENT) exposed = true;
-      const SDL_Point at = window.to_logical(e.button.x, e.button.y);
-      if (e.type == SDL_MOUSEBUTTONDOWN) panel.mouse_down(at.x, at.y, e.button.button == SDL_BUTTON_RIGHT);
-      if (e.type == SDL_MOUSEBUTTONUP) panel.mouse_up();
+      if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        const SDL_Point at = window.to_logical(e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) panel.mouse_down(at.x, at.y, e.button.button == SDL_BUTTON_RIGHT);
+        else panel.mouse_up();
+      }
+      if (e.type == SDL_MOUSEMOTION) mouse = window.to_logical(e.motion.x, e.motion.y);
+      if (e.type == SDL_MOUSEWHEEL) panel.mouse_wheel(mouse.x, mouse.y, e.wheel.y);
+      if (e.type == SDL_KEYDOWN)
+        if (const auto key = analyser_key_from_sdl(e.key.keysym.scancode, e.key.keysym.mod)) panel.analyser_key(*key);
     }
     shown = store.generation();
     const std::uint32_t now = SDL_GetTicks();

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "display/pixels/analyser_strip.h"
 #include "display/pixels/board_panel.h"
 #include "display/pixels/drives_panel.h"
 #include "display/pixels/picture.h"
@@ -29,11 +30,13 @@
 #include "ports/board_store.h"
 #include "screen/cp437.h"
 #include "support/kit_run.h"
+#include "support/rgb_picture.h"
 #include "support/xvfb_server.h"
 
 // Last: Xlib's macros would spoil the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 
@@ -150,6 +153,44 @@ class WindowTest : public ::testing::Test {
     XSendEvent(x_, w, True, down ? ButtonPressMask : ButtonReleaseMask, &e);
     XFlush(x_);
   }
+  // A key pressed and let go in window `w`, with Control held when `ctrl`:
+  // the modifier's own key goes first, as a keyboard sends it.
+  void send_key(Window w, KeySym key, bool ctrl = false) {
+    XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+    const auto send = [&](KeySym sym, bool down, unsigned state) {
+      XEvent e{};
+      e.xkey.type = down ? KeyPress : KeyRelease;
+      e.xkey.display = x_;
+      e.xkey.window = w;
+      e.xkey.root = DefaultRootWindow(x_);
+      e.xkey.keycode = XKeysymToKeycode(x_, sym);
+      e.xkey.state = state;
+      e.xkey.same_screen = True;
+      XSendEvent(x_, w, True, down ? KeyPressMask : KeyReleaseMask, &e);
+    };
+    if (ctrl) send(XK_Control_L, true, 0);
+    send(key, true, ctrl ? ControlMask : 0);
+    send(key, false, ctrl ? ControlMask : 0);
+    if (ctrl) send(XK_Control_L, false, ControlMask);
+    XFlush(x_);
+  }
+  std::string window_title(Window w) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(x_, w, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+  unsigned long pixel(Window w, int x, int y) {
+    XImage* shot = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!shot) return ~0ul;
+    const unsigned long p = XGetPixel(shot, 0, 0) & 0xFFFFFF;
+    XDestroyImage(shot);
+    return p;
+  }
+
   void close_window(Window w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -315,9 +356,15 @@ TEST_F(WindowTest, PanelShowsTheFloppyDrivesAndSwapsADiskByAClick) {
   };
   ASSERT_TRUE(eventually([&] { return lit_in(42, 24) > 10; })) << "no drive shown";
   const int first = lit_in(42, 8);
-  send_button(program, 640 + kitpc::DrivesPanel::swap_x(), kitpc::DrivesPanel::row_y(0) + 6, true);
-  send_button(program, 640 + kitpc::DrivesPanel::swap_x(), kitpc::DrivesPanel::row_y(0) + 6, false);
-  EXPECT_TRUE(eventually([&] { return lit_in(42, 8) != first; })) << "the disk's number did not change";
+  // The window is drawn before it has the focus: a click that comes with
+  // the focus is the desktop's, not the panel's. Clicked again until one counts.
+  bool changed = false;
+  for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
+    send_button(program, 640 + kitpc::DrivesPanel::swap_x(), kitpc::DrivesPanel::row_y(0) + 6, true);
+    send_button(program, 640 + kitpc::DrivesPanel::swap_x(), kitpc::DrivesPanel::row_y(0) + 6, false);
+    changed = eventually([&] { return lit_in(42, 8) != first; }, 2);
+  }
+  EXPECT_TRUE(changed) << "the disk's number did not change";
   close_window(program);
   ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
   const std::string text = read_file(log);
@@ -345,10 +392,18 @@ TEST_F(WindowTest, WithoutABoardThePanelShowsTheDrivesLargeAndInsertsADiskByItsB
   constexpr unsigned long inserted = 0x2A5A2A;
   ASSERT_TRUE(eventually([&] { return button_colour(0) == inserted; })) << "disk 1 is not shown inserted";
   EXPECT_NE(button_colour(2), inserted);
+  // mousepos's window takes its graphics size first: a click sent while it
+  // resizes can be placed by the old size.
+  ASSERT_TRUE(eventually([&] { return read_file(log).find(" graph ") != std::string::npos; })) << read_file(log);
   const int x = 640 + kitpc::DrivesPanel::disk_button_x + 40, y = kitpc::DrivesPanel::disk_button_y(0, 2) + 6;
-  send_button(program, x, y, true);
-  send_button(program, x, y, false);
-  EXPECT_TRUE(eventually([&] { return button_colour(2) == inserted && button_colour(0) != inserted; }));
+  // A click that comes with the focus is the desktop's: clicked again until one counts.
+  bool inserted_third = false;
+  for (int attempt = 0; attempt < 5 && !inserted_third; ++attempt) {
+    send_button(program, x, y, true);
+    send_button(program, x, y, false);
+    inserted_third = eventually([&] { return button_colour(2) == inserted && button_colour(0) != inserted; }, 2);
+  }
+  EXPECT_TRUE(inserted_third);
   close_window(program);
   ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
   EXPECT_NE(read_file(log).find(" disk A 3\n"), std::string::npos) << read_file(log);
@@ -397,6 +452,45 @@ TEST_F(WindowTest, KitBoardFollowsAnotherProcessAndTakesClicksScaled) {
   EXPECT_EQ(wait_kit(), 0);
 }
 
+// Ctrl-F5 writes a PNG of the screen and the panel as the window shows them
+// (here with the analyser that F11 brought up) into the pictures folder,
+// and the title says where it went.
+TEST_F(WindowTest, CtrlF5PutsAPictureOfTheWindowInThePicturesFolder) {
+  const fs::path pictures = dir_ / "pictures";
+  fs::create_directories(pictures);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);  // for kit, started next
+  start_kit({"ledswitch"});
+  unsetenv("XDG_PICTURES_DIR");
+  const Window program = wait_window("kit ledswitch");
+  ASSERT_NE(program, 0u) << "ledswitch's window did not open";
+  // The strip's background, where nothing is drawn over it.
+  constexpr unsigned long strip = 0x0E2416;
+  const int strip_x = 640 + kitpc::AnalyserStrip::left + 1,
+            strip_y = kitpc::AnalyserStrip::top + kitpc::AnalyserStrip::height - 1;
+  ASSERT_TRUE(eventually([&] { return pixel(program, 0, 0) != ~0ul; })) << "no picture in the window";
+  EXPECT_NE(pixel(program, strip_x, strip_y), strip) << "the analyser is hidden at first";
+  send_key(program, XK_F11);
+  ASSERT_TRUE(eventually([&] { return pixel(program, strip_x, strip_y) == strip; })) << "F11 did not show the analyser";
+
+  send_key(program, XK_F5, true);
+  std::optional<kittest::Picture> picture;
+  fs::path taken;
+  ASSERT_TRUE(eventually([&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(pictures / "kit", error)) taken = entry.path();
+    return !taken.empty() && (picture = kittest::read_rgb_png(taken));
+  })) << "no picture in " << (pictures / "kit");
+  EXPECT_EQ(taken.filename().string().rfind("ledswitch-", 0), 0u) << taken;
+  EXPECT_EQ(taken.extension(), ".png");
+  ASSERT_EQ(picture->width, 960);
+  ASSERT_EQ(picture->height, 480);
+  EXPECT_EQ(picture->at(strip_x, strip_y), strip) << "the panel as the window shows it";
+  EXPECT_TRUE(eventually([&] { return window_title(program).find("picture saved as " + taken.string()) != std::string::npos; }))
+      << window_title(program);
+  close_window(program);
+  EXPECT_EQ(wait_kit(), 124);
+}
+
 // Where no sound card answers, the audio back end's own complaints stay off
 // the terminal, and the log says once that there is no audio.
 TEST_F(WindowTest, WithoutSoundTheTerminalStaysQuietAndTheLogSaysSo) {
@@ -412,6 +506,20 @@ TEST_F(WindowTest, WithoutSoundTheTerminalStaysQuietAndTheLogSaysSo) {
     EXPECT_EQ(text.find(" audio none"), text.rfind(" audio none")) << text;
     EXPECT_NE(text.find(" audio none"), std::string::npos) << text;
   }
+}
+
+// A student's own exercise, built into the user's cache far from the kit's
+// programs, still finds the window module and opens its window.
+TEST_F(WindowTest, AnExerciseOfOnesOwnRunsInTheWindow) {
+  setenv("HOME", dir_.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+  ASSERT_EQ(kittest::kit_command({"new", "myled", "--from", "ledswitch"}).exit_code, 0);
+  const fs::path err = dir_ / "stderr";
+  start_kit({"--until", "2s", "myled"}, err);
+  EXPECT_NE(wait_window("kit myled"), 0u) << read_file(err);
+  EXPECT_EQ(wait_kit(), 124) << read_file(err);
+  EXPECT_EQ(read_file(err), "");
+  EXPECT_TRUE(fs::exists(dir_ / "cache" / "kit" / "exercises" / "myled"));
 }
 
 // Random mouse events in a window shrunk to a few pixels, where each one

@@ -197,11 +197,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = e.key.keysym.scancode;
+        const auto analyser = analyser_key_from_sdl(sc, e.key.keysym.mod);
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
           alt_code_.digit(*keypad_digit(sc));
+        } else if (analyser && frame().uses_board()) {
+          if (panel_.analyser_key(*analyser)) input_arrived_ = true;  // the panel is drawn again soon
         } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod); key == picture_key) {
           // The title says where the picture went, for a while.
-          window_->set_title(title_ + " - " + input().take_picture());
+          window_->set_title(title_ + " - " + input().take_picture(panel_canvas_));
           title_restore_us_ = clock_.now_us() + picture_title_us;
         } else if (key) {
           input().key(*key);
@@ -217,8 +220,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           }
         }
         break;
+      case SDL_MOUSEWHEEL:
+        if (frame().uses_board() && panel_.mouse_wheel(mouse_x_ - screen_width, mouse_y_, e.wheel.y))
+          input_arrived_ = true;
+        break;
       case SDL_MOUSEMOTION: {
         const SDL_Point at = window_->to_logical(e.motion.x, e.motion.y);
+        mouse_x_ = at.x;
+        mouse_y_ = at.y;
         if (at.x < screen_width) {
           host_move(at.x, at.y);
           input_arrived_ = true;
@@ -348,8 +357,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     const bool panel = board || drives != shown_drives_ || (!uses_board && redraw_);
     // While the program waits, a picture that does not change is looked at
     // again only for what changes untold: a real board's lines, a drive's
-    // light, the end of a sound.
-    const bool untold = !board_store_ || audio_->playing() ||
+    // light, the end of a sound, the analyser's scrolling.
+    const bool untold = !board_store_ || audio_->playing() || scrolling_analyser() ||
                         std::any_of(drives.begin(), drives.end(), [](const DriveView& d) { return d.busy; });
     next_frame_us_ = !waiting ? started + frame_us : untold ? started + idle_check_us : forever;
     if (!frame().graphics_mode()) {
@@ -395,6 +404,11 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     render_cost_us_ = std::max(cost, render_cost_us_ - render_cost_us_ / 8);
   }
 
+  // The panel's analyser runs with the time: its view scrolls.
+  bool scrolling_analyser() const {
+    return frame().uses_board() && panel_.analyser_shown() && !panel_.analyser().paused();
+  }
+
   std::unique_ptr<SdlWindow> window_;
   BoardPanel panel_;
   BoardStore* board_store_;
@@ -423,6 +437,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   SDL_Rect screen_part_{};  // of screen_canvas_, drawn and not yet sent
   bool redraw_ = true;        // the window needs a new picture whatever it shows
   bool panel_has_button_ = false;
+  int mouse_x_ = -1, mouse_y_ = -1;  // where the mouse last moved, for its wheel
   bool closed_ = false;
   bool console_closes_ = false;  // a console window whose program has ended
   bool console_closed_ = false;
