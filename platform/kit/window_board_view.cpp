@@ -26,15 +26,16 @@ int run_window_board_view(const Config& config) {
   BoardWatch watch(store);
   // Drawn only when the board changed or its animation runs; between
   // pictures it sleeps until the desktop or the board has something new.
-  constexpr std::int64_t frame_us = 16667;
+  constexpr std::int64_t frame_us = 16667, scroll_look_us = 50000;
   bool exposed = true, animating = true;
   std::uint64_t shown = store.generation();
   SDL_Point mouse{-1, -1};  // where the mouse last moved, for its wheel
   for (;;) {
     watch.arm(shown);
-    // A shown analyser scrolls with the time.
+    // A shown analyser scrolls with the time: looked at as the window of a
+    // waiting program looks at it.
     const bool scrolling = panel.analyser_shown() && !panel.analyser().paused();
-    window.wait(animating || scrolling ? frame_us : -1, watch.fd());
+    window.wait(animating ? frame_us : scrolling ? scroll_look_us : -1, watch.fd());
     SDL_Event e;
     while (window.next_event(e)) {
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
