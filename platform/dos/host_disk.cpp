@@ -5,7 +5,6 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 
 #include "dos/dos_names.h"
 #include "dos/dos_time.h"
+#include "dos/kernel_calls.h"
 
 namespace kitpc {
 
@@ -160,7 +160,7 @@ HostDirectoryDisk::HostDirectoryDisk(HostFd root, std::string root_path, std::op
     : root_(std::move(root)), root_path_(std::move(root_path)), capacity_bytes_(capacity_bytes) {
   if (capacity_bytes_)
     while (*capacity_bytes_ / cluster_bytes_ > 65535) cluster_bytes_ *= 2;
-  watch_ = HostFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));  // none: every listing is read again each time
+  watch_ = HostFd(kernel_watch_open());  // none: every listing is read again each time
 }
 
 std::string HostDirectoryDisk::Place::host_path() const { return join(host_dir, entry ? entry->host_name : name); }
@@ -214,7 +214,7 @@ constexpr std::uint8_t kept_bits = attr_hidden | attr_system | attr_archive;
 
 std::optional<std::uint8_t> HostDirectoryDisk::kept_attributes(const std::string& path) {
   char value[64] = {};
-  const ssize_t n = ::lgetxattr(path.c_str(), attributes_name, value, sizeof value - 1);
+  const ssize_t n = kernel_get_attribute(path.c_str(), attributes_name, value, sizeof value - 1);
   if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return std::nullopt;
   char* end = nullptr;
   const unsigned long bits = std::strtoul(value + 2, &end, 16);
@@ -226,8 +226,8 @@ bool HostDirectoryDisk::keep_attributes(int fd, std::uint8_t attrib, bool direct
   const std::uint8_t bits = attrib & kept_bits, usual = directory ? 0 : attr_archive;
   char value[8];
   std::snprintf(value, sizeof value, "0x%X", bits);
-  const int kept = bits == usual ? ::fremovexattr(fd, attributes_name)
-                                 : ::fsetxattr(fd, attributes_name, value, std::strlen(value), 0);
+  const int kept = bits == usual ? kernel_remove_attribute(fd, attributes_name)
+                                 : kernel_set_attribute(fd, attributes_name, value, std::strlen(value));
   return kept == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
@@ -278,9 +278,9 @@ const HostDirectoryDisk::Entries& HostDirectoryDisk::list(const std::string& hos
   // Watched before it is read: a change while it is read is heard of.
   if (watch_) {
     const std::string self = "/proc/self/fd/" + std::to_string(dir.get());
-    const int wd = ::inotify_add_watch(watch_.get(), self.c_str(),
-                                       IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                           IN_MOVE_SELF | IN_ONLYDIR);
+    const int wd = kernel_watch_add(watch_.get(), self.c_str(),
+                                    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                        IN_MOVE_SELF | IN_ONLYDIR);
     if (wd >= 0) {
       watched_[wd].insert(host_dir);
       take_changes();
@@ -499,8 +499,8 @@ DosError HostDirectoryDisk::rename(const DiskPath& from_path, const DiskPath& to
         ::fchmod(moved.get(), replaced.st_mode & 07777) != 0)
       return dos_access_denied;
   }
-  if (::renameat2(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), new_name.c_str(),
-                  to.entry ? 0 : RENAME_NOREPLACE) != 0) {
+  if (kernel_rename(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), new_name.c_str(),
+                    to.entry.has_value()) != 0) {
     const int error = errno;
     forget(from.host_dir);
     forget(to.host_dir);

@@ -21,6 +21,7 @@
 
 #include "base/errors.h"
 #include "ports/board_device.h"
+#include "ports/shared_word.h"
 
 namespace kitpc {
 
@@ -42,12 +43,10 @@ constexpr std::size_t header_size = (sizeof(BoardStore::Header) + 7) / 8 * 8;
 constexpr std::size_t board_size = header_size + sizeof(BoardState);
 static_assert(std::is_trivially_copyable_v<BoardState>);
 static_assert(std::is_trivially_copyable_v<BoardStore::Header>);
-static_assert(std::atomic_ref<std::int32_t>::is_always_lock_free);
-static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 static_assert(board_size <= 4096, "the board maps as one page");
 
-using Atomic32 = std::atomic_ref<std::int32_t>;
-using Atomic64 = std::atomic_ref<std::uint64_t>;
+using Atomic32 = SharedWord<std::int32_t>;
+using Atomic64 = SharedWord<std::uint64_t>;
 
 bool process_gone(std::int32_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -366,7 +365,7 @@ void BoardStore::guard_against_shrinking() {
 
 std::uint64_t BoardStore::generation() {
   check_lost();
-  if (fd_ >= 0 && std::atomic_ref<std::uint8_t>(state()->held).load(std::memory_order_relaxed) &&
+  if (fd_ >= 0 && SharedWord<std::uint8_t>(state()->held).load(std::memory_order_relaxed) &&
       looks_.fetch_add(1, std::memory_order_relaxed) % 64 == 63) {
     Lock lock(*this);
     release_stale_holds();
