@@ -148,10 +148,15 @@
         Module.ENV.HOME = '/home/student';
       }],
       onRuntimeInitialized: () => Module.callMain([]),
-      onExit: code => {
+      // Every end of the program comes here, an exit before the machine
+      // started included (the runtime's onExit misses those).
+      quit: (code, toThrow) => {
         speaker.tone(0);
-        document.body.setAttribute('data-exit', String(code));
-        if (!status.textContent) say(program.name + ' ended' + (code ? ' with exit code ' + code : ''));
+        if (!document.body.hasAttribute('data-exit')) {
+          document.body.setAttribute('data-exit', String(code));
+          if (!status.textContent) say(program.name + ' ended' + (code ? ' with exit code ' + code : ''));
+        }
+        throw toThrow;
       },
     };
 
