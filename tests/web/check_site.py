@@ -130,6 +130,15 @@ def main():
         html = dom(profile, page(base, "ledswitch", "0 wiggle 3\n"))
         check("a bad script ends the run with exit code 2 and says why",
               exit_code(html) == "2" and "script.txt:1: unknown event" in html, html[-600:])
+        # The gate model's panel is drawn on the canvas in the PC's green
+        # (00AA00), a colour nothing else of the page has; its EXIT button
+        # ends the program.
+        shot = os.path.join(profile, "project.png")
+        chromium(profile, ["--window-size=1100,800", "--screenshot=" + shot], page(base, "project", "+60s stop\n"))
+        green = sum(row.count((0, 0xAA, 0)) for row in png_pixels(shot)) if os.path.exists(shot) else 0
+        check("project draws its graphics screen on the canvas", green > 50000, "%d green pixels" % green)
+        html = dom(profile, page(base, "project", "+2s click 553 330\n"))
+        check("a click on project's EXIT ends it with exit code 0", exit_code(html) == "0", html[-400:])
     server.shutdown()
     if failures:
         print("web test: %d of the checks failed" % len(failures))
