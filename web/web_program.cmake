@@ -6,9 +6,9 @@ set(KIT_WEB_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['web_give_turn']"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
-  -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain
+  -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall,addRunDependency,removeRunDependency
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -lidbfs.js -fexceptions)
+  -fexceptions)
 
 function(kit_web_program name file_name)
   if(NOT file_name)

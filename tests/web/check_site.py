@@ -1,23 +1,30 @@
 #!/usr/bin/env python3
-"""Drives the kit's web site in headless Chromium: serves SITE on a free port
-of 127.0.0.1 and checks what the pages show once their programs end (the
-mirrored text screen, data-exit on <body>, the canvas's pixels).
+"""Drives the kit's web site in headless Chromium through its DevTools
+protocol: serves SITE on a free port of 127.0.0.1, opens pages, waits for
+data-exit on <body> (the program's end, once what it saved is kept) and
+checks what the pages show: the mirrored text screen, the canvas's pixels,
+and the demo machine kept in the browser's storage from one load to the next.
 
     check_site.py SITE
 """
+import base64
 import functools
 import http.server
+import json
 import os
 import re
-import struct
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
-import zlib
 
 failures = []
+# A page whose program has not ended by then has failed (real seconds; the
+# scripted runs are on the virtual clock and take a fraction of one).
+page_timeout_s = 60
 
 
 def check(what, ok, detail=""):
@@ -38,11 +45,102 @@ def serve(site):
     return server
 
 
-def chromium(profile, args, url):
-    command = ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-               "--user-data-dir=" + profile, "--virtual-time-budget=60000"] + args + [url]
-    done = subprocess.run(command, capture_output=True, text=True, timeout=120)
-    return done.stdout
+class DevTools:
+    """The few DevTools calls the checks need, over a WebSocket of its own."""
+
+    def __init__(self, url):
+        parts = urllib.parse.urlparse(url)
+        self.sock = socket.create_connection((parts.hostname, parts.port))
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET %s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                           % (parts.path, parts.netloc, key)).encode())
+        reply = b""
+        while b"\r\n\r\n" not in reply:
+            reply += self.sock.recv(4096)
+        self.buffer = reply.split(b"\r\n\r\n", 1)[1]
+        self.next_id = 0
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(1 << 16)
+            if not chunk:
+                raise EOFError("DevTools closed")
+            self.buffer += chunk
+        data, self.buffer = self.buffer[:n], self.buffer[n:]
+        return data
+
+    def _receive(self):
+        message = b""
+        while True:
+            head = self._read(2)
+            length = head[1] & 0x7F
+            if length == 126:
+                length = int.from_bytes(self._read(2), "big")
+            elif length == 127:
+                length = int.from_bytes(self._read(8), "big")
+            message += self._read(length)
+            if head[0] & 0x80:
+                return json.loads(message)
+
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        data = json.dumps(message).encode()
+        mask = os.urandom(4)
+        length = len(data)
+        head = bytes([0x81]) + (bytes([0x80 | length]) if length < 126 else
+                                bytes([0x80 | 126]) + length.to_bytes(2, "big") if length < 65536 else
+                                bytes([0x80 | 127]) + length.to_bytes(8, "big"))
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+        while True:
+            reply = self._receive()
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+
+
+class Browser:
+    def __init__(self, profile):
+        self.process = subprocess.Popen(
+            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+             "--disable-backgrounding-occluded-windows",
+             "--user-data-dir=" + profile, "--remote-debugging-port=0", "--window-size=1100,800", "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        for line in self.process.stderr:
+            found = re.search(r"DevTools listening on (ws://\S+)", line)
+            if found:
+                break
+        else:
+            raise RuntimeError("chromium gave no DevTools address")
+        threading.Thread(target=lambda: [None for _ in self.process.stderr], daemon=True).start()
+        self.devtools = DevTools(found.group(1))
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+    def run(self, url, probe):
+        """Opens `url`, waits for its program's end, and gives data-exit and
+        what the expression `probe` gives then."""
+        target = self.devtools.call("Target.createTarget", url=url)["targetId"]
+        session = self.devtools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        evaluate = lambda expression: self.devtools.call(
+            "Runtime.evaluate", session, expression=expression, returnByValue=True)["result"].get("value")
+        deadline = time.monotonic() + page_timeout_s
+        code = None
+        while time.monotonic() < deadline:
+            code = evaluate("document.body && document.body.getAttribute('data-exit')")
+            if code is not None:
+                break
+            time.sleep(0.05)
+        value = evaluate(probe)
+        self.devtools.call("Target.closeTarget", targetId=target)
+        return code, value
 
 
 def page(base, program=None, script=None):
@@ -54,57 +152,16 @@ def page(base, program=None, script=None):
     return base + "index.html" + ("?" + urllib.parse.urlencode(query) if query else "")
 
 
-def dom(profile, url):
-    return chromium(profile, ["--dump-dom"], url)
-
-
-def exit_code(html):
-    found = re.search(r'<body[^>]*data-exit="(-?\d+)"', html)
-    return found.group(1) if found else None
-
-
-def screen_text(html):
-    found = re.search(r'<pre id="screen-text"[^>]*>(.*?)</pre>', html, re.S)
-    return found.group(1) if found else ""
-
-
-def png_pixels(path):
-    """The RGB(A) rows of an 8-bit, non-interlaced PNG, as Chromium writes it."""
-    data = open(path, "rb").read()
-    at, idat, width = 8, b"", 0
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), "an 8-bit RGB or RGBA PNG"
-            channels = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-        kind, row = line[0], bytearray(line[1:])
-        for i in range(stride):
-            a = row[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                row[i] = (row[i] + a) & 0xFF
-            elif kind == 2:
-                row[i] = (row[i] + b) & 0xFF
-            elif kind == 3:
-                row[i] = (row[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append([tuple(row[x * channels:x * channels + 3]) for x in range(width)])
-        previous = row
-    return rows
+screen_text = "document.getElementById('screen-text').textContent"
+whole_page = "document.body.innerText"
+# The pixels of the canvas in the PC's green (00AA00).
+green_pixels = """(() => {
+  const c = document.getElementById('pc');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let n = 0;
+  for (let i = 0; i < d.length; i += 4) if (d[i] === 0 && d[i + 1] === 0xAA && d[i + 2] === 0) ++n;
+  return n;
+})()"""
 
 
 def main():
@@ -112,33 +169,53 @@ def main():
     server = serve(site)
     base = "http://127.0.0.1:%d/" % server.server_address[1]
     with tempfile.TemporaryDirectory() as profile:
-        html = dom(profile, page(base))
-        check("the chooser lists the programs", 'href="?program=ledswitch"' in html and 'href="?program=zqinst"' in html,
-              html[-400:])
+        browser = Browser(profile)
+        try:
+            target = browser.devtools.call("Target.createTarget", url=page(base))["targetId"]
+            time.sleep(0.5)
+            session = browser.devtools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+            links = browser.devtools.call("Runtime.evaluate", session, returnByValue=True, expression=
+                                          "[...document.querySelectorAll('ul.programs a')].map(a => a.textContent)")
+            names = links["result"].get("value") or []
+            browser.devtools.call("Target.closeTarget", targetId=target)
+            check("the chooser lists the programs", "ledswitch" in names and "zqinst" in names, repr(names))
 
-        # SW0 held down from the start runs the light left, a step every
-        # 2000 ms; the key at 5 s ends the program.
-        html = dom(profile, page(base, "ledswitch", "0 sw 0 down\n+5s key q\n"))
-        text = screen_text(html)
-        check("ledswitch with SW0 latched shows its screen and exits 0",
-              exit_code(html) == "0" and "Turn  Left  LED" in text and "Data out = [0004]" in text,
-              "exit %s, screen:\n%s" % (exit_code(html), text))
+            # SW0 held down from the start runs the light left, a step every
+            # 2000 ms; the key at 5 s ends the program.
+            code, text = browser.run(page(base, "ledswitch", "0 sw 0 down\n+5s key q\n"), screen_text)
+            check("ledswitch with SW0 latched shows its screen and exits 0",
+                  code == "0" and "Turn  Left  LED" in text and "Data out = [0004]" in text,
+                  "exit %s, screen:\n%s" % (code, text))
 
-        html = dom(profile, page(base, "nosuchprogram"))
-        check("a program the kit has not is refused", exit_code(html) == "2" and "No program" in html, html[-400:])
+            code, text = browser.run(page(base, "nosuchprogram"), whole_page)
+            check("a program the kit has not is refused", code == "2" and "No program" in text, text)
 
-        html = dom(profile, page(base, "ledswitch", "0 wiggle 3\n"))
-        check("a bad script ends the run with exit code 2 and says why",
-              exit_code(html) == "2" and "script.txt:1: unknown event" in html, html[-600:])
-        # The gate model's panel is drawn on the canvas in the PC's green
-        # (00AA00), a colour nothing else of the page has; its EXIT button
-        # ends the program.
-        shot = os.path.join(profile, "project.png")
-        chromium(profile, ["--window-size=1100,800", "--screenshot=" + shot], page(base, "project", "+60s stop\n"))
-        green = sum(row.count((0, 0xAA, 0)) for row in png_pixels(shot)) if os.path.exists(shot) else 0
-        check("project draws its graphics screen on the canvas", green > 50000, "%d green pixels" % green)
-        html = dom(profile, page(base, "project", "+2s click 553 330\n"))
-        check("a click on project's EXIT ends it with exit code 0", exit_code(html) == "0", html[-400:])
+            code, text = browser.run(page(base, "ledswitch", "0 wiggle 3\n"), whole_page)
+            check("a bad script ends the run with exit code 2 and says why",
+                  code == "2" and "script.txt:1: unknown event" in text, "exit %s: %s" % (code, text))
+
+            # The gate model's panel is drawn in the PC's green, a colour
+            # nothing else of the page has; its EXIT button ends the program.
+            code, green = browser.run(page(base, "project", "+1s stop\n"), green_pixels)
+            check("project draws its graphics screen on the canvas", code == "124" and green > 50000,
+                  "exit %s, %s green pixels" % (code, green))
+            code, _ = browser.run(page(base, "project", "+2s click 553 330\n"), "0")
+            check("a click on project's EXIT ends it with exit code 0", code == "0", "exit %s" % code)
+
+            # The customiser's demo ZQ.EXE, changed and saved, is still
+            # changed at the next load, and back as it was after a start afresh.
+            change = "100ms key C\n+50ms key P\n+50ms type HELLO\n+50ms key Enter\n+50ms key Esc\n+50ms key Q\n" \
+                     "+50ms key Y\n"
+            code, _ = browser.run(page(base, "zqinst", change), "0")
+            look = "100ms key C\n+50ms key P\n+1s stop\n"
+            code2, text = browser.run(page(base, "zqinst", look), screen_text)
+            check("zqinst's saved change is there at the next load", code == "0" and "HELLO" in text,
+                  "exit %s then %s, screen:\n%s" % (code, code2, text))
+            code, text = browser.run(page(base, "zqinst", look) + "&afresh=1", screen_text)
+            check("zqinst started afresh has the demo's ZQ.EXE again", code == "124" and "HELLO" not in text,
+                  "exit %s, screen:\n%s" % (code, text))
+        finally:
+            browser.close()
     server.shutdown()
     if failures:
         print("web test: %d of the checks failed" % len(failures))

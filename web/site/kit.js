@@ -90,6 +90,149 @@
     },
   };
 
+  // The demo machines of the installer and the customiser: their disks are
+  // folders of /kit/data, kept in the browser's storage (IndexedDB), made
+  // from the kit's copies in /kit/demo on the first start and whenever the
+  // user starts afresh; what the program changed stays there from visit to
+  // visit. Each disk is [the folder in /kit/data, the demo's folder or null
+  // for a blank disk].
+  const demoMachines = {
+    zqinst: {drives: {C: [['zqinst', 'zqinst']]}},
+    install: {drives: {
+      A: [['install/dist1', 'install/disk1'], ['install/dist2', 'install/disk2'], ['install/dist3', 'install/disk3']],
+      B: [['install/work1', null], ['install/work2', null], ['install/work3', null]],
+      C: [['install/hd', 'install/old15']],
+    }},
+  };
+  const dataDir = '/kit/data';
+
+  function copyTree(FS, from, to) {
+    FS.mkdir(to);
+    for (const name of FS.readdir(from)) {
+      if (name === '.' || name === '..') continue;
+      const source = from + '/' + name, target = to + '/' + name;
+      const stat = FS.stat(source);
+      if (FS.isDir(stat.mode)) {
+        copyTree(FS, source, target);
+      } else {
+        FS.writeFile(target, FS.readFile(source));
+        FS.utime(target, stat.mtime.getTime(), stat.mtime.getTime());
+      }
+    }
+  }
+
+  function removeTree(FS, path) {
+    for (const name of FS.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      const child = path + '/' + name;
+      if (FS.isDir(FS.stat(child).mode)) removeTree(FS, child); else FS.unlink(child);
+    }
+    FS.rmdir(path);
+  }
+
+  function exists(FS, path) {
+    return FS.analyzePath(path).exists;
+  }
+
+  // Makes the machine's disks that are not there (all of them, afresh);
+  // gives the --drive options for them.
+  function makeDemoMachine(FS, machine, afresh) {
+    const options = [];
+    for (const [letter, disks] of Object.entries(machine.drives)) {
+      for (const [folder, demo] of disks) {
+        const path = dataDir + '/' + folder;
+        if (afresh && exists(FS, path)) removeTree(FS, path);
+        if (exists(FS, path)) continue;
+        const parent = path.substring(0, path.lastIndexOf('/'));
+        if (!exists(FS, parent)) FS.mkdirTree(parent);
+        if (demo) copyTree(FS, '/kit/demo/' + demo, path); else FS.mkdir(path);
+      }
+      options.push(['drive', letter + '=' + disks.map(([folder]) => dataDir + '/' + folder).join(',')]);
+    }
+    return options;
+  }
+
+  // The demo machines' disks in the browser's storage: an IndexedDB store
+  // of every file and folder under /kit/data by its path, with its mode,
+  // time and bytes. A save compares the bytes too, not only the times:
+  // DOS programs put back a file's date after changing it.
+  const storage = {
+    db: null,
+    saved: new Map(),  // path: what the store holds for it
+    open() {
+      return new Promise((resolve, reject) => {
+        const request = indexedDB.open('kit-demo-machines', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('files');
+        request.onsuccess = () => resolve(this.db = request.result);
+        request.onerror = () => reject(request.error);
+      });
+    },
+    transaction(mode, work) {
+      return new Promise((resolve, reject) => {
+        const t = this.db.transaction('files', mode);
+        work(t.objectStore('files'));
+        t.oncomplete = resolve;
+        t.onerror = t.onabort = () => reject(t.error);
+      });
+    },
+    // Puts what the store holds under `root` into the file system, or,
+    // `afresh`, only learns what it holds (the next save replaces it).
+    async load(FS, root, afresh) {
+      const entries = [];
+      await this.transaction('readonly', store => {
+        const request = store.openCursor();
+        request.onsuccess = () => {
+          const cursor = request.result;
+          if (!cursor) return;
+          entries.push([cursor.key, cursor.value]);
+          cursor.continue();
+        };
+      });
+      entries.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+      for (const [path, entry] of entries) {
+        if (!path.startsWith(root + '/')) continue;
+        this.saved.set(path, entry);
+        if (afresh) continue;
+        if (entry.contents === null) {
+          if (!exists(FS, path)) FS.mkdirTree(path);
+        } else {
+          const parent = path.substring(0, path.lastIndexOf('/'));
+          if (!exists(FS, parent)) FS.mkdirTree(parent);
+          FS.writeFile(path, entry.contents);
+          FS.utime(path, entry.mtime, entry.mtime);
+        }
+      }
+    },
+    // Stores what changed under `root`, and forgets what is gone.
+    async save(FS, root) {
+      const now = new Map();
+      const walk = path => {
+        for (const name of FS.readdir(path)) {
+          if (name === '.' || name === '..') continue;
+          const child = path + '/' + name, stat = FS.stat(child);
+          if (FS.isDir(stat.mode)) {
+            now.set(child, {mode: stat.mode, mtime: 0, contents: null});
+            walk(child);
+          } else if (FS.isFile(stat.mode)) {
+            now.set(child, {mode: stat.mode, mtime: stat.mtime.getTime(), contents: FS.readFile(child)});
+          }
+        }
+      };
+      walk(root);
+      const same = (a, b) => a && b && a.mtime === b.mtime && (a.contents === null) === (b.contents === null) &&
+          (a.contents === null || (a.contents.length === b.contents.length && a.contents.every((v, i) => v === b.contents[i])));
+      const changed = [...now].filter(([path, entry]) => !same(entry, this.saved.get(path)));
+      const gone = [...this.saved.keys()].filter(path => path.startsWith(root + '/') && !now.has(path));
+      if (!changed.length && !gone.length) return;
+      await this.transaction('readwrite', store => {
+        for (const [path, entry] of changed) store.put(entry, path);
+        for (const path of gone) store.delete(path);
+      });
+      for (const [path, entry] of changed) this.saved.set(path, entry);
+      for (const path of gone) this.saved.delete(path);
+    },
+  };
+
   function runProgram(program) {
     document.title = program.name + ' \u2014 Trainer kit';
     document.getElementById('what').textContent = program.summary;
@@ -99,10 +242,22 @@
     const screenText = element('pre', {id: 'screen-text', 'aria-live': 'polite'});
     const textButton = element('button', {type: 'button'}, 'show the screen as text');
     textButton.onclick = () => document.body.classList.toggle('show-text');
-    main.append(element('div', {id: 'run'}, canvas, status,
-                        element('div', {class: 'buttons'}, textButton,
-                                element('a', {href: 'index.html'}, 'back to the programs')),
-                        screenText));
+    const buttons = element('div', {class: 'buttons'}, textButton);
+    const machine = demoMachines[program.name];
+    if (machine) {
+      const afreshButton = element('button', {type: 'button', id: 'afresh'}, 'start afresh');
+      afreshButton.title = 'put the demo machine\'s disks back as on the first start';
+      afreshButton.onclick = () => {
+        if (!confirm('Put the demo machine back as it was on the first start? What the program changed is lost.'))
+          return;
+        const again = new URLSearchParams(location.search);
+        again.set('afresh', '1');
+        location.search = again.toString();
+      };
+      buttons.append(afreshButton);
+    }
+    buttons.append(element('a', {href: 'index.html'}, 'back to the programs'));
+    main.append(element('div', {id: 'run'}, canvas, status, buttons, screenText));
     const context2d = canvas.getContext('2d');
     canvas.focus();
 
@@ -122,8 +277,37 @@
     if (program.idle) options.push(['program-idle', program.idle]);
 
     const say = line => { status.textContent = line; };
+    // What the run changed on the demo machine's disks goes to the browser's
+    // storage every few seconds and at the end, one save at a time.
+    let saving = false, saveAgain = false, savedThen = null;
+    const save = then => {
+      if (then) savedThen = then;
+      if (saving) {
+        saveAgain = true;
+        return;
+      }
+      saving = true;
+      storage.save(Module.FS, dataDir + '/' + program.name).catch(error => error).then(error => {
+        saving = false;
+        if (error) say('kit: cannot keep the demo machine in the browser\'s storage: ' + error);
+        if (saveAgain) {
+          saveAgain = false;
+          save();
+        } else if (savedThen) {
+          const done = savedThen;
+          savedThen = null;
+          done();
+        }
+      });
+    };
+    let endedWith = null;
+    const ended = code => {
+      document.body.setAttribute('data-exit', String(code));
+      if (!status.textContent) say(program.name + ' ended' + (code ? ' with exit code ' + code : ''));
+    };
     window.Module = {
       thisProgram: program.name,
+      locateFile: path => 'programs/' + path,
       noInitialRun: true,
       print: line => console.log(line),
       printErr: line => { console.warn(line); say(line); },
@@ -135,6 +319,13 @@
           screenText.textContent = text.split('\n').map(l => l.replace(/\s+$/, '')).join('\n').replace(/\n+$/, '\n');
         },
         tone(hz) { speaker.tone(hz); },
+        ended(code) {
+          if (endedWith !== null) return;
+          endedWith = code;
+          speaker.tone(0);
+          // data-exit says the run is over: only once what it saved is kept.
+          if (machine) save(() => ended(code)); else ended(code);
+        },
         giveTurn(wake) {
           wakeProgram = wake;
           turns.port2.postMessage(0);
@@ -142,22 +333,43 @@
       },
       preRun: [() => {
         const FS = Module.FS;
-        FS.mkdir('/kit');
+        if (!exists(FS, '/kit')) FS.mkdir('/kit');
         if (script !== null) FS.writeFile('/kit/script.txt', script);
-        Module.ENV.KIT_PC_OPTIONS = encodeOptions(options);
         Module.ENV.HOME = '/home/student';
-      }],
-      onRuntimeInitialized: () => Module.callMain([]),
-      // Every end of the program comes here, an exit before the machine
-      // started included (the runtime's onExit misses those).
-      quit: (code, toThrow) => {
-        speaker.tone(0);
-        if (!document.body.hasAttribute('data-exit')) {
-          document.body.setAttribute('data-exit', String(code));
-          if (!status.textContent) say(program.name + ' ended' + (code ? ' with exit code ' + code : ''));
+        if (!machine) {
+          Module.ENV.KIT_PC_OPTIONS = encodeOptions(options);
+          return;
         }
-        throw toThrow;
+        FS.mkdirTree(dataDir);
+        Module.addRunDependency('demo machine');
+        const afresh = params.get('afresh') === '1';
+        storage.open().then(() => storage.load(FS, dataDir + '/' + program.name, afresh)).catch(error => error)
+            .then(error => {
+          if (error) say('kit: the browser\'s storage cannot be read: ' + error);
+          options.push(...makeDemoMachine(FS, machine, afresh));
+          Module.ENV.KIT_PC_OPTIONS = encodeOptions(options);
+          if (afresh) {
+            params.delete('afresh');
+            history.replaceState(null, '', '?' + params.toString());
+          }
+          save(() => Module.removeRunDependency('demo machine'));
+          setInterval(() => save(), 3000);
+        });
+      }],
+      // main runs as an asynchronous call: it returns to the page at each
+      // sleep, and its end, however late, ends the program.
+      onRuntimeInitialized: () => {
+        const name = new TextEncoder().encode(program.name + '\0');
+        const argv = Module._malloc(8 + name.length);
+        Module.HEAPU8.set(name, argv + 8);
+        Module.HEAP32[argv >> 2] = argv + 8;
+        Module.HEAP32[(argv >> 2) + 1] = 0;
+        Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [1, argv], {async: true}))
+            .then(code => Module._kit_web_exit(code), () => {});
       },
+      // An end before the machine was built (a bad option); the machine
+      // tells kitPage.ended of every later one.
+      onExit: code => Module.kitPage.ended(code),
     };
 
     // The keyboard belongs to the program while the picture has the focus.
