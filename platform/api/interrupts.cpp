@@ -1,10 +1,8 @@
 #include "api/interrupts.h"
 
 #include <array>
-#include <cstdlib>
 
-#include "api/critical_error.h"
-#include "api/dos_files.h"
+#include "api/program_dos.h"
 #include "api/the_machine.h"
 #include "bios/bios_services.h"
 #include "pc.h"
@@ -95,54 +93,9 @@ void keyboard_bios(REGS* r) {
   }
 }
 
-// DOS's memory functions: 48h allocates BX paragraphs (the segment in AX),
-// 49h frees the block at ES, which the registers here carry in DX, and 4Ah
-// resizes the block at DX to BX paragraphs. A failure sets the carry with
-// the error in AX, and for want of memory the largest block there is in BX.
-void dos_memory_function(REGS& r) {
-  DosMemory& memory = the_machine().dos_memory();
-  DosMemory::Result result;
-  switch (r.h.ah) {
-    case 0x48: result = memory.allocate(r.x.bx); break;
-    case 0x49: result.error = memory.release(r.x.dx); break;
-    case 0x4A: result = memory.resize(r.x.dx, r.x.bx); break;
-    default: return;
-  }
-  if (result.error) {
-    r.x.ax = result.error;
-    r.x.cflag = 1;
-    if (result.error == DosMemory::error_no_memory) r.x.bx = result.largest;
-  } else if (r.h.ah == 0x48) {
-    r.x.ax = result.segment;
-  }
-}
-
-// 0x21: DOS. Function 25h and 35h set and get a vector, 33h is the break
-// checking, 48h, 49h and 4Ah the memory, 4Ch ends the program with the
-// exit code in AL; the kernel's functions (characters, files, clock, ...)
-// are dos_file_function's. Any other function comes back with the carry
-// flag set and AX 1, DOS's "invalid function".
-void dos_services(REGS* r) {
-  dos_check_break(*r);
-  switch (r->h.ah) {
-    case 0x25:
-    case 0x35: dos_vector_function(*r); break;
-    case 0x33: dos_break_function(*r); break;
-    case 0x48:
-    case 0x49:
-    case 0x4A: dos_memory_function(*r); break;
-    case 0x4C: std::exit(r->h.al);
-    default:
-      if (dos_file_function(*r)) break;
-      r->x.ax = 1;
-      r->x.cflag = 1;
-      break;
-  }
-}
-
-// 0x1B (Ctrl-Break) returns at once; 0x23 (Ctrl-C) ends the program and
-// 0x24 (critical error) asks the user, as DOS's own handlers do, until a
-// program sets handlers of its own.
+// 0x1B (Ctrl-Break) returns at once; 0x21 is DOS, whose own handlers of
+// 0x23 (Ctrl-C: the program ends) and 0x24 (critical error: the user is
+// asked) stand until a program sets handlers of its own.
 void ctrl_break(REGS*) {}
 
 // 0x33: the mouse driver.
@@ -185,9 +138,9 @@ std::array<interrupt_handler, 256> make_vectors() {
   v[0x11] = equipment;
   v[0x16] = keyboard_bios;
   v[0x1B] = ctrl_break;
-  v[0x21] = dos_services;
-  v[0x23] = dos_ctrl_c;
-  v[0x24] = dos_critical_error_question;
+  v[0x21] = dos_functions_handler;
+  v[0x23] = ctrl_c_handler;
+  v[0x24] = critical_error_handler;
   v[0x33] = mouse_driver;
   return v;
 }

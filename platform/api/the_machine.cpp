@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "api/critical_error.h"
 #include "api/process_end.h"
+#include "api/program_dos.h"
 #include "base/output_file.h"
 #include "dos/half_made_files.h"
 #include "ports/real_board.h"
@@ -53,22 +53,15 @@ void on_fatal_signal(int signal_number) {
   std::raise(signal_number);
 }
 
-// The machine of the options, with DOS's answers to what its disks cannot do.
-std::unique_ptr<Machine> build_program_machine(Config config) {
-  std::unique_ptr<Machine> machine = build_machine(std::move(config));
-  // A disk that cannot do what a file function asks is DOS's critical error:
-  // the program's interrupt 0x24 handler, or DOS's question, answers it.
-  machine->dos().critical = [](const CriticalError& e) { return critical_error(e.drive - 'A', e.writing, e.code); };
-  machine->dos().using_drive = [](char letter) { ensure_floppy_letter(letter - 'A'); };
-  return machine;
-}
 }  // namespace
 
 Machine& the_machine() {
   if (machine_of_process) return *machine_of_process;
   try {
     const char* encoded = std::getenv(options_variable);
-    machine_of_process = build_program_machine(decode_options(encoded ? encoded : "")).release();
+    machine_of_process = build_machine(decode_options(encoded ? encoded : "")).release();
+    // DOS's side of the machine, with its answers to what its disks cannot do.
+    connect_program_dos(*machine_of_process);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kit: %s\n", e.what());
     std::fflush(stderr);

@@ -1,8 +1,11 @@
 #include "base/data_directory.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/errors.h"
@@ -67,11 +70,27 @@ std::filesystem::path kit_pictures_directory() {
   return dir;
 }
 
-std::filesystem::path kit_prefix() {
+namespace {
+// The file this code was loaded from: the shared object that holds it
+// (lib/libkitpc.so, lib/kit/kit_window.so), so that a student's exercise
+// built anywhere finds the kit its library belongs to; else the executable.
+std::filesystem::path own_file() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&own_file), &info) != 0 && info.dli_fname &&
+      std::string_view(info.dli_fname).find(".so") != std::string_view::npos) {
+    std::error_code error;
+    const std::filesystem::path object = std::filesystem::canonical(info.dli_fname, error);
+    if (!error) return object;
+  }
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw EnvironmentError("cannot find this program's own folder: " + error.message());
-  const std::filesystem::path folder = exe.parent_path();
+  return exe;
+}
+}  // namespace
+
+std::filesystem::path kit_prefix() {
+  const std::filesystem::path folder = own_file().parent_path();
   if (folder.filename() == "kit" && folder.parent_path().filename() == "lib") return folder.parent_path().parent_path();
   return folder.parent_path();
 }

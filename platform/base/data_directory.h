@@ -23,9 +23,11 @@ std::filesystem::path kit_pictures_directory();
 //   PREFIX/lib/kit/     the programs, the window module and, in demo/, the
 //                       host commands of the demo machines
 //   PREFIX/share/kit/   the demo machines' data
-// The prefix is two folders above an executable in lib/kit/ and one above
-// any other (bin/, and in a build tree tests/, bench/ and tools/). Each
-// throws EnvironmentError when the executable cannot be found.
+// The prefix is two folders above a file in lib/kit/ and one above any
+// other (bin/, lib/, and in a build tree tests/, bench/ and tools/), the
+// file being the shared object this code is in (lib/libkitpc.so for every
+// program, a student's exercise built anywhere included) or else the
+// executable. Each throws EnvironmentError when neither can be found.
 std::filesystem::path kit_prefix();
 std::filesystem::path kit_programs_directory();
 std::filesystem::path kit_share_directory();

@@ -42,6 +42,9 @@ struct ProgramInfo {
   // Reads its own command line; the others take no arguments, and `kit`
   // refuses any given them.
   bool takes_arguments = false;
+  // A student's own exercise: its source file, which `kit` builds before it
+  // runs it. Empty for the kit's own programs.
+  std::string_view source;
 };
 
 // The idle setting the program was written for, as --idle names it ("7E",

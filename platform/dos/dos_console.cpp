@@ -10,7 +10,7 @@ namespace kitpc {
 
 namespace {
 constexpr int ctrl_c = 0x03, backspace = 0x08, tab = 0x09, line_feed = 0x0A, carriage_return = 0x0D,
-              escape = 0x1B, end_of_file = 0x1A, bell = 0x07;
+              escape = 0x1B, bell = 0x07;
 // The scan codes of the keys DOS's line editing knows, after an extended key's 0.
 constexpr int key_f1 = 0x3B, key_f3 = 0x3D, key_left = 0x4B, key_right = 0x4D;
 }  // namespace
@@ -34,12 +34,8 @@ bool DosFiles::input_ready() {
 
 void DosFiles::output(std::string_view text) {
   if (text.empty()) return;
-  DosCall w;
-  w.ax = 0x4000;
-  w.bx = 1;
-  w.cx = static_cast<std::uint16_t>(text.size());
-  w.ds_dx = const_cast<char*>(text.data());
-  write(w);
+  std::uint16_t done = 0;
+  write(1, text.data(), static_cast<std::uint16_t>(text.size()), done);
 }
 
 // The next character of standard input, -1 at the end of a redirected one.
@@ -65,8 +61,8 @@ int DosFiles::input_character(bool check_break, bool echo) {
   }
 }
 
-// Function 0Ah: a line into the buffer DS:DX points at (its size, then the
-// count read, then the characters and CR). What the buffer held before,
+// Function 0Ah: a line into the buffer (its size, then the count read,
+// then the characters and CR). What the buffer held before,
 // when its count fits, is the template F1 and F3 (and the right arrow)
 // copy from; BS and the left arrow take a character back, Esc starts the
 // line again. A full line takes nothing but CR and the keys that shorten it.
@@ -132,58 +128,8 @@ void DosFiles::buffered_input(std::uint8_t* buffer) {
   buffer[2 + line.size()] = carriage_return;
 }
 
-DosError DosFiles::character_io(DosCall& c) {
-  // A single character at the end of a redirected input is Ctrl-Z.
-  const auto character = [&](bool check_break, bool echo) {
-    const int ch = input_character(check_break, echo);
-    c.set_al(static_cast<std::uint8_t>(ch < 0 ? end_of_file : ch));
-  };
-  switch (c.ah()) {
-    case 0x01: character(true, true); break;
-    case 0x02: output(std::string(1, static_cast<char>(c.dl()))); break;
-    case 0x06:  // direct: DL FFh reads without waiting, anything else is written
-      if (c.dl() != 0xFF) {
-        output(std::string(1, static_cast<char>(c.dl())));
-      } else if (input_ready()) {
-        character(false, false);
-        c.zero = false;
-      } else {
-        c.set_al(0);
-        c.zero = true;
-      }
-      break;
-    case 0x07: character(false, false); break;
-    case 0x08: character(true, false); break;
-    case 0x09: {
-      // The text up to its '$', no further than the end of its segment.
-      if (!c.ds_dx) return dos_invalid_memory_address;
-      const auto* text = static_cast<const char*>(c.ds_dx);
-      const std::size_t limit = 0x10000u - c.dx;
-      const void* dollar = std::memchr(text, '$', limit);
-      output(std::string_view(text, dollar ? static_cast<const char*>(dollar) - text : 0));
-      c.set_al('$');
-      break;
-    }
-    case 0x0A:
-      if (!c.ds_dx) return dos_invalid_memory_address;
-      buffered_input(static_cast<std::uint8_t*>(c.ds_dx));
-      break;
-    case 0x0B: c.set_al(input_ready() ? 0xFF : 0x00); break;
-    case 0x0C: {
-      if (handle(0) && handle(0)->device && *handle(0)->device == "CON" && console_flush) console_flush();
-      const std::uint8_t then = c.al();
-      if (then != 0x01 && then != 0x06 && then != 0x07 && then != 0x08 && then != 0x0A) {
-        c.set_al(0);
-        break;
-      }
-      c.ax = static_cast<std::uint16_t>(then << 8);
-      const DosError e = character_io(c);
-      c.ax = static_cast<std::uint16_t>(0x0C00 | (c.ax & 0xFF));
-      return e;
-    }
-    default: return dos_invalid_function;
-  }
-  return dos_ok;
+void DosFiles::flush_input() {
+  if (handle(0) && handle(0)->device && *handle(0)->device == "CON" && console_flush) console_flush();
 }
 
 }  // namespace kitpc

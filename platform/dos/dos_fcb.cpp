@@ -45,15 +45,11 @@ bool parse_part(const char*& p, char* field, std::size_t width) {
 
 }  // namespace
 
-// DS:SI the text, ES:DI the FCB; AL's bits: 0 leading separators are passed
-// over, 1 2 3 the drive, the name and the extension of the FCB stay as they
-// are when the text has none. AL comes back 1 with a wildcard, 0 without,
-// FFh for a drive there is not; SI just past the name.
-DosError DosFiles::parse_name(DosCall& c) {
-  const auto* text = static_cast<const char*>(c.ds_si);
-  auto* fcb = static_cast<std::uint8_t*>(c.es_di);
+// `how`'s bits: 0 leading separators are passed over, 1 2 3 the drive, the
+// name and the extension of the FCB stay as they are when the text has none.
+DosError DosFiles::parse_name(const char* text, std::uint8_t how, std::uint8_t* fcb, std::uint8_t& answer,
+                              std::size_t& taken) {
   if (!text || !fcb) return dos_invalid_memory_address;
-  const std::uint8_t how = c.al();
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
   if (how & 1)
@@ -79,8 +75,8 @@ DosError DosFiles::parse_name(DosCall& c) {
     std::memset(fcb + 9, ' ', 3);
   }
   if (result != 0xFF) result = wild ? 1 : 0;
-  c.set_al(result);
-  c.si = static_cast<std::uint16_t>(c.si + (p - text));
+  answer = result;
+  taken = static_cast<std::size_t>(p - text);
   return dos_ok;
 }
 
@@ -120,8 +116,8 @@ std::string fcb_file_name(const std::uint8_t* at) {
 
 }  // namespace
 
-std::uint8_t* DosFiles::fcb_of(DosCall& c, std::uint8_t& attrib) {
-  auto* p = static_cast<std::uint8_t*>(c.ds_dx);
+std::uint8_t* DosFiles::fcb_of(void* block, std::uint8_t& attrib) {
+  auto* p = static_cast<std::uint8_t*>(block);
   attrib = 0;
   if (p && p[0] == 0xFF) {
     attrib = p[6];
@@ -164,12 +160,13 @@ std::uint8_t DosFiles::fcb_record(OpenFile& f, std::uint8_t* fcb, std::uint32_t 
   return done == size ? fcb_done : fcb_partial;
 }
 
-DosError DosFiles::fcb_call(DosCall& c) {
+DosError DosFiles::fcb(FcbFunction function, void* block, std::uint16_t& records,
+                       std::optional<std::uint8_t>& result) {
   std::uint8_t attrib = 0;
-  std::uint8_t* fcb = fcb_of(c, attrib);
+  std::uint8_t* fcb = fcb_of(block, attrib);
   if (!fcb) return dos_invalid_memory_address;
   const std::string path = fcb_path(fcb, fcb + fcb_name);
-  const std::uint8_t ah = c.ah();
+  const auto ah = static_cast<std::uint8_t>(function);
   const auto current = [&] { return std::uint32_t{get16(fcb + fcb_current_block)} * 128 + fcb[fcb_current_record]; };
   const auto set_current = [&](std::uint32_t record) {
     put16(fcb + fcb_current_block, record / 128);
@@ -184,17 +181,11 @@ DosError DosFiles::fcb_call(DosCall& c) {
   switch (ah) {
     case 0x0F:    // open
     case 0x16: {  // create
-      DosCall open_call;
-      open_call.ax = ah == 0x0F ? 0x3D02 : 0x3C00;
-      open_call.cx = attrib;
-      open_call.ds_dx = const_cast<char*>(path.c_str());
-      DosError e = ah == 0x0F ? open(open_call) : create(open_call);
-      if (e == dos_access_denied && ah == 0x0F) {  // a read-only file opens for reading
-        open_call.ax = 0x3D00;
-        e = open(open_call);
-      }
+      std::uint16_t h = 0;
+      DosError e = ah == 0x0F ? open(path.c_str(), 2, h) : create(path.c_str(), attrib, h);
+      if (e == dos_access_denied && ah == 0x0F) e = open(path.c_str(), 0, h);  // a read-only file opens for reading
       if (e) break;
-      std::shared_ptr<OpenFile> f = std::move(handles_[open_call.ax]);  // an FCB takes no handle
+      std::shared_ptr<OpenFile> f = std::move(handles_[h]);  // an FCB takes no handle
       std::int64_t end = 0, start = 0;
       f->file->seek(0, 2, end);
       f->file->seek(0, 0, start);
@@ -247,12 +238,15 @@ DosError DosFiles::fcb_call(DosCall& c) {
       }
       break;
     }
-    case 0x24: set_random(current()); return dos_ok;
+    case 0x24:
+      set_random(current());
+      result.reset();
+      return dos_ok;
     case 0x27:    // read CX records from the random record on
     case 0x28: {  // write them; none ends the file at the random record
       OpenFile* f = fcb_file(fcb);
       if (!f) break;
-      if (ah == 0x28 && c.cx == 0) {
+      if (ah == 0x28 && records == 0) {
         std::uint32_t size = get16(fcb + fcb_record_size);
         if (size == 0) size = default_record_size;
         const std::int64_t at = std::int64_t{random()} * size;
@@ -268,18 +262,18 @@ DosError DosFiles::fcb_call(DosCall& c) {
       }
       std::uint16_t count = 0;
       answer = fcb_done;
-      while (count < c.cx && answer == fcb_done) {
+      while (count < records && answer == fcb_done) {
         answer = fcb_record(*f, fcb, random() + count, count, ah == 0x28);
         if (answer == fcb_done || answer == fcb_partial) ++count;
       }
       set_random(random() + count);
       set_current(random());
-      c.cx = count;
+      records = count;
       break;
     }
     default: return dos_invalid_function;
   }
-  c.set_al(answer);
+  result = answer;
   return dos_ok;
 }
 
@@ -301,11 +295,9 @@ bool DosFiles::fcb_by_name(std::uint8_t* fcb, const std::string& path, bool rena
   while (dir.disk().find(dir.parent(), index, takes, entry) == dos_ok) names.push_back(entry.name);
   bool any = false;
   for (const std::string& name : names) {
-    DosCall call;
     const std::string from = path.substr(0, 2) + name;
-    call.ds_dx = const_cast<char*>(from.c_str());
     if (!renaming) {
-      any = remove(call) == dos_ok || any;
+      any = remove(from.c_str()) == dos_ok || any;
       continue;
     }
     // The new name, character by character from the old one's FCB form.
@@ -318,8 +310,7 @@ bool DosFiles::fcb_by_name(std::uint8_t* fcb, const std::string& path, bool rena
       new_form[i] = ch == '?' ? old_form[i] : static_cast<std::uint8_t>(std::toupper(ch));
     }
     const std::string to = path.substr(0, 2) + fcb_file_name(new_form);
-    call.es_di = const_cast<char*>(to.c_str());
-    any = rename(call) == dos_ok || any;
+    any = rename(from.c_str(), to.c_str(), /*replacing=*/false) == dos_ok || any;
   }
   return any;
 }

@@ -97,11 +97,7 @@ DosFiles::DosFiles(DosSetup setup) : programs_(std::move(setup.programs)) {
   current_ = cd;
   if (!setup.current_dir.empty()) {
     const std::string path = std::string(1, cd) + ":\\" + setup.current_dir;
-    DosCall c;
-    c.ax = 0x3B00;
-    c.ds_dx = const_cast<char*>(path.c_str());
-    call(c);
-    if (c.carry) throw UsageError("--cd: no directory " + printable(path));
+    if (serve([&] { return change_directory(path.c_str()); }) != dos_ok) throw UsageError("--cd: no directory " + printable(path));
   }
   // Read again once the run's log is there to say what DOS does not see.
   for (Drive& d : drives_)
@@ -246,108 +242,42 @@ int DosFiles::free_handle() const {
 
 DosFiles::OpenFile* DosFiles::handle(std::uint16_t h) { return h < handles_.size() ? handles_[h].get() : nullptr; }
 
-bool DosFiles::serves(std::uint8_t ah) {
-  switch (ah) {
-    case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
-    case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17:
-    case 0x19: case 0x1A: case 0x21: case 0x22: case 0x23: case 0x24: case 0x27: case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D:
-    case 0x2E: case 0x2F: case 0x30: case 0x36: case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C:
-    case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45:
-    case 0x46: case 0x47: case 0x4B: case 0x4D: case 0x4E: case 0x4F: case 0x54: case 0x56: case 0x57:
-    case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x62: case 0x67: case 0x68: return true;
-    default: return false;
-  }
+DosFiles::CallScope::CallScope(DosFiles& f) : files(f) {
+  for (Drive& d : files.drives_)
+    if (d.letter && !d.set->empty()) d.set->disk()->call_begins();
 }
 
-void DosFiles::call(DosCall& c) {
-  c.carry = false;
-  // What the host changed is heard of once a call that looks at names: a
-  // call sees the disk as it is now.
-  const auto each_disk = [this](void (Disk::*what)()) {
-    for (Drive& d : drives_)
-      if (d.letter && !d.set->empty()) (*d.set->disk().*what)();
-  };
-  each_disk(&Disk::call_begins);
-  struct Leaving {
-    std::function<void()> then;
-    ~Leaving() { then(); }
-  } leaving{[&] { each_disk(&Disk::call_ends); }};
-  DosError e = dos_ok;
-  switch (c.ah()) {
-    case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
-      e = character_io(c);
-      break;
-    case 0x0D: e = reset_disks(); break;
-    case 0x0F: case 0x10: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17: case 0x21: case 0x22: case 0x23:
-    case 0x24: case 0x27: case 0x28:
-      e = fcb_call(c);
-      break;
-    case 0x29: e = parse_name(c); break;
-    case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x30: case 0x38: case 0x54: case 0x59: case 0x62:
-      e = system_call(c);
-      break;
-    case 0x5A: e = temporary_file(c); break;
-    case 0x5B: e = create_new(c); break;
-    case 0x5C: e = lock(c); break;
-    case 0x67: e = handle_count(c); break;
-    case 0x0E: {  // select disk
-      if (c.dl() < 26 && drive(static_cast<char>('A' + c.dl()))) current_ = static_cast<char>('A' + c.dl());
-      int last = 5;
-      for (const Drive& d : drives_)
-        if (d.letter) last = std::max(last, d.letter - 'A' + 1);
-      c.set_al(static_cast<std::uint8_t>(last));
-      return;
-    }
-    case 0x19: c.set_al(static_cast<std::uint8_t>(current_ - 'A')); return;
-    case 0x1A: dta_ = c.ds_dx; return;
-    case 0x2F: c.es_bx = dta_; return;
-    case 0x36: e = free_space(c); break;
-    case 0x39: e = make_directory(c); break;
-    case 0x3A: e = remove_directory(c); break;
-    case 0x3B: e = change_directory(c); break;
-    case 0x3C: e = create(c); break;
-    case 0x3D: e = open(c); break;
-    case 0x3E: e = close(c); break;
-    case 0x3F: e = read(c); break;
-    case 0x40: e = write(c); break;
-    case 0x41: e = remove(c); break;
-    case 0x42: e = seek(c); break;
-    case 0x43: e = attributes(c); break;
-    case 0x44: e = device_info(c); break;
-    case 0x45: {
-      const int h = free_handle();
-      if (!handle(c.bx)) e = dos_invalid_handle;
-      else if (h < 0) e = dos_too_many_open_files;
-      else {
-        handles_[static_cast<std::size_t>(h)] = handles_[c.bx];
-        c.ax = static_cast<std::uint16_t>(h);
-      }
-      break;
-    }
-    case 0x46:
-      if (!handle(c.bx) || c.cx >= handles_.size()) e = dos_invalid_handle;
-      else handles_[c.cx] = handles_[c.bx];
-      break;
-    case 0x47: e = current_directory(c); break;
-    case 0x4B: e = execute(c); break;
-    case 0x4D: c.ax = programs_.take_return_code(); break;
-    case 0x4E: e = dta_ ? find_first(c) : dos_invalid_memory_address; break;
-    case 0x4F: e = dta_ ? find_next(c) : dos_invalid_memory_address; break;
-    case 0x56: e = rename(c); break;
-    case 0x57: e = file_time(c); break;
-    case 0x68: e = commit(c); break;
-    default: e = dos_invalid_function; break;
-  }
-  if (e != dos_ok) {
-    c.ax = e;
-    c.carry = true;
-    last_error_ = e;
-  }
+DosFiles::CallScope::~CallScope() {
+  for (Drive& d : files.drives_)
+    if (d.letter && !d.set->empty()) d.set->disk()->call_ends();
 }
 
-DosError DosFiles::create(DosCall& c) {
+std::uint8_t DosFiles::select_disk(std::uint8_t number) {
+  if (number < 26 && drive(static_cast<char>('A' + number))) current_ = static_cast<char>('A' + number);
+  int last = 5;
+  for (const Drive& d : drives_)
+    if (d.letter) last = std::max(last, d.letter - 'A' + 1);
+  return static_cast<std::uint8_t>(last);
+}
+
+DosError DosFiles::duplicate(std::uint16_t h, std::uint16_t& copy) {
+  const int free = free_handle();
+  if (!handle(h)) return dos_invalid_handle;
+  if (free < 0) return dos_too_many_open_files;
+  handles_[static_cast<std::size_t>(free)] = handles_[h];
+  copy = static_cast<std::uint16_t>(free);
+  return dos_ok;
+}
+
+DosError DosFiles::force_duplicate(std::uint16_t h, std::uint16_t target) {
+  if (!handle(h) || target >= handles_.size()) return dos_invalid_handle;
+  handles_[target] = handles_[h];
+  return dos_ok;
+}
+
+DosError DosFiles::create(const char* path, std::uint16_t attrib, std::uint16_t& handle) {
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
   const int h = free_handle();
   if (h < 0) return dos_too_many_open_files;
   auto file = std::make_shared<OpenFile>();
@@ -357,19 +287,19 @@ DosError DosFiles::create(DosCall& c) {
   } else {
     if (r.root() || (r.entry && (r.entry->attrib & (attr_directory | attr_readonly)))) return dos_access_denied;
     if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
-    if (const DosError e = r.disk().create(r.parts, static_cast<std::uint8_t>(c.cx), file->file)) return e;
+    if (const DosError e = r.disk().create(r.parts, static_cast<std::uint8_t>(attrib), file->file)) return e;
     file->dos_path = dos_path_of(r.drive->letter, r.parts);
   }
   handles_[static_cast<std::size_t>(h)] = std::move(file);
-  c.ax = static_cast<std::uint16_t>(h);
+  handle = static_cast<std::uint16_t>(h);
   return dos_ok;
 }
 
-DosError DosFiles::open(DosCall& c) {
-  const int access = c.al() & 7;
+DosError DosFiles::open(const char* path, std::uint8_t mode, std::uint16_t& handle) {
+  const int access = mode & 7;
   if (access > 2) return dos_invalid_access_code;
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
   const int h = free_handle();
   if (h < 0) return dos_too_many_open_files;
   auto file = std::make_shared<OpenFile>();
@@ -385,84 +315,83 @@ DosError DosFiles::open(DosCall& c) {
     file->dos_path = dos_path_of(r.drive->letter, r.parts);
   }
   handles_[static_cast<std::size_t>(h)] = std::move(file);
-  c.ax = static_cast<std::uint16_t>(h);
+  handle = static_cast<std::uint16_t>(h);
   return dos_ok;
 }
 
-DosError DosFiles::close(DosCall& c) {
-  if (!handle(c.bx)) return dos_invalid_handle;
+DosError DosFiles::close(std::uint16_t h) {
+  if (!handle(h)) return dos_invalid_handle;
   // The last handle of an open file takes its locks with it.
-  if (handles_[c.bx].use_count() == 1)
-    std::erase_if(locks_, [owner = handles_[c.bx].get()](const Lock& l) { return l.owner == owner; });
-  handles_[c.bx].reset();
+  if (handles_[h].use_count() == 1)
+    std::erase_if(locks_, [owner = handles_[h].get()](const Lock& l) { return l.owner == owner; });
+  handles_[h].reset();
   return dos_ok;
 }
 
-DosError DosFiles::read(DosCall& c) {
-  OpenFile* f = handle(c.bx);
+DosError DosFiles::read(std::uint16_t h, void* to, std::uint16_t count, std::uint16_t& read_count) {
+  OpenFile* f = handle(h);
   if (!f) return dos_invalid_handle;
   if (f->access == 1) return dos_access_denied;
-  if (!c.ds_dx && c.cx) return dos_invalid_memory_address;
-  auto* buffer = static_cast<char*>(c.ds_dx);
+  if (!to && count) return dos_invalid_memory_address;
+  auto* buffer = static_cast<char*>(to);
   std::size_t done = 0;
   if (f->device) {
     // The console gives a line as it is typed, ended by CR LF.
-    while (*f->device == "CON" && console_read && done < c.cx) {
+    while (*f->device == "CON" && console_read && done < count) {
       const char ch = static_cast<char>(console_read());
       if (console_write) console_write(ch == '\r' ? std::string_view("\r\n") : std::string_view(&ch, 1));
       buffer[done++] = ch;
       if (ch == '\r') {
-        if (done < c.cx) buffer[done++] = '\n';
+        if (done < count) buffer[done++] = '\n';
         break;
       }
     }
   } else {
     drive(f->letter)->set->used();
     // The first read of a --bad file meets a sector that cannot be read.
-    if (c.cx && unread_bad_.erase(f->dos_path)) {
+    if (count && unread_bad_.erase(f->dos_path)) {
       const CriticalError error{f->letter, 8, false};
       if (!critical || critical(error) != CriticalAnswer::retry) return dos_sector_not_found;
     }
     if (f->before_start) return dos_access_denied;
-    if (const DosError e = f->file->read(buffer, c.cx, done)) return e;
+    if (const DosError e = f->file->read(buffer, count, done)) return e;
   }
-  c.ax = static_cast<std::uint16_t>(done);
+  read_count = static_cast<std::uint16_t>(done);
   return dos_ok;
 }
 
-DosError DosFiles::write(DosCall& c) {
-  OpenFile* f = handle(c.bx);
+DosError DosFiles::write(std::uint16_t h, const void* from, std::uint16_t count, std::uint16_t& written) {
+  OpenFile* f = handle(h);
   if (!f) return dos_invalid_handle;
   if (f->access == 0) return dos_access_denied;
-  if (!c.ds_dx && c.cx) return dos_invalid_memory_address;
-  const auto* buffer = static_cast<const char*>(c.ds_dx);
+  if (!from && count) return dos_invalid_memory_address;
+  const auto* buffer = static_cast<const char*>(from);
   if (f->device) {
-    if (*f->device == "CON" && console_write && c.cx) console_write(std::string_view(buffer, c.cx));
-    c.ax = c.cx;  // NUL and the ports without a peer swallow it
+    if (*f->device == "CON" && console_write && count) console_write(std::string_view(buffer, count));
+    written = count;  // NUL and the ports without a peer swallow it
     return dos_ok;
   }
   if (f->before_start) return dos_access_denied;
   if (const DosError e = need_disk(*drive(f->letter), /*writing=*/true)) return e;
   std::size_t done = 0;
-  if (const DosError e = f->file->write(buffer, c.cx, done)) return e;
+  if (const DosError e = f->file->write(buffer, count, done)) return e;
   f->written = true;
-  c.ax = static_cast<std::uint16_t>(done);
+  written = static_cast<std::uint16_t>(done);
   return dos_ok;
 }
 
-DosError DosFiles::seek(DosCall& c) {
-  OpenFile* f = handle(c.bx);
+DosError DosFiles::seek(std::uint16_t h, std::uint8_t origin, std::int32_t offset, std::uint32_t& new_position) {
+  OpenFile* f = handle(h);
   if (!f) return dos_invalid_handle;
-  if (c.al() > 2) return dos_invalid_function;
+  if (origin > 2) return dos_invalid_function;
   std::int64_t position = 0;
   if (!f->device) {
     // A position before the start is taken and told; the read or write
     // that follows fails, and a seek from it counts from there.
-    const auto offset = static_cast<std::int32_t>((static_cast<std::uint32_t>(c.cx) << 16) | c.dx);
     std::int64_t now = 0, base = 0;
     if (const DosError e = f->file->seek(0, 1, now)) return e;
-    if (c.al() == 1) base = f->before_start.value_or(now);
-    if (c.al() == 2)
+    if (origin == 1) base = f->before_start.value_or(now);
+    if (origin == 2)
       if (const DosError e = f->file->seek(0, 2, base)) return e;
     position = base + offset;
     if (position < 0) {
@@ -474,14 +403,13 @@ DosError DosFiles::seek(DosCall& c) {
       if (const DosError e = f->file->seek(at, 0, now)) return e;
     }
   }
-  c.ax = static_cast<std::uint16_t>(position & 0xFFFF);
-  c.dx = static_cast<std::uint16_t>((position >> 16) & 0xFFFF);
+  new_position = static_cast<std::uint32_t>(position & 0xFFFFFFFF);
   return dos_ok;
 }
 
-DosError DosFiles::remove(DosCall& c) {
+DosError DosFiles::remove(const char* path) {
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
   if (r.device) return dos_access_denied;
   if (!r.entry) return dos_file_not_found;
   if (r.entry->attrib & (attr_directory | attr_readonly)) return dos_access_denied;
@@ -489,17 +417,16 @@ DosError DosFiles::remove(DosCall& c) {
   return r.disk().remove(r.parts);
 }
 
-DosError DosFiles::rename(DosCall& c) {
+DosError DosFiles::rename(const char* from_path, const char* to_path, bool replace) {
   Resolved from, to;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), from)) return e;
-  if (const DosError e = resolve(static_cast<const char*>(c.es_di), to)) return e;
+  if (const DosError e = resolve(from_path, from)) return e;
+  if (const DosError e = resolve(to_path, to)) return e;
   if (from.drive != to.drive) return dos_not_same_device;
   if (from.device || to.device || from.root() || to.root()) return dos_access_denied;
   if (!from.entry) return dos_file_not_found;
-  // AL=FFh is the kit's replacing rename: a file of the new name, neither a
-  // directory nor read-only, is replaced in the same step, so that a program
-  // that writes a new file beside an old one never leaves neither behind.
-  const bool replace = c.al() == rename_replacing;
+  // The kit's replacing rename: a file of the new name, neither a directory
+  // nor read-only, is replaced in the same step, so that a program that
+  // writes a new file beside an old one never leaves neither behind.
   if (to.entry && !(replace && !(from.entry->attrib & attr_directory) &&
                     !(to.entry->attrib & (attr_directory | attr_readonly))))
     return dos_access_denied;
@@ -508,110 +435,138 @@ DosError DosFiles::rename(DosCall& c) {
   return from.disk().rename(from.parts, to.parts, to.entry.has_value());
 }
 
-DosError DosFiles::commit(DosCall& c) {
-  OpenFile* f = handle(c.bx);
+DosError DosFiles::commit(std::uint16_t h) {
+  OpenFile* f = handle(h);
   if (!f) return dos_invalid_handle;
   if (f->device || f->access == 0) return dos_ok;
   return f->file->commit();
 }
 
-DosError DosFiles::file_time(DosCall& c) {
-  OpenFile* f = handle(c.bx);
+DosError DosFiles::file_time(std::uint16_t h, std::uint16_t& date, std::uint16_t& time) {
+  OpenFile* f = handle(h);
   if (!f) return dos_invalid_handle;
-  if (c.al() > 1) return dos_invalid_function;
   if (f->device) {
-    if (c.al() == 0) dos_date_time(std::time(nullptr), c.dx, c.cx);
+    dos_date_time(std::time(nullptr), date, time);
     return dos_ok;
   }
-  if (c.al() == 0) return f->file->date_time(c.dx, c.cx);
-  if (const DosError e = need_disk(*drive(f->letter), /*writing=*/true)) return e;
-  return f->file->set_date_time(c.dx, c.cx);
+  return f->file->date_time(date, time);
 }
 
-// Function 44h, IOCTL: of a handle 00h its device information, 01h sets a
-// device's (bit 5 binary mode), 06h and 07h its input and output status,
-// 0Ah whether it is remote; of a drive (BL, 0 the current one) 08h whether
-// its disk is removable, 09h whether it is remote, 0Eh and 0Fh which letter
-// a single floppy drive stands for.
-DosError DosFiles::device_info(DosCall& c) {
-  const std::uint8_t sub = c.al();
-  if (sub == 0x08 || sub == 0x09 || sub == 0x0E || sub == 0x0F) {
-    const Drive* d = drive_number(c.bl());
-    if (!d) return dos_invalid_drive;
-    const int index = d->letter - 'A';
-    const std::optional<int> floppy = index <= 1 && floppy_letter ? floppy_letter() : std::nullopt;
-    switch (sub) {
-      case 0x08: c.ax = index <= 1 ? 0 : 1; break;  // 0 removable
-      case 0x09: c.dx = 0; break;                   // bit 12 clear: a local drive
-      case 0x0E: c.set_al(floppy ? static_cast<std::uint8_t>(*floppy + 1) : 0); break;
-      case 0x0F:
-        if (floppy && set_floppy_letter) set_floppy_letter(index);
-        c.set_al(floppy ? static_cast<std::uint8_t>(index + 1) : 0);
-        break;
-    }
-    return dos_ok;
-  }
-  if (sub != 0x00 && sub != 0x01 && sub != 0x06 && sub != 0x07 && sub != 0x0A) return dos_invalid_function;
-  OpenFile* f = handle(c.bx);
+DosError DosFiles::set_file_time(std::uint16_t h, std::uint16_t date, std::uint16_t time) {
+  OpenFile* f = handle(h);
   if (!f) return dos_invalid_handle;
-  std::uint16_t info;
+  if (f->device) return dos_ok;
+  if (const DosError e = need_disk(*drive(f->letter), /*writing=*/true)) return e;
+  return f->file->set_date_time(date, time);
+}
+
+// Function 44h, IOCTL. Of a drive: 08h whether its disk is removable, 09h
+// whether it is remote, 0Eh and 0Fh which letter a single floppy drive
+// stands for.
+DosError DosFiles::drive_removable(std::uint8_t number, bool& removable) {
+  const Drive* d = drive_number(number);
+  if (!d) return dos_invalid_drive;
+  removable = d->letter <= 'B';
+  return dos_ok;
+}
+
+DosError DosFiles::drive_remote(std::uint8_t number, bool& remote) {
+  if (!drive_number(number)) return dos_invalid_drive;
+  remote = false;
+  return dos_ok;
+}
+
+DosError DosFiles::floppy_drive_letter(std::uint8_t number, std::uint8_t& letter) {
+  const Drive* d = drive_number(number);
+  if (!d) return dos_invalid_drive;
+  const std::optional<int> floppy = d->letter <= 'B' && floppy_letter ? floppy_letter() : std::nullopt;
+  letter = floppy ? static_cast<std::uint8_t>(*floppy + 1) : 0;
+  return dos_ok;
+}
+
+DosError DosFiles::set_floppy_drive_letter(std::uint8_t number, std::uint8_t& letter) {
+  const Drive* d = drive_number(number);
+  if (!d) return dos_invalid_drive;
+  const int index = d->letter - 'A';
+  const std::optional<int> floppy = index <= 1 && floppy_letter ? floppy_letter() : std::nullopt;
+  if (floppy && set_floppy_letter) set_floppy_letter(index);
+  letter = floppy ? static_cast<std::uint8_t>(index + 1) : 0;
+  return dos_ok;
+}
+
+// Of a handle: 00h its device information, 01h sets a device's (bit 5
+// binary mode), 06h its input status, 0Ah whether it is remote.
+DosError DosFiles::device_information(std::uint16_t h, std::uint16_t& info) {
+  const OpenFile* f = handle(h);
+  if (!f) return dos_invalid_handle;
   if (!f->device) {
     info = static_cast<std::uint16_t>((f->letter - 'A') | (f->written ? 0 : 0x40));
-  } else {
-    // bit 7 a device; CON standard input (0), output (1) and fast (4); NUL bit 2
-    const std::string& name = *f->device;
-    info = name == "CON" ? 0x80D3 : name == "NUL" ? 0x8084 : 0x80C0;
-    if (f->raw) info |= 0x20;
+    return dos_ok;
   }
-  switch (sub) {
-    case 0x00: c.ax = c.dx = info; break;
-    case 0x01:
-      if (!f->device || c.dh() != 0) return dos_invalid_function;
-      f->raw = (c.dx & 0x20) != 0;
-      break;
-    case 0x06: {  // FFh ready: a key waiting at the console, a file not at its end
-      bool ready = true;
-      if (f->device && *f->device == "CON") {
-        ready = console_ready && console_ready();
-      } else if (!f->device) {
-        std::int64_t position = 0, end = 0;
-        ready = !f->before_start && f->file->seek(0, 1, position) == dos_ok && f->file->seek(0, 2, end) == dos_ok &&
-                f->file->seek(static_cast<std::int32_t>(position), 0, position) == dos_ok && position < end;
-      }
-      c.set_al(ready ? 0xFF : 0x00);
-      break;
-    }
-    case 0x07: c.set_al(0xFF); break;
-    case 0x0A: c.dx = static_cast<std::uint16_t>(info & 0x7FFF); break;  // bit 15 clear: local
+  // bit 7 a device; CON standard input (0), output (1) and fast (4); NUL bit 2
+  const std::string& name = *f->device;
+  info = name == "CON" ? 0x80D3 : name == "NUL" ? 0x8084 : 0x80C0;
+  if (f->raw) info |= 0x20;
+  return dos_ok;
+}
+
+DosError DosFiles::set_device_information(std::uint16_t h, std::uint16_t info) {
+  OpenFile* f = handle(h);
+  if (!f) return dos_invalid_handle;
+  if (!f->device || (info >> 8) != 0) return dos_invalid_function;
+  f->raw = (info & 0x20) != 0;
+  return dos_ok;
+}
+
+DosError DosFiles::input_status(std::uint16_t h, bool& ready) {
+  OpenFile* f = handle(h);
+  if (!f) return dos_invalid_handle;
+  // Ready: a key waiting at the console, a file not at its end.
+  ready = true;
+  if (f->device && *f->device == "CON") {
+    ready = console_ready && console_ready();
+  } else if (!f->device) {
+    std::int64_t position = 0, end = 0;
+    ready = !f->before_start && f->file->seek(0, 1, position) == dos_ok && f->file->seek(0, 2, end) == dos_ok &&
+            f->file->seek(static_cast<std::int32_t>(position), 0, position) == dos_ok && position < end;
   }
   return dos_ok;
 }
 
-DosError DosFiles::attributes(DosCall& c) {
-  if (c.al() > 1) return dos_invalid_function;
-  Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
-  if (r.device || r.root() || !r.entry) return dos_file_not_found;
-  if (c.al() == 0) {
-    c.cx = r.entry->attrib;
-    return dos_ok;
-  }
-  if (c.cx & (attr_label | attr_directory)) return dos_access_denied;
-  if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
-  return r.disk().set_attributes(r.parts, static_cast<std::uint8_t>(c.cx));
+DosError DosFiles::handle_remote(std::uint16_t h, std::uint16_t& info) {
+  if (const DosError e = device_information(h, info)) return e;
+  info &= 0x7FFF;  // bit 15 clear: local
+  return dos_ok;
 }
 
-DosError DosFiles::make_directory(DosCall& c) {
+DosError DosFiles::attributes(const char* path, std::uint16_t& attrib) {
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
+  if (r.device || r.root() || !r.entry) return dos_file_not_found;
+  attrib = r.entry->attrib;
+  return dos_ok;
+}
+
+DosError DosFiles::set_attributes(const char* path, std::uint16_t attrib) {
+  Resolved r;
+  if (const DosError e = resolve(path, r)) return e;
+  if (r.device || r.root() || !r.entry) return dos_file_not_found;
+  if (attrib & (attr_label | attr_directory)) return dos_access_denied;
+  if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
+  return r.disk().set_attributes(r.parts, static_cast<std::uint8_t>(attrib));
+}
+
+DosError DosFiles::make_directory(const char* path) {
+  Resolved r;
+  if (const DosError e = resolve(path, r)) return e;
   if (r.device || r.root() || r.entry) return dos_access_denied;
   if (const DosError e = need_disk(*r.drive, /*writing=*/true)) return e;
   return r.disk().make_directory(r.parts);
 }
 
-DosError DosFiles::remove_directory(DosCall& c) {
+DosError DosFiles::remove_directory(const char* path) {
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
   if (r.root() || r.device) return dos_access_denied;
   if (!r.entry || !(r.entry->attrib & attr_directory)) return dos_path_not_found;
   if (r.parts == r.drive->cwd) return dos_remove_current_directory;
@@ -619,22 +574,21 @@ DosError DosFiles::remove_directory(DosCall& c) {
   return r.disk().remove_directory(r.parts);
 }
 
-DosError DosFiles::change_directory(DosCall& c) {
+DosError DosFiles::change_directory(const char* path) {
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
   if (!r.root() && (!r.entry || !(r.entry->attrib & attr_directory))) return dos_path_not_found;
   r.drive->cwd = r.parts;
   return dos_ok;
 }
 
-DosError DosFiles::current_directory(DosCall& c) {
-  const Drive* d = drive_number(c.dl());
+DosError DosFiles::current_directory(std::uint8_t number, char* buffer) {
+  const Drive* d = drive_number(number);
   if (!d) return dos_invalid_drive;
-  if (!c.ds_si) return dos_invalid_memory_address;
+  if (!buffer) return dos_invalid_memory_address;
   std::string path;
   for (const std::string& part : d->cwd) path += (path.empty() ? "" : "\\") + part;
-  std::memcpy(c.ds_si, path.c_str(), path.size() + 1);  // DOS's 64 bytes hold the longest
-  c.ax = 0x0100;                                         // as DOS leaves it, which programs test
+  std::memcpy(buffer, path.c_str(), path.size() + 1);  // DOS's 64 bytes hold the longest
   return dos_ok;
 }
 
@@ -651,9 +605,10 @@ void put_found(DosFoundEntry& found, const DiskEntry& entry, std::uint32_t next)
 }
 }  // namespace
 
-DosError DosFiles::find_first(DosCall& c) {
+DosError DosFiles::find_first(const char* path, std::uint16_t attrib) {
+  if (!dta_) return dos_invalid_memory_address;
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r, /*wildcard_last=*/true)) return e;
+  if (const DosError e = resolve(path, r, /*wildcard_last=*/true)) return e;
   if (r.root()) return dos_file_not_found;
   const std::optional<std::string> pattern = search_pattern(r.name);
   if (!pattern) return dos_file_not_found;
@@ -672,24 +627,21 @@ DosError DosFiles::find_first(DosCall& c) {
   while (id < searches_.size() && !(searches_[id].letter == r.drive->letter && searches_[id].dir == dir)) ++id;
   if (id == searches_.size()) searches_.push_back({r.drive->letter, dir});
   found.reserved[0] = static_cast<std::uint8_t>(r.drive->letter);
-  found.reserved[1] = static_cast<std::uint8_t>(c.cx);
+  found.reserved[1] = static_cast<std::uint8_t>(attrib);
   std::memcpy(found.reserved + 2, pattern->data(), 11);
   put32(found.reserved + 13, static_cast<std::uint32_t>(id));
   put32(found.reserved + 17, 0);
   return fill_found(found);
 }
 
-DosError DosFiles::create_new(DosCall& c) {
+DosError DosFiles::create_new(const char* path, std::uint16_t attrib, std::uint16_t& handle) {
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
   if (r.entry) return dos_file_exists;
-  return create(c);
+  return create(path, attrib, handle);
 }
 
-// Function 5Ah: a file of a new name in the directory DS:DX names, the name
-// put after it there (the buffer has 13 bytes for it).
-DosError DosFiles::temporary_file(DosCall& c) {
-  auto* path = static_cast<char*>(c.ds_dx);
+DosError DosFiles::temporary_file(char* path, std::uint16_t attrib, std::uint16_t& handle) {
   if (!path) return dos_invalid_memory_address;
   std::string dir(path, ::strnlen(path, max_path + 1));
   if (dir.size() > max_path - 13) return dos_path_not_found;
@@ -698,30 +650,25 @@ DosError DosFiles::temporary_file(DosCall& c) {
     char name[9];
     std::snprintf(name, sizeof name, "%08X", static_cast<unsigned>((local_time_us ? local_time_us() / 10'000 : 0) + temporary_names_++));
     const std::string full = dir + name;
-    DosCall make = c;
-    make.ds_dx = const_cast<char*>(full.c_str());
-    const DosError e = create_new(make);
+    std::uint16_t made = 0;
+    const DosError e = create_new(full.c_str(), attrib, made);
     if (e == dos_file_exists) continue;
     if (e) return e;
     std::memcpy(path, full.c_str(), full.size() + 1);
-    c.ax = make.ax;
+    handle = made;
     return dos_ok;
   }
   return dos_access_denied;
 }
 
-// Function 5Ch: AL 0 locks, 1 unlocks the CX:DX offset SI:DI long region
-// of the file of handle BX. A region may not overlap one locked already,
-// by any handle; an unlock names a region exactly as it was locked.
-DosError DosFiles::lock(DosCall& c) {
-  if (c.al() > 1) return dos_invalid_function;
-  const std::shared_ptr<OpenFile> f = c.bx < handles_.size() ? handles_[c.bx] : nullptr;
+// Function 5Ch: a region may not overlap one locked already, by any
+// handle; an unlock names a region exactly as it was locked.
+DosError DosFiles::lock(std::uint16_t h, bool unlock, std::uint32_t offset, std::uint32_t length) {
+  const std::shared_ptr<OpenFile> f = h < handles_.size() ? handles_[h] : nullptr;
   if (!f) return dos_invalid_handle;
   if (f->device) return dos_access_denied;
-  const std::uint32_t offset = static_cast<std::uint32_t>(c.cx) << 16 | c.dx;
-  const std::uint32_t length = static_cast<std::uint32_t>(c.si) << 16 | c.di;
   const std::uint64_t end = std::uint64_t{offset} + length;
-  if (c.al() == 0) {
+  if (!unlock) {
     for (const Lock& l : locks_)
       if (l.dos_path == f->dos_path && offset < std::uint64_t{l.offset} + l.length && l.offset < end)
         return dos_lock_violation;
@@ -736,11 +683,10 @@ DosError DosFiles::lock(DosCall& c) {
   return dos_ok;
 }
 
-// Function 67h: room for BX handles (at least the standard 20, at most 255);
-// a table may not shrink past a handle open beyond its new end.
-DosError DosFiles::handle_count(DosCall& c) {
-  if (c.bx > 255) return dos_insufficient_memory;
-  const std::size_t count = std::max<std::size_t>(c.bx, 20);
+// Function 67h: a table may not shrink past a handle open beyond its new end.
+DosError DosFiles::set_handle_count(std::uint16_t wanted) {
+  if (wanted > 255) return dos_insufficient_memory;
+  const std::size_t count = std::max<std::size_t>(wanted, 20);
   for (std::size_t h = count; h < handles_.size(); ++h)
     if (handles_[h]) return dos_too_many_open_files;
   handles_.resize(count);
@@ -758,7 +704,10 @@ DosError DosFiles::reset_disks() {
   return dos_ok;
 }
 
-DosError DosFiles::find_next(DosCall&) { return fill_found(*static_cast<DosFoundEntry*>(dta_)); }
+DosError DosFiles::find_next() {
+  if (!dta_) return dos_invalid_memory_address;
+  return fill_found(*static_cast<DosFoundEntry*>(dta_));
+}
 
 DosError DosFiles::fill_found(DosFoundEntry& found) {
   const std::uint32_t id = get32(found.reserved + 13);
@@ -797,10 +746,10 @@ DosError DosFiles::fill_found(DosFoundEntry& found) {
   return dos_ok;
 }
 
-DosError DosFiles::free_space(DosCall& c) {
-  Drive* d = drive_number(c.dl());
+DosError DosFiles::free_space(std::uint8_t number, std::optional<FreeSpace>& told) {
+  Drive* d = drive_number(number);
   if (!d) {
-    c.ax = 0xFFFF;
+    told.reset();
     return dos_ok;
   }
   if (const DosError e = need_disk(*d, /*writing=*/false)) return e;
@@ -819,10 +768,10 @@ DosError DosFiles::free_space(DosCall& c) {
     space.free_clusters /= 2;
     space.total_clusters /= 2;
   }
-  c.ax = static_cast<std::uint16_t>(space.sectors_per_cluster);
-  c.bx = static_cast<std::uint16_t>(std::min<std::int64_t>(space.free_clusters, 65535));
-  c.cx = static_cast<std::uint16_t>(space.bytes_per_sector);
-  c.dx = static_cast<std::uint16_t>(std::min<std::int64_t>(space.total_clusters, 65535));
+  told = FreeSpace{static_cast<std::uint16_t>(space.sectors_per_cluster),
+                   static_cast<std::uint16_t>(std::min<std::int64_t>(space.free_clusters, 65535)),
+                   static_cast<std::uint16_t>(space.bytes_per_sector),
+                   static_cast<std::uint16_t>(std::min<std::int64_t>(space.total_clusters, 65535))};
   return dos_ok;
 }
 
@@ -910,25 +859,22 @@ std::function<void(std::string_view)> DosFiles::handle_sink(int handle) {
     // Written through DOS, as the program's own writes to the handle are.
     const auto slot = std::find(handles_.begin(), handles_.end(), file);
     if (slot == handles_.end()) return;
-    DosCall w;
-    w.ax = 0x4000;
-    w.bx = static_cast<std::uint16_t>(slot - handles_.begin());
-    w.cx = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF));
-    w.ds_dx = bytes.data();
-    call(w);
+    const auto h = static_cast<std::uint16_t>(slot - handles_.begin());
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), 0xFFFF));
+    std::uint16_t done = 0;
+    serve([&] { return write(h, bytes.data(), count, done); });
   };
 }
 
-DosError DosFiles::execute(DosCall& c) {
-  if (c.al() != 0) return dos_invalid_function;  // only load and execute
+DosError DosFiles::execute(const char* path, const void* command_tail) {
   Resolved r;
-  if (const DosError e = resolve(static_cast<const char*>(c.ds_dx), r)) return e;
+  if (const DosError e = resolve(path, r)) return e;
   if (r.device || r.root() || !r.entry) return dos_file_not_found;
   if (r.entry->attrib & attr_directory) return dos_access_denied;
   DosProgram program;
   program.dos_path = dos_path_of(r.drive->letter, r.parts);
-  if (c.command_tail) {
-    const auto* bytes = static_cast<const unsigned char*>(c.command_tail);
+  if (command_tail) {
+    const auto* bytes = static_cast<const unsigned char*>(command_tail);
     const std::size_t count = std::min<std::size_t>(bytes[0], max_tail);
     program.tail.assign(reinterpret_cast<const char*>(bytes + 1), count);
     program.tail = program.tail.substr(0, program.tail.find('\r'));

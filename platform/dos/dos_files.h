@@ -1,7 +1,8 @@
-// DOS 3.3's file services: the drives and their disks, the current
-// directories, the handles, the directory search, the file dates and the
-// free space, with DOS's function numbers and error codes. The rules are
-// DOS's and kept here; the disks (dos/disk.h) hold the files.
+// DOS 3.3's kernel: the drives and their disks, the current directories,
+// the handles, the directory search, the file dates and the free space, the
+// console's characters, the clock and the FCBs, each a typed service that
+// gives DOS's error code (dos/int21.h reads a call's registers for them).
+// The rules are DOS's and kept here; the disks (dos/disk.h) hold the files.
 #pragma once
 
 #include <array>
@@ -39,33 +40,6 @@ struct DosSetup {
   std::vector<std::string> bad_files;  // "L:\PATH": the first read of each is a bad sector
 };
 
-// Function 56h with this in AL replaces a file of the new name (the kit's own form).
-constexpr std::uint8_t rename_replacing = 0xFF;
-
-// The registers of one DOS call (interrupt 0x21), its pointer arguments as
-// host pointers: DS:DX (a name or a buffer), DS:SI (function 47h's
-// directory, 29h's text), ES:DI (function 56h's new name, 29h's FCB).
-// Function 2Fh answers the disk transfer address in `es_bx`; function 4Bh
-// takes the command tail of its parameter block in `command_tail` (a count
-// byte, the text, CR). On return `carry` is set and AX holds the error code
-// when the call failed; `zero` is the zero flag (06h: no key waiting).
-struct DosCall {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
-  bool carry = false, zero = false;
-  void* ds_dx = nullptr;
-  void* ds_si = nullptr;
-  void* es_di = nullptr;
-  void* es_bx = nullptr;
-  const void* command_tail = nullptr;
-
-  std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
-  std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
-  std::uint8_t bl() const { return static_cast<std::uint8_t>(bx & 0xFF); }
-  std::uint8_t dl() const { return static_cast<std::uint8_t>(dx & 0xFF); }
-  std::uint8_t dh() const { return static_cast<std::uint8_t>(dx >> 8); }
-  void set_al(std::uint8_t v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | v); }
-};
-
 // The search state DOS keeps in the disk transfer area between find first
 // and find next, and the entry it writes after it.
 #pragma pack(push, 1)
@@ -101,11 +75,148 @@ class DosFiles {
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
-  // Serves DOS function AH with the registers of `call`. Functions this
-  // DOS does not have come back with carry and error 1.
-  void call(DosCall& call);
-  // Whether DOS function `ah` is one of these file services.
-  static bool serves(std::uint8_t ah);
+  // The typed services of DOS's functions, which dos/int21.cpp calls with
+  // the registers decoded; each gives DOS's error code. A call of them from
+  // outside runs inside `serve`.
+
+  // One call of the services: what the host changed on the disks is heard
+  // of once a call that looks at names begins (a call sees the disk as it
+  // is now), and a failure is the one function 59h tells.
+  template <class Service>
+  DosError serve(Service&& service) {
+    const CallScope scope(*this);
+    const DosError e = service();
+    if (e != dos_ok) last_error_ = e;
+    return e;
+  }
+
+  // The character functions: standard input and output are handles 0 and 1.
+  // The next character of standard input, -1 at the end of a redirected
+  // one; Ctrl-C read with `check_break` is break_pressed's, and the read
+  // starts again when it comes back.
+  int input_character(bool check_break, bool echo);
+  void output(std::string_view text);
+  // Whether a character of standard input is waiting.
+  bool input_ready();
+  // Function 0Ah: a line into `buffer` (its size, the count read, the line and CR).
+  void buffered_input(std::uint8_t* buffer);
+  // What waits at the console is dropped (function 0Ch).
+  void flush_input();
+
+  // Drives: selecting one (0 A:) gives the number of drive letters; the
+  // current one (0 A:); the transfer area of searches and FCBs.
+  DosError reset_disks();
+  std::uint8_t select_disk(std::uint8_t drive);
+  std::uint8_t current_disk() const { return static_cast<std::uint8_t>(current_ - 'A'); }
+  void set_transfer_area(void* area) { dta_ = area; }
+  void* transfer_area() const { return dta_; }
+  // The free space of drive `drive` (0 the current one, 1 A:), told in
+  // clusters as function 36h does; none for a drive there is not.
+  struct FreeSpace {
+    std::uint16_t sectors_per_cluster, free_clusters, bytes_per_sector, total_clusters;
+  };
+  DosError free_space(std::uint8_t drive, std::optional<FreeSpace>& space);
+
+  // Directories; `buffer` takes the current one of `drive` (0 the current
+  // drive), from the root and without a drive, in DOS's 64 bytes.
+  DosError make_directory(const char* path);
+  DosError remove_directory(const char* path);
+  DosError change_directory(const char* path);
+  DosError current_directory(std::uint8_t drive, char* buffer);
+
+  // Files by handle. `mode`'s bits 0-2 are the access: 0 read, 1 write, 2 both.
+  DosError create(const char* path, std::uint16_t attrib, std::uint16_t& handle);
+  DosError create_new(const char* path, std::uint16_t attrib, std::uint16_t& handle);
+  // A file of a new name in the directory `path` names, the name put after
+  // it there (the buffer has 13 bytes for it).
+  DosError temporary_file(char* path, std::uint16_t attrib, std::uint16_t& handle);
+  DosError open(const char* path, std::uint8_t mode, std::uint16_t& handle);
+  DosError close(std::uint16_t handle);
+  DosError read(std::uint16_t handle, void* buffer, std::uint16_t count, std::uint16_t& done);
+  DosError write(std::uint16_t handle, const void* buffer, std::uint16_t count, std::uint16_t& done);
+  // `origin` 0 the start, 1 the position, 2 the end; `position` the new one
+  // as 32 bits (before the start, a negative one).
+  DosError seek(std::uint16_t handle, std::uint8_t origin, std::int32_t offset, std::uint32_t& position);
+  DosError commit(std::uint16_t handle);
+  DosError duplicate(std::uint16_t handle, std::uint16_t& copy);
+  DosError force_duplicate(std::uint16_t handle, std::uint16_t target);
+  // Room for `count` handles (at least the standard 20, at most 255).
+  DosError set_handle_count(std::uint16_t count);
+  bool is_open(std::uint16_t h) { return handle(h) != nullptr; }
+  DosError file_time(std::uint16_t handle, std::uint16_t& date, std::uint16_t& time);
+  DosError set_file_time(std::uint16_t handle, std::uint16_t date, std::uint16_t time);
+  // Locks (or unlocks) `length` bytes at `offset` of the handle's file.
+  DosError lock(std::uint16_t handle, bool unlock, std::uint32_t offset, std::uint32_t length);
+
+  // IOCTL of a handle: its device information, a device's set (bit 5
+  // binary mode), its input status (FFh ready) and whether it is remote.
+  DosError device_information(std::uint16_t handle, std::uint16_t& info);
+  DosError set_device_information(std::uint16_t handle, std::uint16_t info);
+  DosError input_status(std::uint16_t handle, bool& ready);
+  DosError handle_remote(std::uint16_t handle, std::uint16_t& info);
+  // IOCTL of a drive (0 the current one, 1 A:): whether its disk is
+  // removable, whether it is remote; the letter (from 1, 0 with two floppy
+  // drives) the single floppy drive stands for, and making it stand for
+  // this one.
+  DosError drive_removable(std::uint8_t drive, bool& removable);
+  DosError drive_remote(std::uint8_t drive, bool& remote);
+  DosError floppy_drive_letter(std::uint8_t drive, std::uint8_t& letter);
+  DosError set_floppy_drive_letter(std::uint8_t drive, std::uint8_t& letter);
+
+  // Names.
+  DosError remove(const char* path);
+  // `replacing`: a file of the new name is replaced (the kit's own form).
+  DosError rename(const char* from, const char* to, bool replacing);
+  DosError attributes(const char* path, std::uint16_t& attrib);
+  DosError set_attributes(const char* path, std::uint16_t attrib);
+  // Searches, into the transfer area (a DosFoundEntry).
+  DosError find_first(const char* pattern, std::uint16_t attrib);
+  DosError find_next();
+
+  // Programs: `command_tail` a count byte, the text, CR (or none).
+  DosError execute(const char* path, const void* command_tail);
+  std::uint16_t take_return_code() { return programs_.take_return_code(); }
+
+  // DOS's clock, moved by set date and set time, never the machine's.
+  struct Date {
+    std::uint16_t year;
+    std::uint8_t month, day, weekday;
+  };
+  struct Time {
+    std::uint8_t hour, minute, second, hundredths;
+  };
+  Date date();
+  Time time();
+  // False, and nothing set, for a date or time there is not.
+  bool set_date(int year, int month, int day);
+  bool set_time(int hour, int minute, int second, int hundredths);
+  bool verify() const { return verify_; }
+  void set_verify(bool on) { verify_ = on; }
+  // The country `code` (0 the current one), its number in `country_code`
+  // and, unless `setting`, its conventions into `info` (34 bytes).
+  DosError country(std::uint16_t code, bool setting, void* info, std::uint16_t& country_code);
+  // Function 59h: the last error with its class, the action it suggests and
+  // where it happened.
+  struct ExtendedError {
+    std::uint16_t code;
+    std::uint8_t error_class, action, locus;
+  };
+  ExtendedError extended_error() const;
+
+  // Function 29h: the text parsed into the FCB, as `how`'s bits say; gives
+  // 1 with a wildcard, 0 without, FFh for a drive there is not in `result`,
+  // and the characters taken in `taken`.
+  DosError parse_name(const char* text, std::uint8_t how, std::uint8_t* fcb, std::uint8_t& result,
+                      std::size_t& taken);
+  // The FCB functions, by DOS's numbers: the FCB at `block` (an extended one
+  // too), `records` the count of a block read or write (and the count done
+  // after it), `answer` AL's answer (none: AL stays as it was).
+  enum class FcbFunction : std::uint8_t {
+    open = 0x0F, close = 0x10, remove = 0x13, read = 0x14, write = 0x15, create = 0x16, rename = 0x17,
+    read_random = 0x21, write_random = 0x22, file_size = 0x23, set_random = 0x24, read_block = 0x27,
+    write_block = 0x28
+  };
+  DosError fcb(FcbFunction function, void* block, std::uint16_t& records, std::optional<std::uint8_t>& answer);
 
   // Where the console device's bytes go and come from.
   std::function<void(std::string_view)> console_write;
@@ -200,48 +311,20 @@ class DosFiles {
   int free_handle() const;
   OpenFile* handle(std::uint16_t h);
 
-  DosError create(DosCall& c);
-  DosError open(DosCall& c);
-  DosError read(DosCall& c);
-  DosError write(DosCall& c);
-  DosError seek(DosCall& c);
-  DosError close(DosCall& c);
-  DosError remove(DosCall& c);
-  DosError rename(DosCall& c);
-  DosError commit(DosCall& c);
-  DosError file_time(DosCall& c);
-  DosError device_info(DosCall& c);
-  DosError attributes(DosCall& c);
-  DosError make_directory(DosCall& c);
-  DosError remove_directory(DosCall& c);
-  DosError change_directory(DosCall& c);
-  DosError current_directory(DosCall& c);
-  DosError find_first(DosCall& c);
-  DosError find_next(DosCall& c);
+  // Disk calls are told where a call begins and ends.
+  struct CallScope {
+    explicit CallScope(DosFiles& files);
+    ~CallScope();
+    DosFiles& files;
+  };
   DosError fill_found(DosFoundEntry& found);
-  DosError free_space(DosCall& c);
-  DosError execute(DosCall& c);
-  DosError create_new(DosCall& c);
-  DosError temporary_file(DosCall& c);
-  DosError lock(DosCall& c);
-  DosError handle_count(DosCall& c);
-  DosError reset_disks();
-  // The character functions 01h-0Ch: standard input and output are handles 0 and 1.
-  DosError character_io(DosCall& c);
-  int input_character(bool check_break, bool echo);
-  void output(std::string_view text);
-  void buffered_input(std::uint8_t* buffer);
-  bool input_ready();
   void said_break();  // Ctrl-C read: "^C" and interrupt 23h
-  // Date, time, version, verify, country, extended error, PSP.
-  DosError system_call(DosCall& c);
-  DosError country(DosCall& c);
-  // Function 29h: a file name parsed into an FCB.
-  DosError parse_name(DosCall& c);
-  // The FCB functions: the FCB at DS:DX (past an extended FCB's header,
-  // whose attribute goes into `attrib`), its file's DOS path, its open file.
-  DosError fcb_call(DosCall& c);
-  static std::uint8_t* fcb_of(DosCall& c, std::uint8_t& attrib);
+  // DOS's clock: the machine's local time and what set date and set time
+  // moved it, in microseconds from 1970.
+  std::int64_t now_us();
+  // The FCB at `block` past an extended FCB's header, whose attribute goes
+  // into `attrib`; its file's DOS path; its open file.
+  static std::uint8_t* fcb_of(void* block, std::uint8_t& attrib);
   std::string fcb_path(const std::uint8_t* fcb, const std::uint8_t* name);
   OpenFile* fcb_file(const std::uint8_t* fcb);
   std::uint8_t fcb_record(OpenFile& f, std::uint8_t* fcb, std::uint32_t number, std::size_t offset,

@@ -72,84 +72,72 @@ constexpr std::uint16_t usa = 1;
 
 }  // namespace
 
-DosError DosFiles::system_call(DosCall& c) {
-  // DOS's clock: seconds and microseconds from 1970 as local time.
-  const std::int64_t machine_us = local_time_us ? local_time_us() : dos_epoch * us_per_second;
-  const std::int64_t now_us = machine_us + clock_offset_us_;
-  const std::int64_t seconds = now_us / us_per_second;
-  const std::time_t whole = static_cast<std::time_t>(seconds);
-  std::tm t{};
-  gmtime_r(&whole, &t);
-  switch (c.ah()) {
-    case 0x2A:
-      c.cx = static_cast<std::uint16_t>(t.tm_year + 1900);
-      c.dx = static_cast<std::uint16_t>((t.tm_mon + 1) << 8 | t.tm_mday);
-      c.set_al(static_cast<std::uint8_t>(t.tm_wday));
-      return dos_ok;
-    case 0x2B: {
-      const int year = c.cx, month = c.dh(), day = c.dl();
-      if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) {
-        c.set_al(0xFF);
-        return dos_ok;
-      }
-      std::tm wanted = t;
-      wanted.tm_year = year - 1900;
-      wanted.tm_mon = month - 1;
-      wanted.tm_mday = day;
-      const std::int64_t moved = static_cast<std::int64_t>(timegm(&wanted)) - seconds;
-      clock_offset_us_ += moved * us_per_second;
-      c.set_al(0);
-      return dos_ok;
-    }
-    case 0x2C: {
-      const std::int64_t hundredths = (now_us % us_per_second) / 10'000;
-      c.cx = static_cast<std::uint16_t>(t.tm_hour << 8 | t.tm_min);
-      c.dx = static_cast<std::uint16_t>(t.tm_sec << 8 | hundredths);
-      return dos_ok;
-    }
-    case 0x2D: {
-      const int hour = c.cx >> 8, minute = c.cx & 0xFF, second = c.dh(), hundredths = c.dl();
-      if (hour > 23 || minute > 59 || second > 59 || hundredths > 99) {
-        c.set_al(0xFF);
-        return dos_ok;
-      }
-      const std::int64_t day_start = now_us - (now_us % (seconds_per_day * us_per_second));
-      const std::int64_t wanted =
-          day_start + ((hour * 60 + minute) * 60 + second) * us_per_second + hundredths * 10'000;
-      clock_offset_us_ += wanted - now_us;
-      c.set_al(0);
-      return dos_ok;
-    }
-    case 0x2E: verify_ = c.al() & 1; return dos_ok;
-    case 0x54: c.set_al(verify_ ? 1 : 0); return dos_ok;
-    case 0x30:  // 3.30, no OEM serial number
-      c.ax = 0x1E03;
-      c.bx = 0;
-      c.cx = 0;
-      return dos_ok;
-    case 0x38: return country(c);
-    case 0x59: {
-      const ErrorDetail d = detail_of(last_error_);
-      c.ax = last_error_;
-      c.bx = static_cast<std::uint16_t>(d.error_class << 8 | d.action);
-      c.cx = static_cast<std::uint16_t>(d.locus << 8 | (c.cx & 0xFF));
-      return dos_ok;
-    }
-    case 0x62: c.bx = psp_segment; return dos_ok;
-    default: return dos_invalid_function;
-  }
+namespace {
+// DOS's clock: microseconds from 1970 as local time, and its broken-down form.
+struct Clock {
+  std::int64_t now_us, seconds;
+  std::tm t;
+};
+Clock clock_at(std::int64_t now_us) {
+  Clock c{now_us, now_us / us_per_second, {}};
+  const std::time_t whole = static_cast<std::time_t>(c.seconds);
+  gmtime_r(&whole, &c.t);
+  return c;
+}
+}  // namespace
+
+std::int64_t DosFiles::now_us() {
+  return (local_time_us ? local_time_us() : dos_epoch * us_per_second) + clock_offset_us_;
 }
 
-// Function 38h: DX FFFFh sets the country, anything else asks for its
-// conventions at DS:DX. Only the USA (code 1, AL 0 the current one) is there.
-DosError DosFiles::country(DosCall& c) {
-  const std::uint16_t code = c.al() == 0xFF ? c.bx : c.al();
+DosFiles::Date DosFiles::date() {
+  const std::tm t = clock_at(now_us()).t;
+  return {static_cast<std::uint16_t>(t.tm_year + 1900), static_cast<std::uint8_t>(t.tm_mon + 1),
+          static_cast<std::uint8_t>(t.tm_mday), static_cast<std::uint8_t>(t.tm_wday)};
+}
+
+bool DosFiles::set_date(int year, int month, int day) {
+  const Clock now = clock_at(now_us());
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
+    return false;
+  std::tm wanted = now.t;
+  wanted.tm_year = year - 1900;
+  wanted.tm_mon = month - 1;
+  wanted.tm_mday = day;
+  const std::int64_t moved = static_cast<std::int64_t>(timegm(&wanted)) - now.seconds;
+  clock_offset_us_ += moved * us_per_second;
+  return true;
+}
+
+DosFiles::Time DosFiles::time() {
+  const Clock now = clock_at(now_us());
+  const std::int64_t hundredths = (now.now_us % us_per_second) / 10'000;
+  return {static_cast<std::uint8_t>(now.t.tm_hour), static_cast<std::uint8_t>(now.t.tm_min),
+          static_cast<std::uint8_t>(now.t.tm_sec), static_cast<std::uint8_t>(hundredths)};
+}
+
+bool DosFiles::set_time(int hour, int minute, int second, int hundredths) {
+  const Clock now = clock_at(now_us());
+  if (hour > 23 || minute > 59 || second > 59 || hundredths > 99) return false;
+  const std::int64_t day_start = now.now_us - (now.now_us % (seconds_per_day * us_per_second));
+  const std::int64_t wanted = day_start + ((hour * 60 + minute) * 60 + second) * us_per_second + hundredths * 10'000;
+  clock_offset_us_ += wanted - now.now_us;
+  return true;
+}
+
+DosFiles::ExtendedError DosFiles::extended_error() const {
+  const ErrorDetail d = detail_of(last_error_);
+  return {last_error_, d.error_class, d.action, d.locus};
+}
+
+// Function 38h: only the USA (code 1, 0 the current one) is there.
+DosError DosFiles::country(std::uint16_t code, bool setting, void* info, std::uint16_t& country_code) {
   if (code != 0 && code != usa) return dos_file_not_found;
-  c.bx = usa;
-  if (c.dx == 0xFFFF) return dos_ok;
-  if (!c.ds_dx) return dos_invalid_memory_address;
-  const CountryInfo info;
-  std::memcpy(c.ds_dx, &info, sizeof info);
+  country_code = usa;
+  if (setting) return dos_ok;
+  if (!info) return dos_invalid_memory_address;
+  const CountryInfo conventions;
+  std::memcpy(info, &conventions, sizeof conventions);
   return dos_ok;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/exercises.h"
 #include "kit/kit_commands.h"
 
 namespace kitpc {
@@ -84,6 +85,12 @@ std::vector<std::string> wrap_at_words(std::string_view s, std::size_t width) {
   return lines;
 }
 
+std::vector<CatalogueLine> chooser_lines(const std::filesystem::path& bin_dir, const ExerciseFolder& exercises) {
+  std::vector<CatalogueLine> lines = built_programs(bin_dir);
+  for (const CatalogueLine& line : exercises.lines()) lines.push_back(line);
+  return lines;
+}
+
 Chooser::Chooser(std::vector<CatalogueLine> lines) : lines_(std::move(lines)) { move(1); }
 
 const ProgramInfo* Chooser::chosen() const { return selected_ < lines_.size() ? lines_[selected_].program : nullptr; }
@@ -147,13 +154,33 @@ void Chooser::run_chosen(const std::filesystem::path& bin_dir, const Config& con
   if (!program) return;
   Config run_config = config;
   if (!run_config.module && program->module) apply_option(run_config, "module", module_name(*program->module));
+  std::filesystem::path file = bin_dir / program->name;
+  if (!program->source.empty()) {
+    // The user's own exercise is built first; the compiler's first complaint
+    // stands under the list when it does not compile.
+    std::string why;
+    try {
+      const ExerciseBuild build = build_exercise(*program, CompilerMessages::kept);
+      if (build.built)
+        file = build.program;
+      else if ((why = first_error(build.messages)).empty())
+        why = "the compiler failed";
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    if (!why.empty()) {
+      result_ = std::string(program->name) + " does not build (kit " + std::string(program->name) + " shows why)";
+      said_ = why;
+      return;
+    }
+  }
   // What the program says on its error output (why it refused to run, say)
   // would be lost under the chooser: keep it, and show its last line.
   std::fflush(stderr);
   std::FILE* errors = std::tmpfile();
   const int saved_stderr = dup(STDERR_FILENO);
   if (errors) dup2(fileno(errors), STDERR_FILENO);
-  const int code = run_program(bin_dir / program->name, run_config, {}, false);
+  const int code = run_program(file, *program, run_config, {}, false);
   if (errors) {
     dup2(saved_stderr, STDERR_FILENO);
     said_ = last_line(fileno(errors));

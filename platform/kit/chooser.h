@@ -10,6 +10,7 @@
 
 #include "keyboard/keyboard.h"
 #include "catalogue/catalogue.h"
+#include "kit/exercises.h"
 #include "machine/config.h"
 #include "screen/text_screen.h"
 
@@ -30,6 +31,10 @@ struct TextPage {
   int columns, rows;
   std::vector<std::uint16_t> cells;  // character | attribute << 8, row after row
 };
+
+// What the chooser lists: the kit's programs built in `bin_dir`, then the
+// user's exercises (which must outlive the lines).
+std::vector<CatalogueLine> chooser_lines(const std::filesystem::path& bin_dir, const ExerciseFolder& exercises);
 
 class Chooser {
  public:

@@ -32,10 +32,11 @@ int saying_why_not(Command command) {
 }
 }  // namespace
 
-int run_chooser(const std::filesystem::path& bin_dir, const Config& config) {
+int run_chooser(const std::filesystem::path& bin_dir, const std::filesystem::path& exercise_folder,
+                const Config& config) {
   return saying_why_not([&] {
-    if (const WindowModule* window = window_for(config)) return window->run_chooser(bin_dir, config);
-    return run_terminal_chooser(bin_dir, config);
+    if (const WindowModule* window = window_for(config)) return window->run_chooser(bin_dir, exercise_folder, config);
+    return run_terminal_chooser(bin_dir, exercise_folder, config);
   });
 }
 

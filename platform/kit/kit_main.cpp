@@ -18,6 +18,8 @@
 #include "base/data_directory.h"
 #include "display/headless/script.h"
 #include "catalogue/catalogue.h"
+#include "kit/chooser.h"
+#include "kit/exercises.h"
 #include "kit/kit_commands.h"
 #include "kit/settings.h"
 #include "machine/config.h"
@@ -34,6 +36,9 @@ constexpr const char* usage_text =
     "       kit disk new|list FILE ...        blank floppy images for --drive, an image's files\n"
     "       kit [OPTIONS] PROGRAM [ARGS...]   run one program; ARGS are its own\n"
     "       kit PROGRAM --help                what the program does and how it is worked\n"
+    "       kit new NAME [--from PROGRAM]     start an exercise of your own, NAME.cpp\n"
+    "       kit [OPTIONS] NAME                build your exercise NAME when it changed, run it\n"
+    "       kit [OPTIONS] run FILE.cpp        the same for an exercise's file anywhere\n"
     "       kit PROGRAM --reset-demo [--yes]  put a program's demo machine back as new\n"
     "       kit --version                     the kit's version\n"
     "\n"
@@ -67,6 +72,8 @@ constexpr const char* usage_text =
     "  --bad L:\\PATH                         the file's first read is a bad sector\n"
     "  --board-file user|login|FILE          the simulated board's file: one per user\n"
     "                                        (default), one per login, or this file\n"
+    "  --exercises DIR                       the folder of your own exercises\n"
+    "                                        (default ~/kit-exercises)\n"
     "  --show-settings                       the settings in force and where each is from\n"
     "  -h, --help                            this help\n"
     "  -V, --version                         the kit's version\n"
@@ -87,7 +94,25 @@ constexpr const char* list_usage =
     "usage: kit list\n"
     "\n"
     "Every program of the kit that is built, by family: its name, the board module\n"
-    "it is written for, the idle bits it was written for, and a line about it.\n";
+    "it is written for, the idle bits it was written for, and a line about it; then\n"
+    "your own exercises (kit new), as \"my exercises\", with what their // kit: line\n"
+    "says. A file of your exercise folder that is not one is a line on standard error.\n";
+
+constexpr const char* new_usage =
+    "usage: kit new NAME [--from PROGRAM]\n"
+    "\n"
+    "Makes NAME.cpp in the folder of your own exercises (~/kit-exercises, or as\n"
+    "--exercises or the setting exercises says): a short exercise on the LEDs, or\n"
+    "with --from a copy of the kit's exercise PROGRAM (or of one of your own).\n"
+    "NAME is letters, digits, _ and -. Its first line tells kit what it is for:\n"
+    "  // kit: board=leds idle=7F summary=\"my running light\"\n"
+    "Then kit NAME builds it (when it changed) and runs it as any program of the kit.\n";
+
+constexpr const char* run_usage =
+    "usage: kit [OPTIONS] run FILE.cpp [ARGS...]\n"
+    "\n"
+    "Builds the exercise FILE.cpp, wherever it is, when it changed since it was\n"
+    "last built, and runs it as kit NAME runs an exercise of your own folder.\n";
 
 constexpr const char* board_usage =
     "usage: kit [OPTIONS] board\n"
@@ -145,7 +170,8 @@ std::string did_you_mean(std::string_view typed, const Names& names, std::string
 }
 
 // The kit's own options, beside the virtual PC's (machine/config.h).
-constexpr std::array<std::string_view, 4> kit_option_names = {"help", "version", "show-settings", "board-file"};
+constexpr std::array<std::string_view, 5> kit_option_names = {"help", "version", "show-settings", "board-file",
+                                                             "exercises"};
 
 std::string unknown_option(std::string_view arg) {
   std::vector<std::string_view> names(kit_option_names.begin(), kit_option_names.end());
@@ -171,6 +197,38 @@ std::string joined(const std::vector<std::string>& words) {
   fail(program + " takes no arguments, not " + joined(args) + " (kit " + program + " --help says how it is worked)");
 }
 
+// `kit new NAME [--from PROGRAM]`.
+int make_exercise(const fs::path& folder, const std::vector<std::string>& args) {
+  std::string name, from;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--from" && i + 1 < args.size())
+      from = args[++i];
+    else if (a.starts_with("--from="))
+      from = a.substr(7);
+    else if (a == "--from")
+      fail("--from needs the name of an exercise (kit list shows them)");
+    else if (a.starts_with("-") || !name.empty())
+      fail("kit new takes NAME and --from PROGRAM, not " + printable(a) + " (kit new --help)");
+    else
+      name = a;
+  }
+  if (name.empty()) fail("kit new needs the new exercise's name (kit new NAME [--from PROGRAM])");
+  const fs::path file = new_exercise(folder, name, from);
+  std::printf("kit: made %s%s; edit it, then kit %s builds and runs it\n", printable(file.string()).c_str(),
+              from.empty() ? "" : (" from " + printable(from)).c_str(), name.c_str());
+  return 0;
+}
+
+// Builds the exercise (saying why not, exit code 2, when it does not
+// compile) and gives the program to run.
+fs::path built_exercise(const ProgramInfo& exercise) {
+  const ExerciseBuild build = build_exercise(exercise, CompilerMessages::shown);
+  if (!build.built)
+    fail(printable(fs::path(exercise.source).filename().string()) + " does not compile (the compiler's messages are above)");
+  return build.program;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +239,7 @@ int main(int argc, char** argv) {
   int at = 1;
   std::vector<std::string> snap_files;
   std::string script_text;
+  std::vector<Setting> in_force;
   try {
     programs_dir = kit_programs_directory();
     while (at < argc) {
@@ -227,7 +286,8 @@ int main(int argc, char** argv) {
       std::fputs(describe_settings(places, files).c_str(), stdout);
       return 0;
     }
-    apply_settings(config, settings_in_force(places));
+    in_force = settings_in_force(places);
+    apply_settings(config, in_force);
     // The script is read once and checked here; the program gets what was checked.
     if (!config.script.empty()) {
       script_text = read_script_file(config.script);
@@ -239,10 +299,39 @@ int main(int argc, char** argv) {
   }
 
   const std::string command = at < argc ? argv[at] : "";
-  const std::vector<std::string> args(argv + std::min(at + 1, argc), argv + argc);
+  std::vector<std::string> args(argv + std::min(at + 1, argc), argv + argc);
   const bool help_asked = std::find(args.begin(), args.end(), "--help") != args.end();
   const ProgramInfo* info = nullptr;
-  fs::path program;
+  fs::path program, exercise_source;
+  // The user's exercises are looked for only by the commands that show or run them.
+  const auto own_folder = [&] {
+    try {
+      return exercise_folder(in_force);
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+  };
+  // Lists and the chooser go on without them where there is no folder (no HOME).
+  const auto listed_folder = [&] {
+    try {
+      return exercise_folder(in_force);
+    } catch (const std::exception&) {
+      return fs::path();
+    }
+  };
+  ExerciseFolder own;
+  std::unique_ptr<Exercise> outside;
+  if (command == "new") {
+    if (help_asked) {
+      std::fputs(new_usage, stdout);
+      return 0;
+    }
+    try {
+      return make_exercise(own_folder(), args);
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+  }
   if (command == "disk") {
     try {
       return run_disk_command(args);
@@ -259,11 +348,44 @@ int main(int argc, char** argv) {
   } else if (!command.empty()) {
     info = find_program(command);
     program = programs_dir / command;
-    if (!info || !fs::exists(program)) {
-      std::vector<std::string_view> built;
-      for (const CatalogueLine& line : built_programs(programs_dir))
-        if (line.program) built.push_back(line.program->name);
-      fail("no program named " + printable(command) + did_you_mean(command, built) + " (kit list shows them)");
+    if (command == "run") {
+      if (args.empty()) fail("kit run needs an exercise's file (kit run FILE.cpp)");
+      if (args[0] == "--help") {
+        std::fputs(run_usage, stdout);
+        return 0;
+      }
+      const fs::path file = fs::absolute(args[0]);
+      if (file.extension() != ".cpp" || !is_exercise_name(file.stem().string()))
+        fail("kit run: expected an exercise's source NAME.cpp (NAME letters, digits, _ and -), not " +
+             printable(args[0]));
+      if (find_program(file.stem().string()))
+        fail("kit run: " + file.stem().string() + " is the name of one of the kit's programs; rename the file");
+      try {
+        outside = read_exercise(file);
+      } catch (const std::exception& e) {
+        fail(e.what());
+      }
+      info = &outside->info;
+      args.erase(args.begin());  // the program's own command line follows the file
+    } else if (!info || !fs::exists(program)) {
+      const fs::path folder = own_folder();
+      own = read_exercise_folder(folder);
+      if (const Exercise* exercise = own.find(command)) {
+        info = &exercise->info;
+      } else {
+        // A file of the folder that is not an exercise (a bad header) says why.
+        const std::string as_file = printable((folder / (command + ".cpp")).string());
+        for (const std::string& problem : own.problems)
+          if (problem.starts_with(as_file + ":")) fail(problem);
+        std::vector<std::string_view> known;
+        for (const CatalogueLine& line : chooser_lines(programs_dir, own))
+          if (line.program) known.push_back(line.program->name);
+        fail("no program named " + printable(command) + did_you_mean(command, known) + " (kit list shows them)");
+      }
+    }
+    if (!info->source.empty()) {
+      exercise_source = fs::path(info->source);
+      program.clear();
     }
     // -h is the program's own where it reads a command line; --help is always the kit's.
     if (help_asked || (!info->takes_arguments && args.size() == 1 && args[0] == "-h")) {
@@ -294,7 +416,7 @@ int main(int argc, char** argv) {
   // A script is the input of one program's run.
   if (!config.script.empty() && (command.empty() || command == "board" || command == "list"))
     fail("--script plays in a run of one program (kit --script FILE PROGRAM)");
-  if (command == "list") return list_programs(programs_dir);
+  if (command == "list") return list_programs(programs_dir, listed_folder());
   if (config.display == DisplayKind::headless && (command.empty() || command == "board"))
     fail(std::string(command.empty() ? "the chooser" : "the board view") +
          " needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)");
@@ -305,19 +427,26 @@ int main(int argc, char** argv) {
       fail(e.what());  // a window that cannot open, a board it cannot show
     }
   }
+  if (!exercise_source.empty()) {
+    try {
+      program = built_exercise(*info);
+    } catch (const std::exception& e) {
+      fail(e.what());  // no compiler, no cache
+    }
+  }
   // Every output is checked before the run opens, truncates or changes anything.
   try {
-    check_run_files(config, program, snap_files);
+    check_run_files(config, program, snap_files, exercise_source);
     if (!config.script.empty()) hand_over_script(config, script_text);
   } catch (const std::exception& e) {
     fail(e.what());
   }
   if (command.empty()) {
     try {
-      return run_chooser(programs_dir, config);
+      return run_chooser(programs_dir, listed_folder(), config);
     } catch (const std::exception& e) {
       fail(e.what());  // a window that cannot open
     }
   }
-  return run_program(program, config, args, /*replace=*/true);
+  return run_program(program, *info, config, args, /*replace=*/true);
 }

@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
+#include "kit/chooser.h"
+#include "kit/exercises.h"
 #include "kit/kit_commands.h"
 #include "ports/board_choice.h"
 #include "ports/board_store.h"
@@ -75,10 +77,11 @@ void check_writable(const NamedFile& out) {
 }  // namespace
 
 void check_run_files(const Config& config, const std::filesystem::path& program,
-                     const std::vector<std::string>& snap_files) {
+                     const std::vector<std::string>& snap_files, const std::filesystem::path& source) {
   std::vector<NamedFile> inputs, outputs;
   if (!config.script.empty()) inputs.push_back({"the script", config.script});
   if (!program.empty()) inputs.push_back({"the program", program.string()});
+  if (!source.empty()) inputs.push_back({"the exercise's source", source.string()});
   const std::pair<const char*, const std::string*> options[] = {
       {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs},
       {"--record", &config.record}, {"--movie", &config.movie}};
@@ -127,26 +130,25 @@ void hand_over_script(Config& config, const std::string& text) {
   config.script = "/dev/fd/" + std::to_string(fd);
 }
 
-int run_program(const std::filesystem::path& program, const Config& config, const std::vector<std::string>& args,
-                bool replace) {
+int run_program(const std::filesystem::path& program, const ProgramInfo& info, const Config& config,
+                const std::vector<std::string>& args, bool replace) {
   std::vector<std::string> arg_strings;
   arg_strings.push_back(program.filename().string());
   arg_strings.insert(arg_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : arg_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The program learns what it was written for from the catalogue's entry.
+  // The program learns what it was written for from its catalogue entry
+  // (or its exercise's header).
   Config run_config = config;
-  if (const ProgramInfo* info = find_program(program.filename().string())) {
-    run_config.profile = ProgramProfile{info->module, info->console_window, info->idle_low};
-    if (info->demo_options && config.drives.empty()) {
-      try {
-        for (const auto& [name, value] : info->demo_options()) apply_option(run_config, name, value);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "kit: cannot set up the demo machine of %s: %s\n", program.filename().c_str(), e.what());
-        if (replace) _exit(2);
-        return 2;
-      }
+  run_config.profile = ProgramProfile{info.module, info.console_window, info.idle_low};
+  if (info.demo_options && config.drives.empty()) {
+    try {
+      for (const auto& [name, value] : info.demo_options()) apply_option(run_config, name, value);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "kit: cannot set up the demo machine of %s: %s\n", program.filename().c_str(), e.what());
+      if (replace) _exit(2);
+      return 2;
     }
   }
   const std::string options = encode_options(run_config);
@@ -182,9 +184,10 @@ std::string how_it_ended(std::string_view name, int code) {
   return out + " ended with exit code " + std::to_string(code);
 }
 
-int list_programs(const std::filesystem::path& bin_dir) {
+int list_programs(const std::filesystem::path& bin_dir, const std::filesystem::path& exercise_folder) {
   bool first = true;
-  for (const CatalogueLine& line : built_programs(bin_dir)) {
+  const ExerciseFolder exercises = read_exercise_folder(exercise_folder);
+  for (const CatalogueLine& line : chooser_lines(bin_dir, exercises)) {
     if (!line.program) {
       std::printf("%s%.*s:\n", first ? "" : "\n", static_cast<int>(line.family.size()), line.family.data());
       first = false;
@@ -196,6 +199,8 @@ int list_programs(const std::filesystem::path& bin_dir) {
     std::printf("  %-12.*s %-8s %-7s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(), idle.c_str(),
                 static_cast<int>(p.summary.size()), p.summary.data());
   }
+  std::fflush(stdout);
+  for (const std::string& problem : exercises.problems) std::fprintf(stderr, "kit: %s\n", problem.c_str());
   return 0;
 }
 

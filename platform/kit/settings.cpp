@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view board_file_key = "board-file";
+constexpr std::string_view exercises_key = "exercises";
 
 std::string trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -29,6 +30,18 @@ std::string trimmed(std::string_view text) {
 void check_board_file(std::string_view value) {
   if (value != "user" && value != "login" && value.find('/') == std::string_view::npos)
     throw UsageError("board-file: expected user, login or a file (a path with a /), not " + printable(value));
+}
+
+// A settings file names the exercise folder outright or from the home folder.
+void check_exercise_folder(std::string_view value) {
+  if (!value.starts_with("/") && !value.starts_with("~/") && value != "~")
+    throw UsageError("exercises: expected a folder, /PATH or ~/PATH, not " + printable(value));
+}
+
+fs::path home_folder() {
+  const char* home = std::getenv("HOME");
+  if (!home || *home != '/') throw UsageError("no folder for the exercises: HOME is not set (--exercises DIR names one)");
+  return home;
 }
 
 // The board file of this login: beside the user's board, named for the
@@ -48,6 +61,7 @@ std::string login_board_file() {
 // Takes one setting into `config`; a bad value from a file names the file and line.
 void apply_one(Config& config, const Setting& setting) {
   try {
+    if (setting.key == exercises_key) return;  // kit's own, not the virtual PC's
     if (setting.key == board_file_key) {
       check_board_file(setting.value);
       if (config.board != "sim" || setting.value == "user") return;  // --board names the board
@@ -75,7 +89,18 @@ fs::path user_settings_file() {
   return {};
 }
 
-bool is_setting(std::string_view key) { return key == board_file_key || is_pc_option(key); }
+bool is_setting(std::string_view key) { return key == board_file_key || key == exercises_key || is_pc_option(key); }
+
+fs::path exercise_folder(const std::vector<Setting>& in_force) {
+  std::string value;
+  for (const Setting& s : in_force)
+    if (s.key == exercises_key) value = s.value;
+  if (value.empty()) return home_folder() / "kit-exercises";
+  if (value == "~") return home_folder();
+  if (value.starts_with("~/")) return home_folder() / value.substr(2);
+  std::error_code error;
+  return fs::absolute(value, error);
+}
 
 std::vector<Setting> read_settings_file(const fs::path& file) {
   std::vector<Setting> settings;
@@ -101,10 +126,13 @@ std::vector<Setting> read_settings_file(const fs::path& file) {
     if (!is_setting(setting.key))
       throw UsageError(origin + ": unknown setting " + printable(setting.key) +
                        " (the keys are kit's long options, as kit --help lists them)");
-    // A login's board file is found when a run needs it, not here.
-    if (setting.key == board_file_key) {
+    // kit's own two: a login's board file is found when a run needs it, not here.
+    if (setting.key == board_file_key || setting.key == exercises_key) {
       try {
-        check_board_file(setting.value);
+        if (setting.key == board_file_key)
+          check_board_file(setting.value);
+        else
+          check_exercise_folder(setting.value);
       } catch (const UsageError& e) {
         throw UsageError(origin + ": " + e.what());
       }

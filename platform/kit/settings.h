@@ -24,7 +24,8 @@ std::filesystem::path lab_settings_file();
 // empty where neither XDG_CONFIG_HOME nor HOME says where.
 std::filesystem::path user_settings_file();
 
-// Whether `key` is a setting: an option of the virtual PC or board-file.
+// Whether `key` is a setting: an option of the virtual PC, board-file or
+// exercises.
 bool is_setting(std::string_view key);
 
 // The settings of a file of `key = value` lines (blank lines and lines
@@ -44,6 +45,12 @@ std::vector<Setting> settings_in_force(const std::vector<std::vector<Setting>>& 
 // $XDG_RUNTIME_DIR/kit-board-$XDG_SESSION_ID, for a lab whose students
 // share an account) or a FILE (a path with a /).
 void apply_settings(Config& config, const std::vector<Setting>& settings);
+
+// The folder of the user's own exercises: the setting `exercises` in force
+// (a folder: /PATH, ~/PATH, or on the command line also a path from the
+// current folder), else ~/kit-exercises. Throws UsageError where HOME is
+// needed and not set.
+std::filesystem::path exercise_folder(const std::vector<Setting>& in_force);
 
 // What --show-settings prints: the files read, then each setting in force
 // with where it came from, and what a later place replaced.

@@ -6,6 +6,7 @@
 
 #include "display/terminal/terminal_session.h"
 #include "kit/chooser.h"
+#include "kit/exercises.h"
 #include "kit/kit_commands.h"
 
 namespace kitpc {
@@ -19,9 +20,11 @@ std::int64_t now_us() {
 
 }  // namespace
 
-int run_terminal_chooser(const std::filesystem::path& bin_dir, const Config& config) {
+int run_terminal_chooser(const std::filesystem::path& bin_dir, const std::filesystem::path& exercise_folder,
+                         const Config& config) {
   try {
-    Chooser chooser(built_programs(bin_dir));
+    const ExerciseFolder exercises = read_exercise_folder(exercise_folder);
+    Chooser chooser(chooser_lines(bin_dir, exercises));
     TerminalSession session(TerminalSession::Screen::alternate);
     leave_on_signals();
     while (!leave_requested()) {

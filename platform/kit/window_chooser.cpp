@@ -10,14 +10,17 @@
 #include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "kit/chooser.h"
+#include "kit/exercises.h"
 #include "kit/kit_commands.h"
 
 namespace kitpc {
 
 namespace {
 
-int choose_in_window(const std::filesystem::path& bin_dir, const Config& config) {
-  Chooser chooser(built_programs(bin_dir));
+int choose_in_window(const std::filesystem::path& bin_dir, const std::filesystem::path& exercise_folder,
+                     const Config& config) {
+  const ExerciseFolder exercises = read_exercise_folder(exercise_folder);
+  Chooser chooser(chooser_lines(bin_dir, exercises));
   if (chooser.empty()) throw UsageError("no program of the kit is built");
   // The click that gives the window the focus again (after a program's own
   // window closed) is a click on the chooser, not one for the system.
@@ -73,9 +76,10 @@ int choose_in_window(const std::filesystem::path& bin_dir, const Config& config)
 
 }  // namespace
 
-int run_window_chooser(const std::filesystem::path& bin_dir, const Config& config) {
+int run_window_chooser(const std::filesystem::path& bin_dir, const std::filesystem::path& exercise_folder,
+                       const Config& config) {
   try {
-    return choose_in_window(bin_dir, config);
+    return choose_in_window(bin_dir, exercise_folder, config);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kit: %s\n", e.what());
     return 2;

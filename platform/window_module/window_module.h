@@ -28,11 +28,12 @@ struct WindowModule {
                                            BoardStore* board_store, Board* board);
   // Why no window can be opened here, or nothing when one can.
   std::optional<std::string> (*window_unavailable)();
-  int (*run_chooser)(const std::filesystem::path& bin_dir, const Config& config);
+  int (*run_chooser)(const std::filesystem::path& bin_dir, const std::filesystem::path& exercise_folder,
+                     const Config& config);
   int (*run_board_view)(const Config& config);
 };
 
-inline constexpr int window_module_interface = 2;
+inline constexpr int window_module_interface = 3;
 // The entry point's name: extern "C" const WindowModule* kit_window_module();
 inline constexpr const char* window_module_entry = "kit_window_module";
 

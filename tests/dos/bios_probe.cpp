@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "api/critical_error.h"
+#include "api/program_dos.h"
+#include "dos/dos_critical.h"
 #include "api/the_machine.h"
 #include "dos.h"
 #include "io.h"
@@ -35,18 +36,18 @@ void bios() {
 
 // A critical error on drive A: with no handler of the program's: DOS asks.
 void critical(bool writing, int code) {
-  const kitpc::CriticalAnswer answer = kitpc::critical_error(0, writing, code);
+  const kitpc::CriticalAnswer answer = kitpc::critical_error(kitpc::program_dos(), 0, writing, code);
   std::printf("answer %d\n", static_cast<int>(answer));
 }
 
 // The single floppy drive named as B: twice, then as A: after the program
 // set the byte at 0000:0504 itself.
 void floppy() {
-  kitpc::ensure_floppy_letter(1);
-  kitpc::ensure_floppy_letter(1);
+  kitpc::ensure_floppy_letter(kitpc::program_dos(), 1);
+  kitpc::ensure_floppy_letter(kitpc::program_dos(), 1);
   std::printf("letter %d\n", peekb(0, 0x504));
   pokeb(0, 0x504, 0);
-  kitpc::ensure_floppy_letter(0);
+  kitpc::ensure_floppy_letter(kitpc::program_dos(), 0);
   std::printf("letter %d\n", peekb(0, 0x504));
 }
 // C:\ZQ\WHELP.COM run through spawnl, then through 4B00h with its

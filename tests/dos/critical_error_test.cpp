@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "api/critical_error.h"
+#include "api/program_dos.h"
+#include "dos/dos_critical.h"
 #include "dos/machine.h"
 #include "dos/probe.h"
 
@@ -56,17 +57,19 @@ TEST(CriticalError, TheProgramsHandlerGetsDosRegistersAndItsAnswerIsActedOn) {
   for (const auto& c : cases) {
     calls = 0;
     answer_to_give = c.answer;
-    EXPECT_EQ(critical_error(c.drive, c.writing, c.code), c.result) << c.code << " " << int(c.answer);
+    EXPECT_EQ(critical_error(kitpc::program_dos(), c.drive, c.writing, c.code), c.result)
+        << c.code << " " << int(c.answer);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen.h.ah, c.ah);
     EXPECT_EQ(seen.h.al, c.drive);
     EXPECT_EQ(seen.x.di, c.code);
   }
   setvect(0x24, nullptr);  // no handler at all: nothing to answer, the call fails
-  EXPECT_EQ(critical_error(1, false, kitpc::critical_not_ready), CriticalAnswer::fail);
+  EXPECT_EQ(critical_error(kitpc::program_dos(), 1, false, kitpc::critical_not_ready), CriticalAnswer::fail);
   setvect(0x24, test_handler);
   answer_to_give = 2;
-  EXPECT_EXIT(critical_error(0, false, kitpc::critical_not_ready), testing::ExitedWithCode(kitpc::exit_aborted), "");
+  EXPECT_EXIT(critical_error(kitpc::program_dos(), 0, false, kitpc::critical_not_ready),
+              testing::ExitedWithCode(kitpc::exit_aborted), "");
 }
 
 TEST(CriticalError, WithoutAHandlerDosAsksAndWaitsForOneOfItsAnswers) {
@@ -85,7 +88,7 @@ TEST(CriticalError, WithoutAHandlerDosAsksAndWaitsForOneOfItsAnswers) {
   for (const auto& c : cases) {
     screen.clear();
     press(c.keys);
-    EXPECT_EQ(critical_error(c.drive, c.writing, c.code), c.result) << c.message;
+    EXPECT_EQ(critical_error(kitpc::program_dos(), c.drive, c.writing, c.code), c.result) << c.message;
     const std::string text = screen.dump_text();
     EXPECT_EQ(count(text, c.message), 1) << text;
     // The answer echoes after the question; keys DOS does not offer are passed over.

@@ -64,12 +64,12 @@ TEST_P(DiskKinds, NamesAttributesSeeksAndLocksAnswerAlike) {
   lock.ax = 0x5C00;
   lock.bx = static_cast<std::uint16_t>(f);
   lock.di = 4;
-  files->call(lock);
+  kitpc::dos_call(*files, lock);
   EXPECT_FALSE(lock.carry);
   const int g = dos.open("DATA.TXT");
   lock.bx = static_cast<std::uint16_t>(g);
   lock.dx = 2;
-  files->call(lock);
+  kitpc::dos_call(*files, lock);
   EXPECT_EQ(Dos::error(lock), 0x21);
 
   const DosCall space = dos.call(0x3600, nullptr, 0, 0, 1);

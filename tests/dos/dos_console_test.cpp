@@ -47,7 +47,7 @@ struct Console : ::testing::Test {
     DosCall c;
     c.ax = 0x0A00;
     c.ds_dx = buffer.data();
-    files->call(c);
+    kitpc::dos_call(*files, c);
     EXPECT_FALSE(c.carry);
     EXPECT_EQ(buffer[2 + buffer[1]], '\r');
     return std::string(buffer.begin() + 2, buffer.begin() + 2 + buffer[1]);

@@ -276,7 +276,7 @@ TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
     kitpc::DosCall set;
     set.ax = 0x1A00;
     set.ds_dx = &found;
-    files->call(set);
+    kitpc::dos_call(*files, set);
     const kitpc::DosCall c = dos.call(0x4E00, pattern.c_str(), 0, 0);
     return c.carry ? -static_cast<long>(c.ax) : static_cast<long>(found.size);
   };
@@ -444,7 +444,7 @@ TEST_F(DosTree, DateAndTimeAreKeptThroughACopy) {
   set.bx = static_cast<std::uint16_t>(out);
   set.cx = stamp.cx;
   set.dx = stamp.dx;
-  files->call(set);
+  kitpc::dos_call(*files, set);
   EXPECT_FALSE(set.carry);
   EXPECT_EQ(dos.close(out), 0);
   struct stat st{};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/dos_files.h"
+#include "dos/int21.h"
 
 namespace dostest {
 
@@ -51,7 +52,7 @@ struct Dos {
     c.cx = cx;
     c.dx = dx;
     c.ds_dx = const_cast<char*>(name);
-    files.call(c);
+    kitpc::dos_call(files, c);
     return c;
   }
   static int error(const kitpc::DosCall& c) { return c.carry ? c.ax : 0; }
@@ -73,7 +74,7 @@ struct Dos {
     c.bx = static_cast<std::uint16_t>(h);
     c.cx = static_cast<std::uint16_t>(text.size());
     c.ds_dx = const_cast<char*>(text.data());
-    files.call(c);
+    kitpc::dos_call(files, c);
     return c.carry ? -c.ax : c.ax;
   }
   // Reads up to `count`: the bytes read; `err` the error.
@@ -84,7 +85,7 @@ struct Dos {
     c.bx = static_cast<std::uint16_t>(h);
     c.cx = static_cast<std::uint16_t>(count);
     c.ds_dx = buffer.data();
-    files.call(c);
+    kitpc::dos_call(files, c);
     if (err) *err = error(c);
     buffer.resize(c.carry ? 0 : c.ax);
     return buffer;
@@ -106,7 +107,7 @@ struct Dos {
     c.ax = static_cast<std::uint16_t>(0x5600 | al);
     c.ds_dx = const_cast<char*>(from.c_str());
     c.es_di = const_cast<char*>(to.c_str());
-    files.call(c);
+    kitpc::dos_call(files, c);
     return error(c);
   }
   std::string getcwd(int drive = 0) {
@@ -115,7 +116,7 @@ struct Dos {
     c.ax = 0x4700;
     c.dx = static_cast<std::uint16_t>(drive);
     c.ds_si = buffer;
-    files.call(c);
+    kitpc::dos_call(files, c);
     return c.carry ? "error " + std::to_string(c.ax) : buffer;
   }
   // Every name a search finds, "NAME:attrib", or "error N" when the first fails.
@@ -124,7 +125,7 @@ struct Dos {
     kitpc::DosCall set;
     set.ax = 0x1A00;
     set.ds_dx = &found;
-    files.call(set);
+    kitpc::dos_call(files, set);
     std::vector<std::string> names;
     kitpc::DosCall c = call(0x4E00, pattern.c_str(), 0, attrib);
     if (c.carry) return {"error " + std::to_string(c.ax)};

@@ -43,13 +43,13 @@ struct Exec : ::testing::Test {
     c.ax = 0x4B00;
     c.ds_dx = const_cast<char*>(program.c_str());
     c.command_tail = block.data();
-    files->call(c);
+    kitpc::dos_call(*files, c);
     return c.carry ? c.ax : 0;
   }
   int return_code() {
     kitpc::DosCall c;
     c.ax = 0x4D00;
-    files->call(c);
+    kitpc::dos_call(*files, c);
     return c.ax;
   }
   std::string host(const fs::path& p) { return fs::canonical(p).string(); }

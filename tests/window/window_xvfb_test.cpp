@@ -344,6 +344,9 @@ TEST_F(WindowTest, WithoutABoardThePanelShowsTheDrivesLargeAndInsertsADiskByItsB
   constexpr unsigned long inserted = 0x2A5A2A;
   ASSERT_TRUE(eventually([&] { return button_colour(0) == inserted; })) << "disk 1 is not shown inserted";
   EXPECT_NE(button_colour(2), inserted);
+  // mousepos's window takes its graphics size first: a click sent while it
+  // resizes can be placed by the old size.
+  ASSERT_TRUE(eventually([&] { return read_file(log).find(" graph ") != std::string::npos; })) << read_file(log);
   const int x = 640 + kitpc::DrivesPanel::disk_button_x + 40, y = kitpc::DrivesPanel::disk_button_y(0, 2) + 6;
   send_button(program, x, y, true);
   send_button(program, x, y, false);
@@ -369,6 +372,20 @@ TEST_F(WindowTest, WithoutSoundTheTerminalStaysQuietAndTheLogSaysSo) {
     EXPECT_EQ(text.find(" audio none"), text.rfind(" audio none")) << text;
     EXPECT_NE(text.find(" audio none"), std::string::npos) << text;
   }
+}
+
+// A student's own exercise, built into the user's cache far from the kit's
+// programs, still finds the window module and opens its window.
+TEST_F(WindowTest, AnExerciseOfOnesOwnRunsInTheWindow) {
+  setenv("HOME", dir_.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+  ASSERT_EQ(kittest::kit_command({"new", "myled", "--from", "ledswitch"}).exit_code, 0);
+  const fs::path err = dir_ / "stderr";
+  start_kit({"--until", "2s", "myled"}, err);
+  EXPECT_NE(wait_window("kit myled"), 0u) << read_file(err);
+  EXPECT_EQ(wait_kit(), 124) << read_file(err);
+  EXPECT_EQ(read_file(err), "");
+  EXPECT_TRUE(fs::exists(dir_ / "cache" / "kit" / "exercises" / "myled"));
 }
 
 // Random mouse events in a window shrunk to a few pixels, where each one
