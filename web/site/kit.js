@@ -313,6 +313,8 @@
       printErr: line => { console.warn(line); say(line); },
       kitPage: {
         draw(bytes, width, height) {
+          // The page is interactive from its first picture on.
+          if (!performance.getEntriesByName('kit-first-picture').length) performance.mark('kit-first-picture');
           context2d.putImageData(new ImageData(new Uint8ClampedArray(bytes), width, height), 0, 0);
         },
         showText(text) {
@@ -322,6 +324,7 @@
         ended(code) {
           if (endedWith !== null) return;
           endedWith = code;
+          performance.mark('kit-program-ended');
           speaker.tone(0);
           // data-exit says the run is over: only once what it saved is kept.
           if (machine) save(() => ended(code)); else ended(code);
@@ -364,6 +367,7 @@
         Module.HEAPU8.set(name, argv + 8);
         Module.HEAP32[argv >> 2] = argv + 8;
         Module.HEAP32[(argv >> 2) + 1] = 0;
+        performance.mark('kit-program-started');
         Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [1, argv], {async: true}))
             .then(code => Module._kit_web_exit(code), () => {});
       },
