@@ -102,7 +102,7 @@
       A: [['install/dist1', 'install/disk1'], ['install/dist2', 'install/disk2'], ['install/dist3', 'install/disk3']],
       B: [['install/work1', null], ['install/work2', null], ['install/work3', null]],
       C: [['install/hd', 'install/old15']],
-    }},
+    }, commands: [['UNPACK.COM', 'unpack']]},
   };
   const dataDir = '/kit/data';
 
@@ -149,6 +149,8 @@
       }
       options.push(['drive', letter + '=' + disks.map(([folder]) => dataDir + '/' + folder).join(',')]);
     }
+    // The page's own stand-ins for the distribution's programs.
+    for (const [name, command] of machine.commands || []) options.push(['exec', name + '=' + command]);
     return options;
   }
 
