@@ -1,8 +1,10 @@
 // Copying a tree of files through the DOS layer as the installer does (a
 // directory search, open, read in 31744-byte pieces, create, write, the
-// date and time set from the source, close) against `cp -r` of the same
-// tree in the same run. The tree is made here, 100 MB of a few large files
-// and many small ones, in a temporary directory removed at the end.
+// date and time set from the source, close) against the same calls on the
+// host (the goal: at least 0.95 of their speed) and `cp -r` of the same
+// tree, in turns in the same run; min/median/max of the rounds. The tree is
+// made here, 100 MB of a few large files and many small ones, in a
+// temporary directory removed at the end.
 //
 //   build-release/bench/dos_copy [ROUNDS]
 #include <fcntl.h>
@@ -114,7 +116,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;  // default 5
   std::string made = (fs::temp_directory_path() / "kit-dos-copy-XXXXXX").string();
   if (!mkdtemp(made.data())) {
     std::perror("dos_copy: mkdtemp");
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
   setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
   kitpc::the_machine();
 
-  // A first copy of each warms the host's caches; then they take turns.
+  // A first copy of each warms the host's caches; then they take turns,
+  // each round in another order, each after the same removal of the last copy.
   time_cp(source, cp_target);
   fs::remove_all(cp_target);
   bench::dos_copy_tree("C:", "D:");
@@ -142,27 +145,45 @@ int main(int argc, char** argv) {
   std::vector<double> dos_times, cp_times, host_times;
   bool ok = true;
   for (int round = 0; round < rounds && ok; ++round) {
-    const double cp = time_cp(source, cp_target);
-    fs::remove_all(cp_target);
-    auto start = std::chrono::steady_clock::now();
-    ok = bench::dos_copy_tree("C:", "D:") && cp > 0;
-    const double dos = seconds_since(start);
-    empty(dos_target);
-    fs::create_directory(cp_target);
-    start = std::chrono::steady_clock::now();
-    ok = ok && host_copy_tree(source, cp_target);
-    const double host = seconds_since(start);
-    fs::remove_all(cp_target);
-    cp_times.push_back(cp);
-    dos_times.push_back(dos);
-    host_times.push_back(host);
-    std::printf("round %d: DOS layer %.3f s, cp -r %.3f s, host read/write %.3f s\n", round + 1, dos, cp, host);
+    for (int turn = 0; turn < 3 && ok; ++turn) {
+      const auto start = std::chrono::steady_clock::now();
+      switch ((round + turn) % 3) {
+        case 0:
+          ok = bench::dos_copy_tree("C:", "D:");
+          dos_times.push_back(seconds_since(start));
+          empty(dos_target);
+          break;
+        case 1:
+          fs::create_directory(cp_target);
+          ok = host_copy_tree(source, cp_target);
+          host_times.push_back(seconds_since(start));
+          fs::remove_all(cp_target);
+          break;
+        case 2:
+          cp_times.push_back(time_cp(source, cp_target));
+          ok = cp_times.back() > 0;
+          fs::remove_all(cp_target);
+          break;
+      }
+    }
+    if (ok)
+      std::printf("round %d: DOS layer %.3f s, host read/write %.3f s, cp -r %.3f s\n", round + 1, dos_times.back(),
+                  host_times.back(), cp_times.back());
   }
   fs::remove_all(base);
   if (!ok) return 1;
-  const double dos = median(dos_times), cp = median(cp_times), host = median(host_times), ratio = cp / dos;
-  std::printf("median of %d: DOS layer %.3f s (%.0f MB/s), cp -r %.3f s (%.0f MB/s), host read/write %.3f s (%.0f MB/s)\n",
-              rounds, dos, bytes / 1e6 / dos, cp, bytes / 1e6 / cp, host, bytes / 1e6 / host);
-  std::printf("DOS layer at %.2f of cp -r's speed: goal 0.90 %s\n", ratio, ratio >= 0.9 ? "met" : "MISSED");
-  return 0;
+  const double mb = bytes / 1e6;
+  const auto line = [&](const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("  %-32s %.3f / %.3f / %.3f s  (median %.0f MB/s)\n", what, v.front(), v[v.size() / 2], v.back(),
+                mb / v[v.size() / 2]);
+  };
+  std::printf("min / median / max of %d rounds:\n", rounds);
+  line("through DOS", dos_times);
+  line("host read/write, the same calls", host_times);
+  line("cp -r", cp_times);
+  const double ratio = median(host_times) / median(dos_times);
+  std::printf("DOS layer at %.2f of the host read/write loop's speed (%.2f of cp -r's): goal 0.95 %s\n", ratio,
+              median(cp_times) / median(dos_times), ratio >= 0.95 ? "met" : "MISSED");
+  return ratio >= 0.95 ? 0 : 3;
 }

@@ -8,9 +8,57 @@
 #include <chrono>
 #include <fstream>
 
+// Last: Xlib's macros would spoil the headers above.
+#include <X11/Xlib.h>
+
 namespace fs = std::filesystem;
 
 namespace windowbench {
+
+namespace {
+
+// The first window named `title` under `w`, searched depth first.
+Window find_window(Display* x, Window w, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(x, w, &name) && name) {
+    const bool match = title == name;
+    XFree(name);
+    if (match) return w;
+  }
+  Window root_back, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  XQueryTree(x, w, &root_back, &parent, &children, &count);
+  for (unsigned i = 0; i < count && !found; ++i) found = find_window(x, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool send_keys(const std::string& display, const std::string& title, const std::vector<std::string>& keysyms) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  const Window w = find_window(x, DefaultRootWindow(x), title);
+  for (const std::string& keysym : keysyms) {
+    if (!w) break;
+    const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keysym.c_str()));
+    for (const bool down : {true, false}) {
+      XEvent e{};
+      e.xkey.type = down ? KeyPress : KeyRelease;
+      e.xkey.display = x;
+      e.xkey.window = w;
+      e.xkey.root = DefaultRootWindow(x);
+      e.xkey.keycode = code;
+      e.xkey.same_screen = True;
+      XSendEvent(x, w, True, down ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(x);
+    usleep(200000);
+  }
+  XCloseDisplay(x);
+  return w != 0;
+}
 
 fs::path kit_executable() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "kit"; }
 

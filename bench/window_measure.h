@@ -27,6 +27,11 @@ double cpu_seconds(pid_t pid);
 // Runs kit with `args` on X display `display` (or, with no args, a process
 // that only sleeps in clock_nanosleep), lets it start for a second, calls
 // `started` (if any), then measures its CPU over `seconds` and ends it.
+// Sends the keys named by `keysyms` (X key names: "m", "F11") to the window
+// titled `title` on X display `display`, each pressed and let go, a fifth of
+// a second apart. False when there is no such window.
+bool send_keys(const std::string& display, const std::string& title, const std::vector<std::string>& keysyms);
+
 Usage measure(const std::filesystem::path& kit, const std::string& display, const std::vector<std::string>& args,
               int seconds, const std::function<void()>& started = nullptr);
 

@@ -10,62 +10,24 @@
 //   build/bench/zq_snow_cpu [SECONDS]
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/xvfb_server.h"
 #include "window_measure.h"
 #include "zq_exe.h"
 
-// Last: Xlib's macros would spoil the headers above.
-#include <X11/Xlib.h>
-
 namespace fs = std::filesystem;
 
 namespace {
 
-// The first window named `title` under `w`, searched depth first.
-Window find_window(Display* x, Window w, const std::string& title) {
-  char* name = nullptr;
-  if (XFetchName(x, w, &name) && name) {
-    const bool match = title == name;
-    XFree(name);
-    if (match) return w;
-  }
-  Window root_back, parent, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  XQueryTree(x, w, &root_back, &parent, &children, &count);
-  for (unsigned i = 0; i < count && !found; ++i) found = find_window(x, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
-void send_key(Display* x, Window w, const char* keysym) {
-  const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keysym));
-  for (const bool down : {true, false}) {
-    XEvent e{};
-    e.xkey.type = down ? KeyPress : KeyRelease;
-    e.xkey.display = x;
-    e.xkey.window = w;
-    e.xkey.root = DefaultRootWindow(x);
-    e.xkey.keycode = code;
-    e.xkey.same_screen = True;
-    XSendEvent(x, w, True, down ? KeyPressMask : KeyReleaseMask, &e);
-  }
-  XFlush(x);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-}
-
 struct Case {
   const char* what;
   std::vector<std::string> args;  // none: a process that only sleeps
-  std::vector<const char*> keys;  // sent to the window "kit PROGRAM" after a second
+  std::vector<std::string> keys;  // sent to the window "kit PROGRAM" after a second
 };
 
 }  // namespace
@@ -82,8 +44,7 @@ int main(int argc, char** argv) {
   }
   const fs::path kit = windowbench::kit_executable();
   const kittest::XvfbServer xvfb;
-  Display* x = xvfb.display().empty() ? nullptr : XOpenDisplay(xvfb.display().c_str());
-  if (!x) {
+  if (xvfb.display().empty()) {
     std::fprintf(stderr, "zq_snow_cpu: Xvfb did not start\n");
     return 1;
   }
@@ -103,10 +64,7 @@ int main(int argc, char** argv) {
     bool keys_sent = true;
     const windowbench::Usage u = windowbench::measure(kit, xvfb.display(), c.args, seconds, [&] {
       if (c.keys.empty()) return;
-      const Window w = find_window(x, DefaultRootWindow(x), "kit " + c.args.back());
-      keys_sent = w != 0;
-      for (const char* key : c.keys)
-        if (w) send_key(x, w, key);
+      keys_sent = windowbench::send_keys(xvfb.display(), "kit " + c.args.back(), c.keys);
       usleep(500000);
     });
     std::printf("%-52s %4.1f s: %.3f s of CPU, %5.2f%% of one core%s\n", c.what, u.wall, u.cpu, 100 * u.cpu / u.wall,
@@ -114,7 +72,6 @@ int main(int argc, char** argv) {
                 : !keys_sent   ? "  (no window for the keys: not measured)"
                                : "");
   }
-  XCloseDisplay(x);
   fs::remove_all(dir);
   return 0;
 }

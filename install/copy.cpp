@@ -143,15 +143,20 @@ void Progress::close() {
 void Progress::put(std::string_view text) {
   open();
   const int height = win_height(window_), width = win_width(window_);
+  // Only the row written on and those after it change, unless the window scrolled.
+  std::size_t first_changed = lines_.size() - 1;
   for (const char c : text) {
     if (c != '\n') {
       lines_.back() += c;
       continue;
     }
     lines_.emplace_back();
-    if (static_cast<int>(lines_.size()) > height) lines_.erase(lines_.begin());
+    if (static_cast<int>(lines_.size()) > height) {
+      lines_.erase(lines_.begin());
+      first_changed = 0;
+    }
   }
-  for (std::size_t row = 0; row < lines_.size(); ++row) {
+  for (std::size_t row = first_changed; row < lines_.size(); ++row) {
     std::string line = lines_[row];
     line.resize(static_cast<std::size_t>(width), ' ');
     win_write(window_, static_cast<int>(row) + 1, 1, line, attribute(role_menu));
@@ -603,6 +608,7 @@ void run_program(const std::string& program, const std::vector<std::string>& arg
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   argv.push_back(nullptr);
   last_program_succeeded = false;
+  forget_known_directories();  // the program may change the disks
   if (spawnv(P_WAIT, program.c_str(), argv.data()) != 0) unwind();
   last_program_succeeded = true;
 }

@@ -5,6 +5,7 @@
 
 #include "dos.h"
 #include "recovery.h"
+#include "verdir.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int read_key() {
 }  // namespace
 
 int read_dos_key() {
+  forget_known_directories();  // the user may change disks while a key is awaited
   const auto dos_read = [] {
     REGS r{};
     r.h.ah = 0x07;

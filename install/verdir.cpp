@@ -3,6 +3,7 @@
 #include "verdir.h"
 
 #include <cctype>
+#include <set>
 #include <string>
 
 #include "recovery.h"
@@ -122,6 +123,14 @@ bool check_passes(const Check* check) {
   return attempt(module_verdir, __LINE__, [check] { test(*check); });
 }
 
+namespace {
+// The directories made, or found there, since a disk could last have
+// changed: each is tried once, not again for every file that goes into it.
+std::set<std::string> known_directories;
+}  // namespace
+
+void forget_known_directories() { known_directories.clear(); }
+
 void make_directories(std::string_view path) {
   std::size_t root = path.size() >= 2 && path[1] == ':' ? 2 : 0;
   if (root < path.size() && path[root] == '\\') ++root;
@@ -131,7 +140,11 @@ void make_directories(std::string_view path) {
   for (std::size_t end = rest.find('\\'); end != std::string_view::npos; end = rest.find('\\')) {
     if (end > 0) {
       made += rest.substr(0, end);
-      attempt(module_verdir, __LINE__, [&made] { make_directory(made); });
+      // Only a path from a drive's root names the same directory each time.
+      std::string known = root == 3 ? made : std::string();
+      for (char& c : known) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (known.empty() || known_directories.insert(known).second)
+        attempt(module_verdir, __LINE__, [&made] { make_directory(made); });
       made += '\\';
     }
     rest.remove_prefix(end + 1);

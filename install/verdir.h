@@ -31,5 +31,8 @@ bool check_passes(const Check* check);
 
 // Makes every directory on the path's way to its last component, one at a
 // time from the root; one that cannot be made (mostly: it is there) is
-// passed over.
+// passed over. A directory is tried once until forget_known_directories.
 void make_directories(std::string_view path);
+// What make_directories knows of the disks is dropped: a disk may have
+// been changed (the user was waiting on a key, a program ran).
+void forget_known_directories();

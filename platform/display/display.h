@@ -13,6 +13,7 @@
 
 #include "graphics/graphics_screen.h"
 #include "keyboard/keyboard.h"
+#include "screen/canvas.h"
 #include "screen/text_screen.h"
 
 namespace kitpc {
@@ -44,6 +45,12 @@ class InputSink {
   // pictures folder, named by the program and the time: the one line that
   // says where it went, or why it could not be made.
   virtual std::string take_picture() = 0;
+  // The same with the board panel as the display shows it (320x480, with
+  // the analyser where it is shown) in place of one drawn anew.
+  virtual std::string take_picture(const Canvas& shown_panel) {
+    (void)shown_panel;
+    return take_picture();
+  }
   // The run ends here (exit code 124); does not return.
   [[noreturn]] virtual void stop() = 0;
   // The user broke the run off (Ctrl-C three times): it ends here with exit

@@ -25,20 +25,9 @@ int kernel_rename(int old_dir, const char* old_name, int new_dir, const char* ne
   return ::renameat(old_dir, old_name, new_dir, new_name);
 }
 
-// Nothing else changes the page's files: a listing once read stays true.
-int kernel_watch_open() {
-  errno = ENOSYS;
-  return -1;
-}
-
-int kernel_watch_add(int, const char*, unsigned) {
-  errno = ENOSYS;
-  return -1;
-}
-
 // No extended attributes: DOS's hidden, system and archive bits are
 // accepted and dropped, as on a host file system without them.
-long kernel_get_attribute(const char*, const char*, char*, unsigned long) {
+long kernel_get_attribute_at(int, const char*, const char*, char*, unsigned long) {
   errno = ENOTSUP;
   return -1;
 }

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -154,16 +153,27 @@ class HostFile : public DiskFile {
   HostFd fd_;
 };
 
+// The coarse clock that host file systems stamp changes with.
+timespec coarse_now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+bool operator<(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 }  // namespace
 
 HostDirectoryDisk::HostDirectoryDisk(HostFd root, std::string root_path, std::optional<std::int64_t> capacity_bytes)
     : root_(std::move(root)), root_path_(std::move(root_path)), capacity_bytes_(capacity_bytes) {
   if (capacity_bytes_)
     while (*capacity_bytes_ / cluster_bytes_ > 65535) cluster_bytes_ *= 2;
-  watch_ = HostFd(kernel_watch_open());  // none: every listing is read again each time
 }
 
-std::string HostDirectoryDisk::Place::host_path() const { return join(host_dir, entry ? entry->host_name : name); }
+std::string HostDirectoryDisk::Place::host_path() const { return join(host_dir, host_name()); }
 
 DiskEntry HostDirectoryDisk::shown(const Entry& e) {
   DiskEntry out{e.dos_name, e.attrib, e.size, 0, 0};
@@ -173,29 +183,40 @@ DiskEntry HostDirectoryDisk::shown(const Entry& e) {
 
 void HostDirectoryDisk::call_begins() {
   in_call_ = true;
-  changes_taken_ = false;
+  ++call_;
+  keep_listings_few();
 }
 
-void HostDirectoryDisk::call_ends() { in_call_ = false; }
+void HostDirectoryDisk::call_ends() {
+  in_call_ = false;
+  ++call_;
+}
 
 std::optional<HostDirectoryDisk::Entry> HostDirectoryDisk::entry_of(int dir, const std::string& host_dir,
                                                                     const std::string& host_name,
-                                                                    const std::string& dos_name) {
+                                                                    const std::string& dos_name, const Entry* listed) {
   struct stat st{};
   const std::string path = join(host_dir, host_name);
   // Only the kind, size, date and permissions are looked at here; what
   // opens the entry opens it beneath the drive's directory.
   if (::fstatat(dir >= 0 ? dir : root_.get(), dir >= 0 ? host_name.c_str() : path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return std::nullopt;
-  if (S_ISLNK(st.st_mode)) {  // seen only when it stays inside the disk
+  const bool link = S_ISLNK(st.st_mode);
+  if (link) {  // seen only when it stays inside the disk
     const HostFd target = open_beneath(root_.get(), path, O_PATH);
     if (!target || ::fstat(target.get(), &st) != 0) return std::nullopt;
   }
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;  // no host devices, pipes or sockets
-  Entry entry{dos_name, host_name, 0, 0, st.st_mtime};
-  const std::string at = "/proc/self/fd/" + std::to_string(dir >= 0 ? dir : root_.get()) + "/" +
-                         (dir >= 0 ? host_name : path);
-  const std::optional<std::uint8_t> kept = kept_attributes(at);
+  Entry entry{dos_name, host_name, 0, 0, st.st_mtime, link};
+  std::optional<std::uint8_t> kept;
+  if (listed && !link && listed->kept.known && listed->kept.inode == st.st_ino && listed->kept.changed == st.st_ctim) {
+    kept = listed->kept.bits;
+  } else {
+    kept = dir >= 0 ? kept_attributes(dir, host_name) : kept_attributes(root_.get(), path);
+    // Kept only where a later change cannot leave the time as it is.
+    if (listed && !link && (st.st_ctim < coarse_now() || fine_times_.count(st.st_dev)))
+      listed->kept = {true, st.st_ino, st.st_ctim, kept};
+  }
   if (S_ISDIR(st.st_mode)) {
     entry.attrib = static_cast<std::uint8_t>(attr_directory | kept.value_or(0));
   } else {
@@ -210,11 +231,14 @@ namespace {
 // name and in the form Samba gives them ("0x22": its first text).
 constexpr const char* attributes_name = "user.DOSATTRIB";
 constexpr std::uint8_t kept_bits = attr_hidden | attr_system | attr_archive;
+
+// The directories kept open with their listings, at most.
+constexpr std::size_t kept_listings = 64;
 }  // namespace
 
-std::optional<std::uint8_t> HostDirectoryDisk::kept_attributes(const std::string& path) {
+std::optional<std::uint8_t> HostDirectoryDisk::kept_attributes(int dir, const std::string& name) {
   char value[64] = {};
-  const ssize_t n = kernel_get_attribute(path.c_str(), attributes_name, value, sizeof value - 1);
+  const ssize_t n = kernel_get_attribute_at(dir, name.c_str(), attributes_name, value, sizeof value - 1);
   if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return std::nullopt;
   char* end = nullptr;
   const unsigned long bits = std::strtoul(value + 2, &end, 16);
@@ -231,64 +255,34 @@ bool HostDirectoryDisk::keep_attributes(int fd, std::uint8_t attrib, bool direct
   return kept == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
-void HostDirectoryDisk::take_changes() {
-  if (!watch_) return;
-  alignas(inotify_event) char events[4096];
-  for (ssize_t n; (n = ::read(watch_.get(), events, sizeof events)) > 0;) {
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      if (e->mask & IN_Q_OVERFLOW) {  // changes were lost: nothing kept is trusted
-        for (auto& [key, listing] : listings_) listing.kept = false;
-        continue;
-      }
-      const auto watched = watched_.find(e->wd);
-      if (watched == watched_.end()) continue;
-      // DOS's own change is no news to the listing it is made through; any
-      // other listing of the same directory is read again.
-      const auto own = std::find_if(own_changes_.begin(), own_changes_.end(), [&](const OwnChange& c) {
-        return (e->mask & c.event) && e->len && c.host_name == e->name && watched->second.count(c.host_dir);
-      });
-      std::optional<std::string> told;
-      if (own != own_changes_.end()) {
-        told = own->host_dir;
-        own_changes_.erase(own);
-      }
-      for (const auto& key : watched->second)
-        if (const auto listing = listings_.find(key); listing != listings_.end() && key != told) listing->second.kept = false;
-      if (e->mask & IN_IGNORED) watched_.erase(watched);
-    }
-    // Room for another event left over: the kernel had no more to tell.
-    if (static_cast<std::size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof events) break;
-  }
+// A listing is right while its directory's change time is the one it was
+// read at, once a call: the same call trusts what it found.
+bool HostDirectoryDisk::still_right(Listing& listing) {
+  if (!listing.dir) return false;
+  if (in_call_ && listing.checked_in == call_) return true;
+  if (!listing.settled) return false;
+  struct stat st{};
+  if (::fstat(listing.dir.get(), &st) != 0 || !(st.st_ctim == listing.changed)) return false;
+  listing.checked_in = call_;
+  return true;
 }
 
-const HostDirectoryDisk::Entries& HostDirectoryDisk::list(const std::string& host_dir, const std::string& dos_dir) {
-  if (!changes_taken_) {
-    take_changes();
-    changes_taken_ = in_call_;
-  }
+HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir, const std::string& dos_dir, bool* read) {
   Listing& listing = listings_[host_dir];
-  // A listing is kept while the kernel says nothing changed in its
-  // directory; it is read again, beneath the drive's directory, otherwise.
-  if (listing.kept) return listing.entries;
+  listing.used_in = call_;
+  if (still_right(listing)) return listing;
+  if (read) *read = true;
   listing = Listing{};
-  const HostFd dir = open_beneath(root_.get(), host_dir, O_RDONLY | O_DIRECTORY);
-  if (!dir) return listing.entries;
-  // Watched before it is read: a change while it is read is heard of.
-  if (watch_) {
-    const std::string self = "/proc/self/fd/" + std::to_string(dir.get());
-    const int wd = kernel_watch_add(watch_.get(), self.c_str(),
-                                    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                        IN_MOVE_SELF | IN_ONLYDIR);
-    if (wd >= 0) {
-      watched_[wd].insert(host_dir);
-      take_changes();
-      listing.kept = true;
-    }
-  }
+  listing.used_in = call_;
+  listing.dir = open_beneath(root_.get(), host_dir, O_RDONLY | O_DIRECTORY);
+  struct stat st{};
+  const timespec tick = coarse_now();  // before the change time is read: a change after it moves the time on
+  if (!listing.dir || ::fstat(listing.dir.get(), &st) != 0) return listing;
+  listing.changed = st.st_ctim;
+  listing.settled = listing.changed < tick || fine_times_.count(st.st_dev);
+  listing.checked_in = call_;
   std::vector<Entry> entries;
-  DIR* stream = ::fdopendir(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
+  DIR* stream = ::fdopendir(::fcntl(listing.dir.get(), F_DUPFD_CLOEXEC, 0));
   // The names and kinds alone: an entry's size, date and permissions are
   // looked at when it is used (entry_of).
   while (const dirent* e = stream ? ::readdir(stream) : nullptr) {
@@ -296,7 +290,7 @@ const HostDirectoryDisk::Entries& HostDirectoryDisk::list(const std::string& hos
     if (!name) continue;
     if (e->d_type == DT_DIR || e->d_type == DT_REG)
       entries.push_back({*name, e->d_name, e->d_type == DT_DIR ? attr_directory : attr_archive, 0, 0});
-    else if (std::optional<Entry> entry = entry_of(dir.get(), host_dir, e->d_name, *name))
+    else if (std::optional<Entry> entry = entry_of(listing.dir.get(), host_dir, e->d_name, *name))
       entries.push_back(std::move(*entry));
   }
   if (stream) ::closedir(stream);
@@ -312,7 +306,18 @@ const HostDirectoryDisk::Entries& HostDirectoryDisk::list(const std::string& hos
     }
     listing.entries.push_back(std::make_unique<const Entry>(std::move(entry)));
   }
-  return listing.entries;
+  return listing;
+}
+
+// Each listing holds its directory open: the least used go when there are
+// many, between calls, so that no call loses a directory it works in.
+void HostDirectoryDisk::keep_listings_few() {
+  if (listings_.size() <= kept_listings) return;
+  std::vector<std::uint64_t> uses;
+  for (const auto& [key, listing] : listings_) uses.push_back(listing.used_in);
+  std::nth_element(uses.begin(), uses.begin() + kept_listings / 2, uses.end(), std::greater<>());
+  const std::uint64_t oldest_kept = uses[kept_listings / 2];
+  std::erase_if(listings_, [&](const auto& item) { return item.second.used_in < oldest_kept; });
 }
 
 void HostDirectoryDisk::forget() { listings_.clear(); }
@@ -332,54 +337,119 @@ HostDirectoryDisk::Entries::const_iterator HostDirectoryDisk::find_entry(const E
   return at != entries.end() && (*at)->dos_name == name ? at : entries.end();
 }
 
+// What DOS itself just made, moved or removed goes into the listings it
+// was made through, which the same call found right; their change time is
+// then the one the change left.
 void HostDirectoryDisk::own_changes(const std::vector<OwnChange>& changes) {
-  own_changes_.clear();
-  for (const OwnChange& c : changes)
-    if (const auto found = listings_.find(c.host_dir); found != listings_.end() && found->second.kept)
-      own_changes_.push_back(c);
-  // The kernel has queued the changes by now, behind whatever the host did before.
-  take_changes();
-  std::set<std::string> unheard;
-  for (const OwnChange& c : own_changes_) unheard.insert(c.host_dir);
-  own_changes_.clear();
+  std::set<std::string> touched;
   for (const OwnChange& c : changes) {
     const auto found = listings_.find(c.host_dir);
     if (found == listings_.end()) continue;
     Listing& listing = found->second;
     const std::optional<std::string> name = dos_name(c.host_name);
-    if (!listing.kept || unheard.count(found->first) || !name) {
+    if ((in_call_ && listing.checked_in != call_) || !name) {
       listings_.erase(found);
       continue;
     }
     const auto at = place_of(listing.entries, *name);
     const bool listed = at != listing.entries.end() && (*at)->dos_name == *name;
-    if (c.event & (IN_CREATE | IN_MOVED_TO)) {
-      if (listed) listings_.erase(found);
-      else listing.entries.insert(at, std::make_unique<const Entry>(Entry{*name, c.host_name, c.attrib, 0, 0}));
+    if (c.added) {
+      if (listed) {
+        listings_.erase(found);
+        continue;
+      }
+      listing.entries.insert(at, std::make_unique<const Entry>(Entry{*name, c.host_name, c.attrib, 0, 0}));
     } else if (!listed || (*at)->host_name != c.host_name || listing.twins.count(*name)) {
       listings_.erase(found);  // a twin comes to light, or the listing was not right
+      continue;
     } else {
       listing.entries.erase(at);
     }
+    touched.insert(c.host_dir);
+  }
+  for (const std::string& key : touched) {
+    const auto found = listings_.find(key);
+    if (found == listings_.end()) continue;
+    Listing& listing = found->second;
+    struct stat st{};
+    if (::fstat(listing.dir.get(), &st) != 0) {
+      listings_.erase(found);
+      continue;
+    }
+    listing.changed = st.st_ctim;
+    // A time finer than the clock's tick shows a file system that promises
+    // a new time for any later change once the time has been read. On one
+    // that stamps changes with the tick, another program's change in the
+    // same tick may leave the time as it is: the next call reads the
+    // directory again.
+    if (coarse_now() < listing.changed) fine_times_.insert(st.st_dev);
+    listing.settled = fine_times_.count(st.st_dev) > 0;
   }
 }
 
-DosError HostDirectoryDisk::place(const DiskPath& path, Place& out) {
-  out = Place{};
-  if (path.empty()) return dos_ok;
-  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-    const Entries& entries = list(out.host_dir, out.dos_dir);
-    const auto found = find_entry(entries, path[i]);
-    if (found == entries.end() || !((*found)->attrib & attr_directory)) return dos_path_not_found;
-    out.host_dir = join(out.host_dir, (*found)->host_name);
-    out.dos_dir += "\\" + (*found)->dos_name;
+HostFd HostDirectoryDisk::open_entry(const Place& p, int flags, int mode) {
+  if (p.dir < 0 || (p.entry && p.entry->link)) return open_beneath(root_.get(), p.host_path(), flags, mode);
+  return HostFd(::openat(p.dir, p.host_name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+// The directories on the way are taken from their listings as they are
+// while the one the path ends in is still right: a directory moved or
+// removed changes its own time as well as its parent's. When it is not, or
+// a name on the way is missing, the way is looked at again, each listing
+// checked.
+DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_at, bool changing) {
+  for (const bool trusting : {true, false}) {
+    out = Place{};
+    if (path.empty()) return dos_ok;
+    bool again = false;
+    for (std::size_t i = 0; i + 1 < path.size() && !again; ++i) {
+      const Listing* kept = trusting ? kept_listing(out.host_dir) : nullptr;
+      const Entries& entries = kept ? kept->entries : list(out.host_dir, out.dos_dir).entries;
+      const auto found = find_entry(entries, path[i]);
+      if (found == entries.end() || !((*found)->attrib & attr_directory)) {
+        if (kept) again = true;
+        else return dos_path_not_found;
+        break;
+      }
+      out.host_dir = join(out.host_dir, (*found)->host_name);
+      out.dos_dir += "\\" + (*found)->dos_name;
+    }
+    if (again) continue;
+    out.name = path.back();
+    // An entry that is there is looked at on the host all the same (or was,
+    // by the same call's lookup): found so, its directory's listing need not
+    // be looked at. A change in the directory goes into a listing found right.
+    if (const Listing* kept = trusting && !changing ? kept_listing(out.host_dir) : nullptr) {
+      const auto found = find_entry(kept->entries, out.name);
+      if (found == kept->entries.end()) continue;
+      out.dir = kept->dir.get();
+      if (!looked_at) {
+        out.entry = **found;
+        return dos_ok;
+      }
+      out.entry = entry_of(out.dir, out.host_dir, (*found)->host_name, (*found)->dos_name, found->get());
+      if (out.entry) return dos_ok;
+      continue;
+    }
+    bool read = false;
+    const Listing& listing = list(out.host_dir, out.dos_dir, &read);
+    if (trusting && read && path.size() > 1) continue;
+    out.dir = listing.dir ? listing.dir.get() : -1;
+    const auto found = find_entry(listing.entries, out.name);
+    if (found == listing.entries.end()) return dos_ok;
+    // The entry as it is now: a write does not change its directory.
+    if (looked_at) out.entry = entry_of(out.dir, out.host_dir, (*found)->host_name, (*found)->dos_name, found->get());
+    else out.entry = **found;
+    return dos_ok;
   }
-  out.name = path.back();
-  const Entries& entries = list(out.host_dir, out.dos_dir);
-  const auto found = find_entry(entries, out.name);
-  // The entry as it is now: a write does not change its directory.
-  if (found != entries.end()) out.entry = entry_of(-1, out.host_dir, (*found)->host_name, (*found)->dos_name);
   return dos_ok;
+}
+
+const HostDirectoryDisk::Listing* HostDirectoryDisk::kept_listing(const std::string& host_dir) {
+  const auto found = listings_.find(host_dir);
+  if (found == listings_.end() || !found->second.dir || !found->second.settled) return nullptr;
+  found->second.used_in = call_;
+  return &found->second;
 }
 
 DosError HostDirectoryDisk::lookup(const DiskPath& path, std::optional<DiskEntry>& entry) {
@@ -403,23 +473,24 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
     host_dir = p.host_path();
     dos_dir = p.dos_dir + "\\" + p.entry->dos_name;
   }
+  const Listing& listing = list(host_dir, dos_dir);
+  const Entries& listed = listing.entries;
   std::vector<Entry> dots;
   const std::size_t dot_count = host_dir != "." ? 2 : 0;  // a subdirectory begins with . and ..
   if (index < dot_count) {
-    const HostFd self = open_beneath(root_.get(), host_dir, O_PATH | O_DIRECTORY);
     struct stat st{};
-    if (self && ::fstat(self.get(), &st) == 0) {
+    if (listing.dir && ::fstat(listing.dir.get(), &st) == 0) {
       dots.push_back({".", ".", attr_directory, 0, st.st_mtime});
       dots.push_back({"..", "..", attr_directory, 0, st.st_mtime});
     }
   }
-  const Entries& listed = list(host_dir, dos_dir);
   for (; index < dot_count + listed.size(); ++index) {
     const bool dot = index < dot_count;
     if (dot && dots.empty()) continue;  // the directory is gone
     const Entry& named = dot ? dots[index] : *listed[index - dot_count];
     if (!wanted(shown(named))) continue;
-    std::optional<Entry> now = dot ? named : entry_of(-1, host_dir, named.host_name, named.dos_name);
+    std::optional<Entry> now =
+        dot ? named : entry_of(listing.dir.get(), host_dir, named.host_name, named.dos_name, &named);
     if (!now) continue;  // gone since the directory was read
     found = shown(*now);
     if (!wanted(found)) continue;  // changed since
@@ -429,33 +500,33 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
   return dos_no_more_files;
 }
 
+// DOS's kernel looked the file up in this call: what it found is a plain
+// file, so it is opened without being looked at again.
 DosError HostDirectoryDisk::open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) {
   Place p;
-  if (const DosError e = place(path, p)) return e;
-  if (!p.entry) return dos_file_not_found;
+  if (const DosError e = place(path, p, /*looked_at=*/false)) return e;
+  if (!p.entry || (p.entry->attrib & attr_directory)) return dos_file_not_found;
   const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-  HostFd fd = open_beneath(root_.get(), p.host_path(), flags | O_NONBLOCK);
+  HostFd fd = open_entry(p, flags | O_NONBLOCK | O_NOCTTY);
   if (!fd) return from_errno(errno, dos_file_not_found);
-  struct stat st{};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return dos_access_denied;
   file = std::make_unique<HostFile>(shared_from_this(), std::move(fd));
   return dos_ok;
 }
 
 DosError HostDirectoryDisk::create(const DiskPath& path, std::uint8_t attrib, std::unique_ptr<DiskFile>& file) {
   Place p;
-  if (const DosError e = place(path, p)) return e;
+  if (const DosError e = place(path, p, /*looked_at=*/sized(), /*changing=*/true)) return e;
   // A file DOS sees is emptied; any other name is made anew, so that a
   // host entry DOS does not see (a device node, a pipe) is never opened.
   const int mode = (attrib & attr_readonly) ? 0444 : 0666;
   const int how = p.entry ? O_TRUNC : O_CREAT | O_EXCL;
-  HostFd fd = open_beneath(root_.get(), p.host_path(), O_RDWR | O_NONBLOCK | how, mode);
+  HostFd fd = open_entry(p, O_RDWR | O_NONBLOCK | O_NOCTTY | how, mode);
   if (!fd) {
     const int error = errno;
     forget(p.host_dir);
     return error == EEXIST ? dos_access_denied : from_errno(error, dos_path_not_found);
   }
-  if (!p.entry) own_changes({{p.host_dir, IN_CREATE, p.name, attr_archive}});
+  if (!p.entry) own_changes({{p.host_dir, true, p.name, attr_archive}});
   struct stat st{};  // what O_EXCL made is a new file; what was emptied may have been replaced meanwhile
   if (p.entry && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) return dos_access_denied;
   keep_attributes(fd.get(), attrib | attr_archive, false);  // a new file is one to back up
@@ -466,77 +537,72 @@ DosError HostDirectoryDisk::create(const DiskPath& path, std::uint8_t attrib, st
 
 DosError HostDirectoryDisk::remove(const DiskPath& path) {
   Place p;
-  if (const DosError e = place(path, p)) return e;
+  if (const DosError e = place(path, p, /*looked_at=*/sized(), /*changing=*/true)) return e;
   if (!p.entry) return dos_file_not_found;
-  const HostFd parent = open_beneath(root_.get(), p.host_dir, O_PATH | O_DIRECTORY);
-  if (!parent || ::unlinkat(parent.get(), p.entry->host_name.c_str(), 0) != 0) {
-    const int error = errno;
+  if (p.dir < 0 || ::unlinkat(p.dir, p.entry->host_name.c_str(), 0) != 0) {
+    const int error = p.dir < 0 ? ENOENT : errno;
     forget(p.host_dir);
     return from_errno(error, dos_file_not_found);
   }
-  own_changes({{p.host_dir, IN_DELETE, p.entry->host_name}});
+  own_changes({{p.host_dir, false, p.entry->host_name}});
   changed(p.entry->size, 0);
   return dos_ok;
 }
 
 DosError HostDirectoryDisk::rename(const DiskPath& from_path, const DiskPath& to_path, bool) {
   Place from, to;
-  if (const DosError e = place(from_path, from)) return e;
-  if (const DosError e = place(to_path, to)) return e;
+  if (const DosError e = place(from_path, from, /*looked_at=*/false, /*changing=*/true)) return e;
+  if (const DosError e = place(to_path, to, /*looked_at=*/false, /*changing=*/true)) return e;
   if (!from.entry) return dos_file_not_found;
-  const HostFd old_dir = open_beneath(root_.get(), from.host_dir, O_PATH | O_DIRECTORY);
-  const HostFd other_dir =
-      to.host_dir == from.host_dir ? HostFd() : open_beneath(root_.get(), to.host_dir, O_PATH | O_DIRECTORY);
-  const HostFd& new_dir = to.host_dir == from.host_dir ? old_dir : other_dir;
-  if (!old_dir || !new_dir) return dos_path_not_found;
-  const std::string& new_name = to.entry ? to.entry->host_name : to.name;
+  if (from.dir < 0 || to.dir < 0) return dos_path_not_found;
+  const std::string& new_name = to.host_name();
   // The new file takes the replaced one's host permissions with its place,
   // so that an executable stays executable and a shared file shared.
   if (to.entry) {
     struct stat replaced{};
-    const HostFd moved = open_beneath(root_.get(), from.host_path(), O_RDONLY | O_NONBLOCK);
-    if (::fstatat(new_dir.get(), new_name.c_str(), &replaced, 0) != 0 || !moved ||
+    const HostFd moved = open_entry(from, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (::fstatat(to.dir, new_name.c_str(), &replaced, 0) != 0 || !moved ||
         ::fchmod(moved.get(), replaced.st_mode & 07777) != 0)
       return dos_access_denied;
   }
-  if (kernel_rename(old_dir.get(), from.entry->host_name.c_str(), new_dir.get(), new_name.c_str(),
-                    to.entry.has_value()) != 0) {
+  if (kernel_rename(from.dir, from.entry->host_name.c_str(), to.dir, new_name.c_str(), to.entry.has_value()) != 0) {
     const int error = errno;
     forget(from.host_dir);
     forget(to.host_dir);
     return from_errno(error, dos_file_not_found);
   }
   if (from.entry->attrib & attr_directory) forget_tree(from.host_path());
-  own_changes({{from.host_dir, IN_MOVED_FROM, from.entry->host_name},
-               {to.host_dir, IN_MOVED_TO, new_name, from.entry->attrib}});
+  if (to.entry) own_changes({{from.host_dir, false, from.entry->host_name}});
+  else own_changes({{from.host_dir, false, from.entry->host_name}, {to.host_dir, true, new_name, from.entry->attrib}});
   return dos_ok;
 }
 
 DosError HostDirectoryDisk::make_directory(const DiskPath& path) {
   Place p;
-  if (const DosError e = place(path, p)) return e;
-  const HostFd parent = open_beneath(root_.get(), p.host_dir, O_PATH | O_DIRECTORY);
-  if (!parent || ::mkdirat(parent.get(), p.name.c_str(), 0777) != 0) {
-    const int error = errno;
+  if (const DosError e = place(path, p, /*looked_at=*/false, /*changing=*/true)) return e;
+  if (p.dir < 0 || ::mkdirat(p.dir, p.name.c_str(), 0777) != 0) {
+    const int error = p.dir < 0 ? ENOENT : errno;
     forget(p.host_dir);
     return from_errno(error, dos_path_not_found);
   }
-  own_changes({{p.host_dir, IN_CREATE, p.name, attr_directory}});
+  own_changes({{p.host_dir, true, p.name, attr_directory}});
   return dos_ok;
 }
 
 DosError HostDirectoryDisk::remove_directory(const DiskPath& path) {
   Place p;
-  if (const DosError e = place(path, p)) return e;
+  if (const DosError e = place(path, p, /*looked_at=*/false, /*changing=*/true)) return e;
   if (!p.entry) return dos_path_not_found;
-  const HostFd parent = open_beneath(root_.get(), p.host_dir, O_PATH | O_DIRECTORY);
-  forget_tree(p.host_path());
-  if (!parent || ::unlinkat(parent.get(), p.entry->host_name.c_str(), AT_REMOVEDIR) != 0) {
-    const int error = errno;
-    forget(p.host_dir);
+  const std::string host_path = p.host_path();
+  const int dir = p.dir;
+  const std::string host_dir = p.host_dir, host_name = p.entry->host_name;
+  forget_tree(host_path);
+  if (dir < 0 || ::unlinkat(dir, host_name.c_str(), AT_REMOVEDIR) != 0) {
+    const int error = dir < 0 ? ENOENT : errno;
+    forget(host_dir);
     return from_errno(error, dos_path_not_found);
   }
-  own_changes({{p.host_dir, IN_DELETE, p.entry->host_name}});
+  own_changes({{host_dir, false, host_name}});
   return dos_ok;
 }
 

@@ -9,13 +9,11 @@ namespace kitpc {
 int kernel_open_beneath(int root, const char* relative, int flags, int mode);
 // renameat2, over a file of the new name only when `replace`: 0, or -1 with errno.
 int kernel_rename(int old_dir, const char* old_name, int new_dir, const char* new_name, bool replace);
-// inotify: a descriptor to watch directories on (non-blocking, closed on
-// exec), and a directory's watch for `mask`; -1 with errno where there is none.
-int kernel_watch_open();
-int kernel_watch_add(int watch, const char* path, unsigned mask);
-// A file's extended attribute: its value's length, or -1 with errno (ENOTSUP
-// where the file system keeps none).
-long kernel_get_attribute(const char* path, const char* name, char* value, unsigned long size);
+// An extended attribute of the entry `name` in the open directory `dir`, its
+// link not followed: its value's length, or -1 with errno (ENOTSUP where the
+// file system keeps none).
+long kernel_get_attribute_at(int dir, const char* name, const char* attribute, char* value, unsigned long size);
+// The same of an open file.
 int kernel_set_attribute(int fd, const char* name, const char* value, unsigned long size);
 int kernel_remove_attribute(int fd, const char* name);
 

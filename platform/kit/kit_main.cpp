@@ -80,7 +80,11 @@ constexpr const char* usage_text =
     "  -V, --version                         the kit's version\n"
     "\n"
     "In the terminal, F12 (the kit key) opens the kit's menu on the bottom rows:\n"
-    "insert any disk of a floppy drive's set, eject it, or end the run.\n"
+    "insert any disk of a floppy drive's set, eject it, or end the run. In the\n"
+    "window, F11 shows the board's lines over the last seconds in a logic analyser\n"
+    "on the panel: Shift-F11 pauses it, Ctrl-F11 and Alt-F11 (or the wheel) zoom,\n"
+    "a click puts mark A on a change of a line, a right click mark B. Ctrl-F5\n"
+    "takes a picture of the screen and the panel, in the window and the terminal.\n"
     "\n"
     "Settings: /etc/kit/kit.conf (the lab's), then $XDG_CONFIG_HOME/kit/kit.conf\n"
     "(the user's, default ~/.config/kit/kit.conf), then the command line, each over\n"
@@ -121,7 +125,9 @@ constexpr const char* board_usage =
     "The trainer board alone: watch its LEDs or module follow the program that\n"
     "drives the board file, and press its switches (0 to 4 in the terminal, the\n"
     "mouse in the window). --board sim:FILE watches another board file, --module\n"
-    "and --idle set the module and the idle bits.\n";
+    "and --idle set the module and the idle bits. The logic analyser shows the\n"
+    "board's lines over the last seconds: a in the terminal (p pauses, + and -\n"
+    "zoom, the arrows and b put marks A and B on changes), F11 in the window.\n";
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "kit: %s\n", message.c_str());

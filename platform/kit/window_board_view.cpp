@@ -2,8 +2,10 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
 #include "display/pixels/board_panel.h"
+#include "display/window/sdl_keys.h"
 #include "display/window/sdl_window.h"
 #include "kit/kit_commands.h"
 #include "ports/board_choice.h"
@@ -24,6 +26,7 @@ int run_window_board_view(const Config& config) {
   // Drawn only when the board changed or its animation runs; another
   // process's changes are looked for about 60 times a second.
   bool exposed = true;
+  std::pair<int, int> mouse{-1, -1};  // where the mouse last moved, for its wheel
   for (;;) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 16)) {
@@ -36,6 +39,10 @@ int run_window_board_view(const Config& config) {
           exposed = true;
         if (e.type == SDL_MOUSEBUTTONDOWN) panel.mouse_down(e.button.x, e.button.y, e.button.button == SDL_BUTTON_RIGHT);
         if (e.type == SDL_MOUSEBUTTONUP) panel.mouse_up();
+        if (e.type == SDL_MOUSEMOTION) mouse = {e.motion.x, e.motion.y};
+        if (e.type == SDL_MOUSEWHEEL) panel.mouse_wheel(mouse.first, mouse.second, e.wheel.y);
+        if (e.type == SDL_KEYDOWN)
+          if (const auto key = analyser_key_from_sdl(e.key.keysym.scancode, e.key.keysym.mod)) panel.analyser_key(*key);
       } while (SDL_PollEvent(&e));
     }
     const std::uint32_t now = SDL_GetTicks();

@@ -152,11 +152,21 @@ Machine::Machine(Config config, MachineParts parts)
         s.idle_low = *config_.profile.idle_low;
       s.status_override = -1;  // a fixed status byte belongs to the run that set it
     });
+    board_store_->time_lines_by(clock_.get());  // the lines' history counts from the run's start
   }
   record_switches();  // those held from before the run
 }
 
-Machine::~Machine() = default;
+Machine::~Machine() {
+  // The board may outlive the run (a view holds it): it stops asking this clock.
+  if (board_store_) {
+    try {
+      board_store_->time_lines_by(nullptr);
+    } catch (const BoardError&) {
+      // The board file is gone: there is nothing to time any more.
+    }
+  }
+}
 
 void Machine::attach_display(std::unique_ptr<Display> display) {
   display_ = std::move(display);
@@ -232,12 +242,20 @@ std::vector<DriveView> Machine::floppy_drives() const {
 
 void Machine::snapshot(std::string_view path) { write_screen_file(std::string(path)); }
 
-bool Machine::write_picture(const std::string& path) {
+bool Machine::write_picture(const std::string& path, const Canvas* shown_panel) {
   RunPicture picture(*this, board_store_.get(), board_store_ ? nullptr : &ports_->board());
-  return write_picture_png(path, picture.draw(static_cast<std::uint32_t>(now_us() / 1000)));
+  Canvas shot = picture.draw(static_cast<std::uint32_t>(now_us() / 1000));
+  if (shown_panel && shown_panel->width == BoardPanel::width && shown_panel->height == shot.height)
+    for (int y = 0; y < shot.height; ++y)
+      std::copy_n(shown_panel->pixels.begin() + std::ptrdiff_t(y) * BoardPanel::width, BoardPanel::width,
+                  shot.pixels.begin() + std::ptrdiff_t(y) * shot.width + RunPicture::screen_width);
+  return write_picture_png(path, shot);
 }
 
-std::string Machine::take_picture() {
+std::string Machine::take_picture() { return take_picture_with(nullptr); }
+std::string Machine::take_picture(const Canvas& shown_panel) { return take_picture_with(&shown_panel); }
+
+std::string Machine::take_picture_with(const Canvas* shown_panel) {
   namespace fs = std::filesystem;
   try {
     const fs::path dir = kit_pictures_directory();
@@ -249,7 +267,7 @@ std::string Machine::take_picture() {
     const std::string stem = program_name() + "-" + stamp;
     fs::path path = dir / (stem + ".png");
     for (int n = 2; fs::exists(path); ++n) path = dir / (stem + "-" + std::to_string(n) + ".png");
-    if (!write_picture(path.string())) return "no picture: cannot write " + printable(path.string());
+    if (!write_picture(path.string(), shown_panel)) return "no picture: cannot write " + printable(path.string());
     return "picture saved as " + printable(path.string());
   } catch (const EnvironmentError& e) {
     return std::string("no picture: ") + e.what();

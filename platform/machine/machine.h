@@ -137,8 +137,11 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   void disk_swap(std::string_view drive_and_image) override;
   void snapshot(std::string_view path) override;
   std::string take_picture() override;
-  // The screen with the board panel beside it, as a PNG.
-  bool write_picture(const std::string& path);
+  std::string take_picture(const Canvas& shown_panel) override;
+  // The screen with the board panel beside it, as a PNG: the panel as a
+  // display shows it, or drawn anew.
+  bool write_picture(const std::string& path, const Canvas* shown_panel = nullptr);
+  std::string take_picture_with(const Canvas* shown_panel);
   // What the display shows.
   const TextScreen& text() const override { return screen_; }
   std::vector<DriveView> floppy_drives() const override;

@@ -12,12 +12,15 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "base/errors.h"
 #include "ports/board_device.h"
@@ -25,7 +28,9 @@
 
 namespace kitpc {
 
-// The file starts with this header; the board's record follows it.
+// The file is this header, then the board's record (BoardState), then the
+// ring of the lines' history: line_history_length LineEdges, change number
+// N at N % line_history_length. The layout is the one README.md describes.
 struct BoardStore::Header {
   char magic[8];
   std::uint32_t version;
@@ -34,16 +39,31 @@ struct BoardStore::Header {
   std::int32_t lock_owner;             // atomic: process id holding the lock, 0 when free
   std::int32_t program;                // process id of the program driving the board, 0 for none
   std::int32_t hold_owner[switch_count];  // process id that holds each switch down
+  std::uint32_t history_run;           // moves on each time the history starts anew
+  std::uint64_t history_count;         // changes of the lines since then
+  // The host's CLOCK_MONOTONIC in microseconds at the driving run's time 0;
+  // -1 while the run's clock is virtual.
+  std::int64_t clock_origin_us;
 };
 
 namespace {
 constexpr char board_magic[8] = {'K', 'I', 'T', 'B', 'O', 'A', 'R', 'D'};
-constexpr std::uint32_t board_version = 2;
+constexpr std::uint32_t board_version = 3;
 constexpr std::size_t header_size = (sizeof(BoardStore::Header) + 7) / 8 * 8;
-constexpr std::size_t board_size = header_size + sizeof(BoardState);
+constexpr std::size_t ring_offset = header_size + (sizeof(BoardState) + 7) / 8 * 8;
+constexpr std::size_t board_size = ring_offset + line_history_length * sizeof(LineEdge);
 static_assert(std::is_trivially_copyable_v<BoardState>);
 static_assert(std::is_trivially_copyable_v<BoardStore::Header>);
-static_assert(board_size <= 4096, "the board maps as one page");
+static_assert(sizeof(LineEdge) == 16);
+// The places README.md gives for tools of a user's own.
+static_assert(offsetof(BoardStore::Header, history_run) == 52 && offsetof(BoardStore::Header, history_count) == 56 &&
+              offsetof(BoardStore::Header, clock_origin_us) == 64 && header_size == 72 && ring_offset == 120);
+
+std::int64_t monotonic_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
 
 using Atomic32 = SharedWord<std::int32_t>;
 using Atomic64 = SharedWord<std::uint64_t>;
@@ -160,7 +180,7 @@ void BoardStore::open_file() {
   if (fstat(fd_, &st) != 0) fail(BoardError("cannot examine the board file " + path_ + ": " + std::strerror(errno)));
   const auto size = static_cast<std::size_t>(st.st_size);
   // Look at what is there before deciding to lay anything out.
-  std::array<unsigned char, board_size> found{};
+  std::vector<unsigned char> found(board_size);
   const ssize_t got = pread(fd_, found.data(), found.size(), 0);
   const bool is_board = got >= static_cast<ssize_t>(sizeof board_magic) &&
                         std::memcmp(found.data(), board_magic, sizeof board_magic) == 0;
@@ -217,6 +237,74 @@ void BoardStore::lay_out_anew() {
   Atomic64(h->generation).store(generation);
   std::fill(std::begin(h->hold_owner), std::end(h->hold_owner), 0);
   new (state()) BoardState{};
+  // Until a run times them, the lines count from the board's laying out.
+  h->clock_origin_us = monotonic_us();
+  restart_history(0);
+}
+
+LineEdge* BoardStore::ring() {
+  return std::launder(reinterpret_cast<LineEdge*>(static_cast<char*>(memory_) + ring_offset));
+}
+
+void BoardStore::restart_history(std::int64_t now_us) {
+  Header* h = header();
+  ++h->history_run;
+  h->history_count = 0;
+  const Lines now = lines();
+  ring()[0] = LineEdge{now_us, now.data, now.status, {}};
+  h->history_count = 1;
+}
+
+std::int64_t BoardStore::history_time_now() {
+  const Header* h = header();
+  const LineEdge& last = ring()[(h->history_count - 1) % line_history_length];
+  std::int64_t now = last.time_us;
+  if (line_clock_)
+    now = line_clock_->now_us();
+  else if (h->clock_origin_us >= 0)
+    now = monotonic_us() - h->clock_origin_us;
+  return std::max(now, last.time_us);  // a history never runs backwards
+}
+
+void BoardStore::record_lines(Lines lines) {
+  Header* h = header();
+  const std::int64_t now = history_time_now();
+  ring()[h->history_count % line_history_length] = LineEdge{now, lines.data, lines.status, {}};
+  ++h->history_count;
+}
+
+void BoardStore::time_lines_by(const Clock* clock) {
+  Lock lock(*this);
+  line_clock_ = clock;
+  if (!clock) return;
+  header()->clock_origin_us = clock->is_virtual() ? -1 : monotonic_us() - clock->now_us();
+  restart_history(clock->now_us());
+  Atomic64(header()->generation).fetch_add(1, std::memory_order_release);
+}
+
+void BoardStore::follow_lines(LineHistory& history) {
+  Lock lock(*this);
+  const Header* h = header();
+  if (history.run != h->history_run || history.count > h->history_count) {
+    history = LineHistory{};
+    history.run = h->history_run;
+  }
+  const std::uint64_t oldest = h->history_count > line_history_length ? h->history_count - line_history_length : 0;
+  if (history.count < oldest) {
+    history.edges.clear();  // fell behind: what it missed would show as lines that held
+    history.count = oldest;
+  }
+  for (std::uint64_t n = history.count; n < h->history_count; ++n)
+    history.edges.push_back(ring()[n % line_history_length]);
+  history.count = h->history_count;
+  if (history.edges.size() > line_history_length)
+    history.edges.erase(history.edges.begin(),
+                        history.edges.end() - static_cast<std::ptrdiff_t>(line_history_length));
+}
+
+std::int64_t BoardStore::lines_now_us() {
+  Lock lock(*this);
+  return history_time_now();
 }
 
 void BoardStore::lay_out_damaged(const std::string& damage) {
@@ -285,6 +373,7 @@ std::string BoardStore::damage() {
   if (std::memcmp(h->magic, board_magic, sizeof board_magic) != 0 || h->version != board_version ||
       h->size != board_size)
     return "its header overwritten";
+  if (h->history_count == 0 || h->clock_origin_us < -1) return "its history's header overwritten";
   const char* field = out_of_range(*state());
   return field ? std::string(field) + " out of range" : std::string();
 }
@@ -312,8 +401,9 @@ BoardStore::Lock::Lock(BoardStore& store) : store_(store) {
 
 BoardStore::Lock::~Lock() { store_.unlock(); }
 
-void BoardStore::changed(std::uint8_t held_before) {
+void BoardStore::changed(std::uint8_t held_before, Lines lines_before) {
   Header* h = header();
+  if (const Lines after = lines(); !(after == lines_before)) record_lines(after);
   const std::uint8_t held = state()->held;
   for (int n = 0; n < switch_count; ++n) {
     const auto bit = static_cast<std::uint8_t>(1u << n);
@@ -326,6 +416,7 @@ void BoardStore::changed(std::uint8_t held_before) {
 void BoardStore::release_stale_holds() {
   Header* h = header();
   BoardState* s = state();
+  const Lines before = lines();
   bool released = false;
   for (int n = 0; n < switch_count; ++n) {
     if ((s->held >> n & 1) && process_gone(h->hold_owner[n])) {
@@ -334,7 +425,9 @@ void BoardStore::release_stale_holds() {
       released = true;
     }
   }
-  if (released) Atomic64(h->generation).fetch_add(1, std::memory_order_release);
+  if (!released) return;
+  if (const Lines after = lines(); !(after == before)) record_lines(after);
+  Atomic64(h->generation).fetch_add(1, std::memory_order_release);
 }
 
 void BoardStore::release_own_holds() {

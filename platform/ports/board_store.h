@@ -9,6 +9,11 @@
 // Each value read from the file is range-checked: a damaged record is laid
 // out anew, with one line saying so. A file that shrinks under the mapping
 // does not kill the run: the next access reports it as a BoardError.
+//
+// Beside the record the store keeps the history of the board's lines: the
+// last changes of the data latch and of the status byte, each with its time
+// on the clock of the run that drives the board, in a ring that every view
+// reads (the panel's and `kit board`'s logic analyser).
 #pragma once
 
 #include <sys/types.h>
@@ -17,10 +22,30 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "clock/clock.h"
 #include "ports/board_state.h"
 
 namespace kitpc {
+
+// The board's lines from `time_us` on: the data latch and the status byte
+// as the port reads it. Times are microseconds of the driving run's clock.
+struct LineEdge {
+  std::int64_t time_us;
+  std::uint8_t data;
+  std::uint8_t status;
+  std::uint8_t reserved[6];
+};
+// How many changes of the lines the ring keeps, the newest last.
+constexpr std::size_t line_history_length = 4096;
+
+// A view's copy of the history, brought up to date by BoardStore::follow_lines.
+struct LineHistory {
+  std::vector<LineEdge> edges;  // oldest first, at most line_history_length
+  std::uint32_t run = 0;        // the history's beginning: a new run starts it anew
+  std::uint64_t count = 0;      // changes since that beginning, the first one the lines then
+};
 
 class BoardStore {
  public:
@@ -54,12 +79,12 @@ class BoardStore {
   template <class F>
   auto update(F&& change) {
     Lock lock(*this);
-    const std::uint8_t held_before = state()->held;
     struct Finish {
       BoardStore& store;
       std::uint8_t held_before;
-      ~Finish() { store.changed(held_before); }
-    } finish{*this, held_before};
+      Lines lines_before;
+      ~Finish() { store.changed(held_before, lines_before); }
+    } finish{*this, state()->held, lines()};
     return change(*state());
   }
   // Reads the state under the lock.
@@ -71,6 +96,18 @@ class BoardStore {
   BoardState snapshot() {
     return read([](const BoardState& s) { return s; });
   }
+  // The run that drives the board times the lines' changes by `clock`, from
+  // now on: their history starts anew, with the lines as they are now. Null
+  // when the run ends (the history stays, with the clock's last setting).
+  void time_lines_by(const Clock* clock);
+  // Brings `history` up to date with the ring: the changes it lacks, or all
+  // of them again when a new run began the history or it fell behind the ring.
+  void follow_lines(LineHistory& history);
+  // The driving run's clock now, as this process can tell: its own clock,
+  // the host's monotonic clock against the run's start on the real clock, and
+  // on a virtual clock (which only that run moves) the time of the last change.
+  std::int64_t lines_now_us();
+
   // Moves on with every change; a viewer redraws when it moves.
   std::uint64_t generation();
   const std::string& path() const { return path_; }
@@ -95,11 +132,22 @@ class BoardStore {
     BoardStore& store_;
   };
 
+  struct Lines {
+    std::uint8_t data, status;
+    bool operator==(const Lines&) const = default;
+  };
+  Lines lines() { return {state()->data, status_byte(*state())}; }
+  LineEdge* ring();
+  // A change of the lines into the ring, at the driving run's time now.
+  void record_lines(Lines lines);
+  void restart_history(std::int64_t now_us);
+  std::int64_t history_time_now();
+
   Header* header() { return static_cast<Header*>(memory_); }
   BoardState* state();
   void lock();
   void unlock();
-  void changed(std::uint8_t held_before);
+  void changed(std::uint8_t held_before, Lines lines_before);
   void release_stale_holds();
   void lay_out_anew();
   void open_file();
@@ -114,6 +162,7 @@ class BoardStore {
   std::atomic<unsigned> looks_{0};  // counts looks between checks for stale holds
   void* memory_ = nullptr;
   std::unique_ptr<unsigned char[]> private_memory_;
+  const Clock* line_clock_ = nullptr;  // this process drives the board on it
 };
 
 }  // namespace kitpc

@@ -306,6 +306,30 @@ TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
   EXPECT_EQ(size_of("MOVED/INNER.DAT"), 5);
 }
 
+// The host's changes right after DOS read or changed a directory fall in
+// the same tick of the host's clock, where a file system may leave the
+// directory's time as it was: each is seen all the same.
+TEST_F(DosTree, ChangesWithinOneClockTickAreSeen) {
+  auto files = make();
+  Dos dos(*files);
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "T" + std::to_string(i) + ".TXT";
+    ASSERT_EQ(dos.read_file("SUB\\" + name), "error 2") << i;
+    write_host(disk / "sub" / name, "host");
+    ASSERT_EQ(dos.read_file("SUB\\" + name), "host") << i;
+    const int h = dos.create("SUB\\DOS.TXT");
+    ASSERT_GE(h, 5) << i;
+    dos.close(h);
+    fs::remove(disk / "sub" / name);
+    write_host(disk / "sub" / ("h" + name), "late");
+    ASSERT_EQ(dos.read_file("SUB\\" + name), "error 2") << i;
+    ASSERT_EQ(dos.read_file("SUB\\H" + name), "late") << i;
+    ASSERT_EQ(dos.unlink("SUB\\DOS.TXT"), 0) << i;
+    fs::remove(disk / "sub" / ("h" + name));
+  }
+  EXPECT_EQ(dos.find("SUB\\*.*", 0), (std::vector<std::string>{"INNER.DAT:20"}));
+}
+
 // The replacing rename puts a new file over an old one in one step, keeping
 // the old one's host name and permissions, and refuses to replace what is not a plain file.
 TEST_F(DosTree, ReplacingRenameSwapsAFileWholeAndRefusesDirectoriesAndReadOnlyFiles) {

@@ -19,7 +19,7 @@
 #include "zq_exe.h"
 
 // When the ESC of the abort test arrives: after the first batch is written.
-#define ESCAPE_TIME "2ms"
+#define ESCAPE_TIME "1ms"
 
 namespace {
 
@@ -495,7 +495,7 @@ TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
   const fs::path dir = fresh_dir("kit-abort");
   fs::create_directories(dir / "c");
   // ESC typed while the files are copied, then A at "A)bort or R)estart".
-  const kittest::Run run = run_install(start_plan(0) + "+2ms key Esc\n10s key a\n",
+  const kittest::Run run = run_install(start_plan(0) + "+1ms key Esc\n10s key a\n",
                                        {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
   EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
   const std::map<std::string, Listed> got = listing(dir / "c");

@@ -25,7 +25,9 @@ TEST(BoardPanel, PressesFarOffThePanelHitNothingWhereverTheyAre) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> any(INT_MIN, INT_MAX);
   for (int i = 0; i < 100000; ++i) {
+    if (i == 50000) panel.analyser_key(BoardPanel::AnalyserKey::show_or_hide);  // its strip and buttons too
     panel.mouse_down(any(random), any(random), i % 2 == 0);
+    panel.mouse_wheel(any(random), any(random), any(random));
     panel.mouse_up();
   }
   EXPECT_TRUE(panel.mouse_down(BoardPanel::switch_x(2), BoardPanel::switch_y(), false));

@@ -1,6 +1,5 @@
 // Pictures of a run: the screen with the board panel beside it, as a
 // script's snap and the screenshot key write them, and where they go.
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,29 +14,14 @@
 #include "display/pixels/run_picture.h"
 #include "graphics/png_image.h"
 #include "support/kit_run.h"
+#include "support/rgb_picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;  // 0xRRGGBB
-  std::uint32_t at(int x, int y) const { return rgb[std::size_t(y) * width + x]; }
-};
-
-std::optional<Picture> read_rgb_png(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return std::nullopt;
-  Picture p{int(image.width), int(image.height), {}};
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
-    p.rgb.push_back(std::uint32_t(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-  return p;
-}
+using kittest::Picture;
+using kittest::read_rgb_png;
 
 class Pictures : public ::testing::Test {
  protected:

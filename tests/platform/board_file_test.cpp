@@ -150,7 +150,9 @@ TEST(BoardFile, AnotherUsersFileOrDirectoryIsRefused) {
 
 // Writes `bytes` into the board's record in the file at `offset` within it.
 static void poke(const fs::path& file, std::size_t offset, const std::vector<unsigned char>& bytes) {
-  const auto record = static_cast<std::size_t>(fs::file_size(file)) - sizeof(BoardState);
+  // The record, rounded up to 8 bytes, lies before the ring of the lines' history.
+  const std::size_t ring = kitpc::line_history_length * sizeof(kitpc::LineEdge);
+  const auto record = static_cast<std::size_t>(fs::file_size(file)) - ring - (sizeof(BoardState) + 7) / 8 * 8;
   std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(static_cast<std::streamoff>(record + offset));
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -415,6 +415,22 @@ TEST_F(TerminalPty, BoardViewLetsGoOfItsSwitchesWhenLeft) {
   EXPECT_TRUE(cooked(kit.modes()));
 }
 
+// The board view's analyser comes up with `a` in the module's place, with
+// the switches below it, and `p` pauses it.
+TEST_F(TerminalPty, BoardViewShowsTheAnalyserAndPausesIt) {
+  PtyKit kit({"--board", "sim:" + board_, "board"});
+  ASSERT_TRUE(kit.read_until("SW4")) << kit.output;
+  kit.type("a");
+  ASSERT_TRUE(kit.read_until("analyser")) << kit.output;
+  ASSERT_TRUE(kit.read_until("S7")) << kit.output;
+  kit.type("p");
+  ASSERT_TRUE(kit.read_until("paused")) << kit.output;
+  kit.type("q");
+  const int status = kit.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // With NO_COLOR the board view sends no colour, and its shapes carry what
 // the colours did: a lit LED solid, an unlit one an outline; the stepper
 // names the coils that are on.

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "display/pixels/analyser_strip.h"
 #include "display/pixels/board_panel.h"
 #include "display/pixels/drives_panel.h"
 #include "display/pixels/picture.h"
@@ -28,11 +29,13 @@
 #include "ports/board_store.h"
 #include "screen/cp437.h"
 #include "support/kit_run.h"
+#include "support/rgb_picture.h"
 #include "support/xvfb_server.h"
 
 // Last: Xlib's macros would spoil the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 
@@ -149,6 +152,44 @@ class WindowTest : public ::testing::Test {
     XSendEvent(x_, w, True, down ? ButtonPressMask : ButtonReleaseMask, &e);
     XFlush(x_);
   }
+  // A key pressed and let go in window `w`, with Control held when `ctrl`:
+  // the modifier's own key goes first, as a keyboard sends it.
+  void send_key(Window w, KeySym key, bool ctrl = false) {
+    XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+    const auto send = [&](KeySym sym, bool down, unsigned state) {
+      XEvent e{};
+      e.xkey.type = down ? KeyPress : KeyRelease;
+      e.xkey.display = x_;
+      e.xkey.window = w;
+      e.xkey.root = DefaultRootWindow(x_);
+      e.xkey.keycode = XKeysymToKeycode(x_, sym);
+      e.xkey.state = state;
+      e.xkey.same_screen = True;
+      XSendEvent(x_, w, True, down ? KeyPressMask : KeyReleaseMask, &e);
+    };
+    if (ctrl) send(XK_Control_L, true, 0);
+    send(key, true, ctrl ? ControlMask : 0);
+    send(key, false, ctrl ? ControlMask : 0);
+    if (ctrl) send(XK_Control_L, false, ControlMask);
+    XFlush(x_);
+  }
+  std::string window_title(Window w) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(x_, w, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+  unsigned long pixel(Window w, int x, int y) {
+    XImage* shot = XGetImage(x_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!shot) return ~0ul;
+    const unsigned long p = XGetPixel(shot, 0, 0) & 0xFFFFFF;
+    XDestroyImage(shot);
+    return p;
+  }
+
   void close_window(Window w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -355,6 +396,45 @@ TEST_F(WindowTest, WithoutABoardThePanelShowsTheDrivesLargeAndInsertsADiskByItsB
   ASSERT_TRUE(eventually([&] { return read_file(log).find(" stop") != std::string::npos; })) << read_file(log);
   EXPECT_NE(read_file(log).find(" disk A 3\n"), std::string::npos) << read_file(log);
   wait_kit();
+}
+
+// Ctrl-F5 writes a PNG of the screen and the panel as the window shows them
+// (here with the analyser that F11 brought up) into the pictures folder,
+// and the title says where it went.
+TEST_F(WindowTest, CtrlF5PutsAPictureOfTheWindowInThePicturesFolder) {
+  const fs::path pictures = dir_ / "pictures";
+  fs::create_directories(pictures);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);  // for kit, started next
+  start_kit({"ledswitch"});
+  unsetenv("XDG_PICTURES_DIR");
+  const Window program = wait_window("kit ledswitch");
+  ASSERT_NE(program, 0u) << "ledswitch's window did not open";
+  // The strip's background, where nothing is drawn over it.
+  constexpr unsigned long strip = 0x0E2416;
+  const int strip_x = 640 + kitpc::AnalyserStrip::left + 1,
+            strip_y = kitpc::AnalyserStrip::top + kitpc::AnalyserStrip::height - 1;
+  ASSERT_TRUE(eventually([&] { return pixel(program, 0, 0) != ~0ul; })) << "no picture in the window";
+  EXPECT_NE(pixel(program, strip_x, strip_y), strip) << "the analyser is hidden at first";
+  send_key(program, XK_F11);
+  ASSERT_TRUE(eventually([&] { return pixel(program, strip_x, strip_y) == strip; })) << "F11 did not show the analyser";
+
+  send_key(program, XK_F5, true);
+  std::optional<kittest::Picture> picture;
+  fs::path taken;
+  ASSERT_TRUE(eventually([&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(pictures / "kit", error)) taken = entry.path();
+    return !taken.empty() && (picture = kittest::read_rgb_png(taken));
+  })) << "no picture in " << (pictures / "kit");
+  EXPECT_EQ(taken.filename().string().rfind("ledswitch-", 0), 0u) << taken;
+  EXPECT_EQ(taken.extension(), ".png");
+  ASSERT_EQ(picture->width, 960);
+  ASSERT_EQ(picture->height, 480);
+  EXPECT_EQ(picture->at(strip_x, strip_y), strip) << "the panel as the window shows it";
+  EXPECT_TRUE(eventually([&] { return window_title(program).find("picture saved as " + taken.string()) != std::string::npos; }))
+      << window_title(program);
+  close_window(program);
+  EXPECT_EQ(wait_kit(), 124);
 }
 
 // Where no sound card answers, the audio back end's own complaints stay off

@@ -1,8 +1,10 @@
 #include "display/pixels/board_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "display/pixels/analyser_strip.h"
 #include "ports/board_module.h"
 
 namespace kitpc {
@@ -67,8 +69,14 @@ void BoardPanel::draw(Canvas& c, int x0, std::uint32_t now_ms) {
   button(c, x0 + 8, idle_buttons_y, button_w, "idle 7F", s.idle_low == 0x07);
   button(c, x0 + 112, idle_buttons_y, button_w, "idle 7E", s.idle_low == 0x06);
 
-  c.fill_rect(x0 + 8, model_y, width - 16, bytes_y - model_y - 8, panel_dark);
-  draw_module(c, x0, s, now_ms);
+  if (analyser_shown_) {
+    if (!analyser_changed_) analyser_.follow(*store_);
+    analyser_changed_ = false;
+    AnalyserStrip::draw(c, x0, analyser_);
+  } else {
+    c.fill_rect(x0 + 8, model_y, width - 16, bytes_y - model_y - 8, panel_dark);
+    draw_module(c, x0, s, now_ms);
+  }
 
   const std::uint8_t status = status_byte(s);
   c.text(x0 + 8, bytes_y, "data   " + hex_byte(s.data) + "  " + bits(s.data), white);
@@ -100,10 +108,39 @@ bool BoardPanel::animating(const BoardState& s, std::uint32_t now_ms) const {
 }
 
 bool BoardPanel::needs_draw(std::uint32_t now_ms) {
-  if (!drawn_) return true;
-  if (!store_) return real_ && (real_->read_data() != shown_.data || real_->read_status() != shown_.status);
+  if (!store_) return !drawn_ || (real_ && (real_->read_data() != shown_.data || real_->read_status() != shown_.status));
+  // The analyser follows the history here, so that the drawing shows what was decided on.
+  if (analyser_shown_ && analyser_.follow(*store_)) analyser_changed_ = true;
+  if (!drawn_ || analyser_changed_) return true;
   const BoardState s = store_->snapshot();
-  return !(shown_of(s) == shown_) || animating(s, now_ms);
+  // Behind the analyser the module's animations are not drawn.
+  return !(shown_of(s) == shown_) || (!analyser_shown_ && animating(s, now_ms));
+}
+
+bool BoardPanel::analyser_key(AnalyserKey key) {
+  if (!store_) return false;
+  switch (key) {
+    case AnalyserKey::show_or_hide:
+      analyser_shown_ = !analyser_shown_;
+      rotor_known_ = false;  // the rotor is drawn again from where the model is
+      break;
+    case AnalyserKey::pause: analyser_.toggle_pause(); break;
+    case AnalyserKey::zoom_in: analyser_.zoom_in(); break;
+    case AnalyserKey::zoom_out: analyser_.zoom_out(); break;
+  }
+  analyser_changed_ = true;
+  return true;
+}
+
+bool BoardPanel::mouse_wheel(int x, int y, int steps) {
+  if (!store_ || !analyser_shown_ || steps == 0 ||
+      !(x >= AnalyserStrip::left && x < AnalyserStrip::left + AnalyserStrip::width && y >= AnalyserStrip::top &&
+        y < AnalyserStrip::top + AnalyserStrip::height))
+    return false;
+  const int turns = std::clamp(steps, -12, 12);  // no more than from one end of the zoom to the other
+  for (int i = 0; i < (turns > 0 ? turns : -turns); ++i) turns > 0 ? analyser_.zoom_in() : analyser_.zoom_out();
+  analyser_changed_ = true;
+  return true;
 }
 
 void BoardPanel::draw_module(Canvas& c, int x0, const BoardState& s, std::uint32_t now_ms) {
@@ -138,6 +175,10 @@ bool BoardPanel::mouse_down(int x, int y, bool right_button) {
   // Off the panel (a synthetic event, a window scaled very small) nothing is
   // hit; the distances below then stay small enough to square.
   if (!store_ || x < 0 || x >= width || y < 0 || y >= height) return false;
+  if (analyser_shown_ && AnalyserStrip::press(analyser_, x, y, right_button)) {
+    analyser_changed_ = true;
+    return true;
+  }
   for (int m = 0; m < module_count; ++m) {
     const int bx = 8 + (m % 3) * (button_w + 4), by = module_buttons_y + (m / 3) * (button_h + 4);
     if (x >= bx && x < bx + button_w && y >= by && y < by + button_h) {

@@ -9,6 +9,7 @@
 #include "display/pixels/picture.h"
 #include "ports/board_device.h"
 #include "ports/board_store.h"
+#include "ports/line_analyser.h"
 
 namespace kitpc {
 
@@ -30,6 +31,19 @@ class BoardPanel {
   // panel hits nothing). Returns true when it changed the board.
   bool mouse_down(int x, int y, bool right_button);
   bool mouse_up();
+  // A turn of the mouse wheel over the panel: over the analyser, a zoom
+  // (up: in). True when it changed what the panel shows.
+  bool mouse_wheel(int x, int y, int steps);
+
+  // The logic analyser in the place of the module's picture (hidden at
+  // first; only on the simulated board). While hidden it costs nothing.
+  enum class AnalyserKey { show_or_hide, pause, zoom_in, zoom_out };
+  // Returns true when the key changed what the panel shows.
+  bool analyser_key(AnalyserKey key);
+  bool analyser_shown() const { return analyser_shown_; }
+  LineAnalyser& analyser() { return analyser_; }
+  const LineAnalyser& analyser() const { return analyser_; }
+
   // Where switch SWn's button is, in panel pixels (its centre).
   static int switch_x(int n) { return 36 + n * 62; }
   static int switch_y() { return 400; }
@@ -65,6 +79,9 @@ class BoardPanel {
   Shown shown_{};
   std::uint32_t last_frame_ms_ = 0;
   double motor_angle_ = 0;
+  bool analyser_shown_ = false;
+  bool analyser_changed_ = false;  // since the last drawing: followed, or the user's
+  LineAnalyser analyser_;
 };
 
 }  // namespace kitpc

@@ -39,6 +39,11 @@ std::string bits(std::uint8_t value) {
   return out;
 }
 
+// Of a column of the analyser's text: the time it begins at.
+std::int64_t column_time(const LineAnalyser& view, int column) {
+  return view.left_us() + view.span_us() * column / analyser_text_columns;
+}
+
 struct SwitchHold {
   bool held = false;       // by this view, until `release`
   Clock::time_point release;
@@ -76,7 +81,20 @@ class BoardView {
     if (auto at = latch_keys.find(static_cast<char>(key.ch)); key.ch && at != std::string_view::npos)
       return toggle(static_cast<int>(at));
     if (key.ch == 0 && key.scan >= scan::f1 && key.scan < scan::f1 + switch_count) return toggle(key.scan - scan::f1);
+    if (key.ch == 0 || key.ch == 0xE0) {
+      if (key.scan == scan::left || key.scan == scan::right) analyser_.step_mark_a(key.scan == scan::left ? -1 : 1);
+      return;
+    }
     switch (key.ch) {
+      case 'a':
+      case 'A': analyser_shown_ = !analyser_shown_; break;
+      case 'p':
+      case 'P': analyser_.toggle_pause(); break;
+      case '+':
+      case '=': analyser_.zoom_in(); break;
+      case '-': analyser_.zoom_out(); break;
+      case 'b':
+      case 'B': analyser_.mark_b_at_a(); break;
       case 'q':
       case 'Q':
       case 0x1B: leaving_ = true; break;
@@ -158,22 +176,35 @@ class BoardView {
     p.text(14, 3, background, format_text("b7..b0  %s   %02X   idle %s", bits(status).c_str(), status,
                                      s.idle_low == 0x06 ? "7E" : "7F"));
     if (s.status_override >= 0) p.text(64, 3, lit, "set by a script");
-    p.text(2, 5, label, "module");
-    p.text(10, 5, background, std::string(module_name(s.module)));
-    board_module(s.module).draw_text(p, s, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-    p.text(2, 16, label, "switches");
+    int switches_row = 16;
+    if (analyser_shown_) {
+      // The analyser takes the module's rows; the switches go below it.
+      analyser_.follow(store_);
+      const std::vector<std::string> rows = analyser_text(analyser_);
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        p.text(1, 4 + static_cast<int>(r), r == 0 || r + 1 == rows.size() ? label : background, rows[r]);
+      switches_row = 4 + analyser_text_rows - 1;
+    } else {
+      p.text(2, 5, label, "module");
+      p.text(10, 5, background, std::string(module_name(s.module)));
+      board_module(s.module).draw_text(p, s, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+      p.text(2, 16, label, "switches");
+    }
     const std::uint8_t pressed = pressed_switches(s);
     for (int n = 0; n < switch_count; ++n) {
       const auto bit = static_cast<std::uint8_t>(1u << n);
       const int x = 2 + n * 15;
       const bool latched = s.toggled & bit, down = pressed & bit;
-      p.text(x, 17, down ? (latched ? 0x4F : 0x6F) : 0x70, format_text(" SW%d ", n));
-      p.text(x, 18, down ? (latched ? 0x0C : 0x0E) : dim, latched ? "latched" : down ? "pressed" : "up");
+      p.text(x, switches_row + 1, down ? (latched ? 0x4F : 0x6F) : 0x70, format_text(" SW%d ", n));
+      p.text(x, switches_row + 2, down ? (latched ? 0x0C : 0x0E) : dim, latched ? "latched" : down ? "pressed" : "up");
     }
     p.fill(23, help);
     p.fill(24, help);
     p.text(1, 23, help, "0-4 press SW0-SW4 (down while the key repeats)   Shift+0-4 or F1-F5 latch/free");
-    p.text(1, 24, help, "m/M module   i idle 7F/7E   r release all switches   q or Esc leave");
+    if (analyser_shown_)
+      p.text(1, 24, help, "a analyser off  p pause  +/- zoom  \x1B/\x1A mark A  b mark B at A  m i r  q leave");
+    else
+      p.text(1, 24, help, "m/M module  i idle 7F/7E  r release switches  a analyser  q or Esc leave");
     session_.show(screen_);
   }
 
@@ -182,9 +213,66 @@ class BoardView {
   TextScreen screen_;
   std::array<SwitchHold, switch_count> holds_{};
   bool leaving_ = false;
+  bool analyser_shown_ = false;
+  LineAnalyser analyser_;
 };
 
 }  // namespace
+
+std::vector<std::string> analyser_text(const LineAnalyser& view) {
+  constexpr char high = '\xDF', low = '\xDC', changed = '\xDB';
+  std::vector<std::string> rows;
+  std::string head = "analyser  " + view.status_text();
+  if (const std::string marks = view.mark_text(); !marks.empty()) head += "   " + marks;
+  rows.push_back(head);
+  const auto& edges = view.history().edges;
+  const auto at = [&](std::ptrdiff_t i) -> const LineEdge& { return edges[static_cast<std::size_t>(i)]; };
+  // The changes in each column: the first index at or before its start, the last before its end.
+  std::vector<std::ptrdiff_t> first(analyser_text_columns), last(analyser_text_columns);
+  for (int c = 0; c < analyser_text_columns; ++c) {
+    first[c] = view.edge_at(column_time(view, c));
+    last[c] = view.edge_at(column_time(view, c + 1) - 1);
+  }
+  std::string bus = " D  ";
+  for (int c = 0; c < analyser_text_columns;) {
+    // A value written where the data byte (or the history) begins and holds for three columns.
+    const std::ptrdiff_t i = last[c];
+    const bool starts = i >= 0 && (c == 0 || last[c - 1] < 0 || at(i).data != at(last[c - 1]).data);
+    if (starts && c + 3 <= analyser_text_columns && last[c + 2] == i) {
+      bus += format_text("%02X ", at(i).data);
+      c += 3;
+    } else {
+      bus += ' ';
+      ++c;
+    }
+  }
+  rows.push_back(bus);
+  for (int line = 0; line < LineAnalyser::line_count; ++line) {
+    std::string row = " " + LineAnalyser::line_name(line) + " ";
+    for (int c = 0; c < analyser_text_columns; ++c) {
+      if (last[c] < 0) {
+        row += ' ';  // before the history
+        continue;
+      }
+      bool change = false;
+      for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(first[c], 0) + 1; i <= last[c] && !change; ++i)
+        change = LineAnalyser::level(at(i), line) != LineAnalyser::level(at(i - 1), line);
+      row += change ? changed : LineAnalyser::level(at(std::max<std::ptrdiff_t>(first[c], 0)), line) ? high : low;
+    }
+    rows.push_back(row);
+  }
+  std::string axis = "    ";
+  for (int c = 0; c < analyser_text_columns; ++c)
+    axis += c % (analyser_text_columns / LineAnalyser::divisions) == 0 ? '+' : '-';
+  const auto mark = [&](std::optional<std::int64_t> t, char name) {
+    if (!t || *t < view.left_us() || *t >= view.right_us()) return;
+    axis[static_cast<std::size_t>(4 + (*t - view.left_us()) * analyser_text_columns / view.span_us())] = name;
+  };
+  mark(view.mark_b(), 'B');
+  mark(view.mark_a(), 'A');
+  rows.push_back(axis);
+  return rows;
+}
 
 int run_terminal_board_view(BoardStore& store) {
   BoardView view(store);

@@ -57,6 +57,15 @@ unsigned pc_modifiers(std::uint16_t mod) {
 
 }  // namespace
 
+std::optional<BoardPanel::AnalyserKey> analyser_key_from_sdl(SDL_Scancode key, std::uint16_t modifiers) {
+  using K = BoardPanel::AnalyserKey;
+  if (key != SDL_SCANCODE_F11) return std::nullopt;
+  if (modifiers & KMOD_CTRL) return K::zoom_in;
+  if (modifiers & KMOD_ALT) return K::zoom_out;
+  if (modifiers & KMOD_SHIFT) return K::pause;
+  return K::show_or_hide;
+}
+
 std::optional<int> keypad_digit(SDL_Scancode key) {
   if (key == SDL_SCANCODE_KP_0) return 0;
   if (key >= SDL_SCANCODE_KP_1 && key <= SDL_SCANCODE_KP_9) return key - SDL_SCANCODE_KP_1 + 1;

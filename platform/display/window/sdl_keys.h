@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "display/pixels/board_panel.h"
 #include "keyboard/keyboard.h"
 
 namespace kitpc {
@@ -16,6 +17,11 @@ namespace kitpc {
 // nothing where the PC reports none (a modifier alone, Alt with a keypad
 // digit, which types a character code instead: see AltCodeEntry).
 std::optional<Key> pc_key_from_sdl(SDL_Scancode key, std::uint16_t modifiers);
+
+// The board panel's analyser keys, F11 with its modifiers (no program of the
+// kit that uses the board reads F11): F11 shows or hides the analyser,
+// Shift-F11 pauses it or lets it go on, Ctrl-F11 zooms in, Alt-F11 out.
+std::optional<BoardPanel::AnalyserKey> analyser_key_from_sdl(SDL_Scancode key, std::uint16_t modifiers);
 
 // The keypad digit (0..9) of a physical key, for Alt-code typing.
 std::optional<int> keypad_digit(SDL_Scancode key);

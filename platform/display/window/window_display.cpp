@@ -184,11 +184,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = e.key.keysym.scancode;
+        const auto analyser = analyser_key_from_sdl(sc, e.key.keysym.mod);
         if ((e.key.keysym.mod & KMOD_ALT) && keypad_digit(sc)) {
           alt_code_.digit(*keypad_digit(sc));
+        } else if (analyser && frame().uses_board()) {
+          if (panel_.analyser_key(*analyser)) input_arrived_ = true;  // the panel is drawn again soon
         } else if (auto key = pc_key_from_sdl(sc, e.key.keysym.mod); key == picture_key) {
           // The title says where the picture went, for a while.
-          window_->set_title(title_ + " - " + input().take_picture());
+          window_->set_title(title_ + " - " + input().take_picture(panel_canvas_));
           title_restore_us_ = clock_.now_us() + picture_title_us;
         } else if (key) {
           input().key(*key);
@@ -204,7 +207,13 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
           }
         }
         break;
+      case SDL_MOUSEWHEEL:
+        if (frame().uses_board() && panel_.mouse_wheel(mouse_x_ - screen_width, mouse_y_, e.wheel.y))
+          input_arrived_ = true;
+        break;
       case SDL_MOUSEMOTION:
+        mouse_x_ = e.motion.x;
+        mouse_y_ = e.motion.y;
         if (e.motion.x < screen_width) {
           host_move(e.motion.x, e.motion.y);
           input_arrived_ = true;
@@ -396,6 +405,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   bool redraw_ = true;        // the window needs a new picture whatever it shows
   bool upload_ = true;        // the textures need their pixels again
   bool panel_has_button_ = false;
+  int mouse_x_ = -1, mouse_y_ = -1;  // where the mouse last moved, for its wheel
   bool closed_ = false;
   bool console_closes_ = false;  // a console window whose program has ended
   bool console_closed_ = false;
