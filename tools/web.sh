@@ -44,14 +44,15 @@ fi
 export NODE_PATH=/usr/share/nodejs
 
 tools/setup.sh --programs >&2
-cmake --build build --target web_catalogue | grep -v -e '^ninja: no work to do\.$' || true
+cmake --build build --target web_catalogue | { grep -v -e '^ninja: no work to do\.$' || true; }
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 if [ ! -f build-web/build.ninja ]; then
   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 fi
-cmake --build build-web ${KIT_WEB_JOBS:+-j"$KIT_WEB_JOBS"} | grep -v -e '^ninja: no work to do\.$' || true
+# A failed build fails the script (pipefail); grep finding nothing to show does not.
+cmake --build build-web ${KIT_WEB_JOBS:+-j"$KIT_WEB_JOBS"} | { grep -v -e '^ninja: no work to do\.$' || true; }
 
 [ $serve = yes ] || exit 0
 echo "kit web: serving build-web/site/ at http://127.0.0.1:$port/ (Ctrl-C ends it)"
