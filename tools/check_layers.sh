@@ -18,7 +18,7 @@ layers=(
   "catalogue mouse"
   "bios display"
   "display/pixels"
-  "display/headless display/terminal display/window machine"
+  "display/headless display/terminal display/web display/window machine"
   "window_module"
   "run"
   "api kit"

@@ -6,6 +6,8 @@
 #   --sanitize   what the tests need too, and the AddressSanitizer and
 #                UndefinedBehaviorSanitizer build in build-asan/ (./run-tests)
 #   --package    what making the Debian package needs (cpack -G DEB, lintian)
+#   --web        what the tests need, and emscripten and Chromium for the
+#                browser build and its test (tests/web/run)
 # Without an option: the tests' packages and build/ alone. It says nothing
 # when everything is up to date.
 set -euo pipefail
@@ -20,9 +22,12 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev zli
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth help2man sigrok-cli gtkwave strace mtools dosfstools)
 # The Debian package and its checks.
 package_packages=(help2man dpkg-dev lintian file)
+# The browser build and the headless browser its test drives.
+web_packages=(emscripten chromium)
 case ${1:-} in
   --programs) ;;
   --package) packages+=("${package_packages[@]}") ;;
+  --web) packages+=("${test_packages[@]}" "${web_packages[@]}") ;;
   *) packages+=("${test_packages[@]}") ;;
 esac
 missing=()

@@ -102,8 +102,8 @@ KindTables tables_of(const ColourBlocks& blocks, DisplayKind kind) {
 ColourSet load_colours(const ColourBlocks& blocks, DisplayKind kind) {
   const KindTables tables = tables_of(blocks, kind);
   ColourSet stored{};
-  std::ranges::copy(tables.menus, stored.begin());
-  std::ranges::copy(tables.windows, stored.begin() + menu_table_size);
+  std::copy(tables.menus.begin(), tables.menus.end(), stored.begin());
+  std::copy(tables.windows.begin(), tables.windows.end(), stored.begin() + menu_table_size);
   return editing_order(stored);
 }
 

@@ -379,7 +379,7 @@ void editor_commands(bool& modified) {
           break;
         case 'R':
         case 'r':
-          std::ranges::copy(factory_command_block(), command_block().begin());
+          std::copy(factory_command_block().begin(), factory_command_block().end(), command_block().begin());
           editor.changed = true;
           load_entries(editor);
           draw_page(editor);

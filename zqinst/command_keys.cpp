@@ -160,7 +160,7 @@ constexpr std::uint8_t empty_marker = 0xFF;
 // Packs one list into `out`, zero-filled behind the last sequence (the
 // caller has checked that it fits).
 void pack_list(const CommandList& list, std::span<std::uint8_t, packed_list_limit> out) {
-  std::ranges::fill(out, 0);
+  std::fill(out.begin(), out.end(), 0);
   std::size_t at = 0;
   auto put = [&](std::uint8_t byte) { out[at++] = byte; };
   for (const CommandEntry& entry : list) {
@@ -266,7 +266,8 @@ std::string_view command_name(int slot) {
 }
 
 std::string_view key_name(std::uint8_t scan_code) {
-  const auto* found = std::ranges::find(named_keys, scan_code, &NamedKey::scan_code);
+  const auto* found = std::find_if(std::begin(named_keys), std::end(named_keys),
+                                   [&](const NamedKey& k) { return k.scan_code == scan_code; });
   return found == std::end(named_keys) ? std::string_view("?") : found->name;
 }
 

@@ -46,7 +46,7 @@ void snow_test() {
 }
 
 int item_of_mode(std::uint8_t mode) {
-  const auto* found = std::ranges::find(display_modes, mode);
+  const auto* found = std::find(std::begin(display_modes), std::end(display_modes), mode);
   return found == std::end(display_modes) ? 1 : static_cast<int>(found - std::begin(display_modes)) + 1;
 }
 
@@ -98,7 +98,7 @@ void display_mode_menu(bool& modified) {
     int answer = menu_escaped;
     {
       const KeptBar chosen(mode_menu, item);
-      const auto* snow_item = std::ranges::find(snow_values, stored_byte(snow_code));
+      const auto* snow_item = std::find(std::begin(snow_values), std::end(snow_values), stored_byte(snow_code));
       if (snow_item != std::end(snow_values))
         snow_choices.current = static_cast<int>(snow_item - std::begin(snow_values)) + 1;
       snow_test();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "api/process_end.h"
 #include "api/program_dos.h"
 #include "base/output_file.h"
 #include "dos/half_made_files.h"
@@ -18,7 +19,7 @@ namespace kitpc {
 namespace {
 Machine* machine_of_process = nullptr;
 
-void on_program_exit(int status, void*) {
+void on_program_exit(int status) {
   if (machine_of_process) machine_of_process->finish(status);
 }
 
@@ -42,7 +43,7 @@ void on_fatal_signal(int signal_number) {
   add(" ended by signal ");
   add(signal_number >= 10 ? number : number + 1);
   add(" (");
-  add(sigdescr_np(signal_number));
+  add(signal_description(signal_number));
   add(")\n");
   line[at] = '\0';
   alarm(8);
@@ -66,8 +67,7 @@ Machine& the_machine() {
     std::fflush(stderr);
     _exit(2);
   }
-  on_exit(on_program_exit, nullptr);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(s, on_fatal_signal);
+  hook_process_end(on_program_exit, on_fatal_signal);
   BoardStore::guard_against_shrinking();  // a shrunk board file fails the run with one line
   return *machine_of_process;
 }

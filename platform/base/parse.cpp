@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "base/errors.h"
@@ -21,6 +22,19 @@ std::optional<int> parse_integer(std::string_view text) {
   return value;
 }
 
+std::optional<double> parse_decimal(std::string_view text) {
+  // strtod, in the C locale the kit runs in, after a check of the characters
+  // that keeps out what from_chars would not read (a plus, hex, blanks).
+  if (text.empty() || text[0] == '+') return std::nullopt;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return std::nullopt;
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) return std::nullopt;
+  return value;
+}
+
 std::int64_t parse_time(std::string_view text) {
   std::string_view number = text;
   double scale = 1000.0;  // plain numbers are milliseconds
@@ -30,10 +44,8 @@ std::int64_t parse_time(std::string_view text) {
     number.remove_suffix(1);
     scale = 1000000.0;
   }
-  double value = 0;
-  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !(value >= 0) ||
-      !std::isfinite(value))
+  const double value = parse_decimal(number).value_or(-1);
+  if (!(value >= 0) || !std::isfinite(value))
     throw UsageError("not a time: " + printable(text));
   // Compared before rounding, so that no conversion can overflow.
   const double us = value * scale;

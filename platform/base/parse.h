@@ -10,6 +10,10 @@ namespace kitpc {
 // A whole number: decimal, or hex after 0x.
 std::optional<int> parse_integer(std::string_view text);
 
+// A decimal number as from_chars reads one (digits, a point, an exponent; a
+// leading minus, no plus), the whole of `text`; nothing otherwise.
+std::optional<double> parse_decimal(std::string_view text);
+
 // The longest time a run, a script or --until may name: 10^9 s, in µs.
 constexpr std::int64_t max_time_us = 1'000'000'000'000'000LL;
 

@@ -1,13 +1,13 @@
 #include "dos/beneath.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+
+#include "dos/kernel_calls.h"
 
 namespace kitpc {
 
@@ -65,11 +65,7 @@ HostFd open_beneath(int root, const std::string& relative, int flags, int mode) 
     return HostFd();
   }
   if (openat2_used) {
-    open_how how{};
-    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
-    how.mode = (flags & (O_CREAT | O_TMPFILE)) ? static_cast<std::uint64_t>(mode) : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    const int fd = kernel_open_beneath(root, relative.c_str(), flags | O_CLOEXEC, mode);
     if (fd >= 0) return HostFd(static_cast<int>(fd));
     if (errno != ENOSYS) return HostFd();
     openat2_used = false;

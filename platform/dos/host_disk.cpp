@@ -2,10 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "dos/dos_names.h"
 #include "dos/dos_time.h"
+#include "dos/kernel_calls.h"
 
 namespace kitpc {
 
@@ -233,37 +232,13 @@ namespace {
 constexpr const char* attributes_name = "user.DOSATTRIB";
 constexpr std::uint8_t kept_bits = attr_hidden | attr_system | attr_archive;
 
-// An extended attribute of the entry `name` in the open directory `dir`,
-// its link not followed: the kernel's getxattrat where it has one, else
-// the same through the directory's /proc link.
-#if !defined(SYS_getxattrat) && (defined(__x86_64__) || defined(__aarch64__))
-#define SYS_getxattrat 464  // Linux 6.13; older C libraries do not name it
-#endif
-ssize_t attribute_at(int dir, const std::string& name, char* value, std::size_t size) {
-#ifdef SYS_getxattrat
-  static bool have_getxattrat = true;
-  if (have_getxattrat) {
-    struct {
-      std::uint64_t value;
-      std::uint32_t size, flags;
-    } args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
-    const long n = ::syscall(SYS_getxattrat, dir, name.c_str(), AT_SYMLINK_NOFOLLOW, attributes_name, &args, sizeof args);
-    if (n >= 0 || errno != ENOSYS) return n;
-    have_getxattrat = false;
-  }
-#endif
-  const std::string at = "/proc/self/fd/" + std::to_string(dir) + "/" + name;
-  return ::lgetxattr(at.c_str(), attributes_name, value, size);
-}
-
-
 // The directories kept open with their listings, at most.
 constexpr std::size_t kept_listings = 64;
 }  // namespace
 
 std::optional<std::uint8_t> HostDirectoryDisk::kept_attributes(int dir, const std::string& name) {
   char value[64] = {};
-  const ssize_t n = attribute_at(dir, name, value, sizeof value - 1);
+  const ssize_t n = kernel_get_attribute_at(dir, name.c_str(), attributes_name, value, sizeof value - 1);
   if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return std::nullopt;
   char* end = nullptr;
   const unsigned long bits = std::strtoul(value + 2, &end, 16);
@@ -275,8 +250,8 @@ bool HostDirectoryDisk::keep_attributes(int fd, std::uint8_t attrib, bool direct
   const std::uint8_t bits = attrib & kept_bits, usual = directory ? 0 : attr_archive;
   char value[8];
   std::snprintf(value, sizeof value, "0x%X", bits);
-  const int kept = bits == usual ? ::fremovexattr(fd, attributes_name)
-                                 : ::fsetxattr(fd, attributes_name, value, std::strlen(value), 0);
+  const int kept = bits == usual ? kernel_remove_attribute(fd, attributes_name)
+                                 : kernel_set_attribute(fd, attributes_name, value, std::strlen(value));
   return kept == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
@@ -590,8 +565,7 @@ DosError HostDirectoryDisk::rename(const DiskPath& from_path, const DiskPath& to
         ::fchmod(moved.get(), replaced.st_mode & 07777) != 0)
       return dos_access_denied;
   }
-  if (::renameat2(from.dir, from.entry->host_name.c_str(), to.dir, new_name.c_str(),
-                  to.entry ? 0 : RENAME_NOREPLACE) != 0) {
+  if (kernel_rename(from.dir, from.entry->host_name.c_str(), to.dir, new_name.c_str(), to.entry.has_value()) != 0) {
     const int error = errno;
     forget(from.host_dir);
     forget(to.host_dir);

@@ -40,6 +40,7 @@ constexpr const char* usage_text =
     "       kit [OPTIONS] NAME                build your exercise NAME when it changed, run it\n"
     "       kit [OPTIONS] run FILE.cpp        the same for an exercise's file anywhere\n"
     "       kit PROGRAM --reset-demo [--yes]  put a program's demo machine back as new\n"
+    "       kit web [--build] [--port N]      the kit in a web browser (./kit web, in the kit's source tree)\n"
     "       kit --version                     the kit's version\n"
     "\n"
     "The kit's options come before the program's name; what follows the name is\n"
@@ -338,6 +339,10 @@ int main(int argc, char** argv) {
       fail(e.what());
     }
   }
+  // The browser version is built from the kit's sources, by the checkout's
+  // own ./kit (tools/web.sh); an installed kit has none.
+  if (command == "web")
+    fail("kit web builds the browser version from the kit's source tree: run ./kit web in a checkout of it");
   if (command == "disk") {
     try {
       return run_disk_command(args);

@@ -107,9 +107,8 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     if (name == "movie") check_movie_name(v);
     *file = v;
   } else if (name == "script-speed") {
-    double speed = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), speed);
-    if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !(speed > 0) || speed > max_script_speed)
+    const double speed = parse_decimal(v).value_or(0);
+    if (!(speed > 0) || speed > max_script_speed)
       throw UsageError("--script-speed: expected a number above 0 and at most 1000, not " + printable(v));
     c.script_speed = speed;
   } else if (name == "until") {
@@ -237,7 +236,8 @@ std::string encode_options(const Config& c) {
     case DisplayKind::window: put(out, "display", "window"); break;
     case DisplayKind::terminal: put(out, "display", "terminal"); break;
     case DisplayKind::headless: put(out, "display", "headless"); break;
-    case DisplayKind::automatic: break;
+    case DisplayKind::automatic:
+    case DisplayKind::web: break;
   }
   put(out, "board", c.board);
   if (c.module) put(out, "module", module_name(*c.module));

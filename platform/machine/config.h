@@ -16,7 +16,8 @@
 
 namespace kitpc {
 
-enum class DisplayKind { automatic, window, terminal, headless };
+// `web` is the browser build's page, which the automatic choice takes there.
+enum class DisplayKind { automatic, window, terminal, headless, web };
 
 // What the program was written for, from the kit's catalogue: `kit` hands it
 // over with the options, so that the machine need not know the programs.

@@ -1,18 +1,12 @@
 #include "ports/board_choice.h"
 
-#include <array>
-
-#include "ports/ports.h"
-#include "ports/real_board.h"
 #include "ports/sim_board.h"
 
 namespace kitpc {
 
-namespace {
-
 // A headless run without a board file has a board of its own; a run that is
 // seen shares the board file with `kit board`.
-OpenedBoard open_sim(const std::string& where, bool unseen) {
+OpenedBoard open_sim_board(const std::string& where, bool unseen) {
   OpenedBoard opened;
   if (!where.empty())
     opened.store = std::make_shared<BoardStore>(where);
@@ -25,25 +19,8 @@ OpenedBoard open_sim(const std::string& where, bool unseen) {
   return opened;
 }
 
-OpenedBoard open_ppdev(const std::string& where, bool) {
-  return {open_ppdev_board(where.empty() ? "/dev/parport0" : where), nullptr};
-}
-
-OpenedBoard open_ioport(const std::string& where, bool) {
-  return {open_ioport_board(where.empty() ? parallel_base : parse_port_base(where)), nullptr};
-}
-
-constexpr std::array<BoardBackend, 3> backends = {{
-    {BoardChoice::Kind::sim, "sim", "FILE", open_sim},
-    {BoardChoice::Kind::ppdev, "ppdev", "DEVICE", open_ppdev},
-    {BoardChoice::Kind::ioport, "ioport", "BASE", open_ioport},
-}};
-
-}  // namespace
-
-std::span<const BoardBackend> board_backends() { return backends; }
-
 std::string board_forms() {
+  const std::span<const BoardBackend> backends = board_backends();
   std::string forms;
   for (std::size_t i = 0; i < backends.size(); ++i) {
     if (i) forms += i + 1 == backends.size() ? " or " : ", ";
@@ -55,7 +32,7 @@ std::string board_forms() {
 std::optional<BoardChoice> parse_board_choice(std::string_view text) {
   const std::size_t colon = text.find(':');
   const std::string_view name = text.substr(0, colon);
-  for (const BoardBackend& backend : backends) {
+  for (const BoardBackend& backend : board_backends()) {
     if (backend.name != name) continue;
     BoardChoice choice;
     choice.kind = backend.kind;
@@ -66,7 +43,7 @@ std::optional<BoardChoice> parse_board_choice(std::string_view text) {
 }
 
 OpenedBoard open_board(const BoardChoice& choice, bool unseen) {
-  for (const BoardBackend& backend : backends)
+  for (const BoardBackend& backend : board_backends())
     if (backend.kind == choice.kind) return backend.open(choice.where, unseen);
   return {};
 }

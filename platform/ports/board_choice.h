@@ -36,7 +36,12 @@ struct BoardBackend {
   OpenedBoard (*open)(const std::string& where, bool unseen);
 };
 
+// The boards this build has (host_boards.cpp, or web_boards.cpp in the
+// browser), in the order --board lists them.
 std::span<const BoardBackend> board_backends();
+// The simulated board: the board file at `where`, a board of its own for an
+// unseen run, or the user's default board file.
+OpenedBoard open_sim_board(const std::string& where, bool unseen);
 // The forms --board takes, for a usage message: "sim[:FILE], ppdev[:DEVICE] or ioport[:BASE]".
 std::string board_forms();
 

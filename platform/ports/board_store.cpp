@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
-#include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/futex.h>
 #include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 
 #include "base/errors.h"
 #include "ports/board_device.h"
+#include "ports/shared_word.h"
 
 namespace kitpc {
 
@@ -64,8 +67,6 @@ static_assert(sizeof(LineEdge) == 16);
 static_assert(offsetof(BoardStore::Header, history_run) == 52 && offsetof(BoardStore::Header, history_count) == 56 &&
               offsetof(BoardStore::Header, clock_origin_us) == 64 && header_size == 72 && ring_offset == 120 &&
               wake_offset == 65656 && board_size == 65664);
-static_assert(std::atomic_ref<std::int32_t>::is_always_lock_free);
-static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 
 std::int64_t monotonic_us() {
   timespec ts{};
@@ -73,8 +74,8 @@ std::int64_t monotonic_us() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-using Atomic32 = std::atomic_ref<std::int32_t>;
-using Atomic64 = std::atomic_ref<std::uint64_t>;
+using Atomic32 = SharedWord<std::int32_t>;
+using Atomic64 = SharedWord<std::uint64_t>;
 
 bool process_gone(std::int32_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -427,9 +428,16 @@ void BoardStore::changed(std::uint8_t held_before, Lines lines_before) {
 namespace {
 // The futex is the generation's low half: the word every change moves.
 std::uint32_t* generation_word(std::uint64_t* generation) { return reinterpret_cast<std::uint32_t*>(generation); }
+#ifdef __linux__
+constexpr int futex_wait = FUTEX_WAIT, futex_wake = FUTEX_WAKE;
 long futex(std::uint32_t* word, int op, std::uint32_t value, const timespec* timeout) {
   return syscall(SYS_futex, word, op, value, timeout, nullptr, 0);
 }
+#else
+// The browser's one process has nobody else to wait for the board.
+constexpr int futex_wait = 0, futex_wake = 1;
+long futex(std::uint32_t*, int, std::uint32_t, const timespec*) { return 0; }
+#endif
 }  // namespace
 
 void BoardStore::next_generation() {
@@ -439,7 +447,7 @@ void BoardStore::next_generation() {
   // it sees the new generation and does not sleep.
   Atomic32 waiting(wake_word());
   if (waiting.load(std::memory_order_seq_cst) != 0 && waiting.exchange(0) != 0)
-    futex(generation_word(&h->generation), FUTEX_WAKE, INT32_MAX, nullptr);
+    futex(generation_word(&h->generation), futex_wake, INT32_MAX, nullptr);
 }
 
 bool BoardStore::wait_for_change(std::uint64_t seen, std::int64_t timeout_ns) {
@@ -449,14 +457,14 @@ bool BoardStore::wait_for_change(std::uint64_t seen, std::int64_t timeout_ns) {
   const std::uint64_t now = Atomic64(h->generation).load(std::memory_order_seq_cst);
   if (now != seen) return true;
   timespec t{time_t(timeout_ns / 1000000000), long(timeout_ns % 1000000000)};
-  futex(generation_word(&h->generation), FUTEX_WAIT, std::uint32_t(seen), timeout_ns < 0 ? nullptr : &t);
+  futex(generation_word(&h->generation), futex_wait, std::uint32_t(seen), timeout_ns < 0 ? nullptr : &t);
   return Atomic64(h->generation).load(std::memory_order_acquire) != seen;
 }
 
 void BoardStore::wake_waiters() {
   Header* h = header();
   Atomic32(wake_word()).store(0);
-  futex(generation_word(&h->generation), FUTEX_WAKE, INT32_MAX, nullptr);
+  futex(generation_word(&h->generation), futex_wake, INT32_MAX, nullptr);
 }
 
 void BoardStore::release_stale_holds() {
@@ -504,7 +512,7 @@ void BoardStore::guard_against_shrinking() {
 
 std::uint64_t BoardStore::generation() {
   check_lost();
-  if (fd_ >= 0 && std::atomic_ref<std::uint8_t>(state()->held).load(std::memory_order_relaxed) &&
+  if (fd_ >= 0 && SharedWord<std::uint8_t>(state()->held).load(std::memory_order_relaxed) &&
       looks_.fetch_add(1, std::memory_order_relaxed) % 64 == 63) {
     Lock lock(*this);
     release_stale_holds();

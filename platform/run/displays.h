@@ -25,9 +25,12 @@ struct DisplayRow {
   DisplayKind kind;
   std::string_view name;     // as --display names it
   std::string_view running;  // how a run on it is said: "in the terminal"
-  // What it needs: the virtual clock (a run without a person at it), and
-  // whether a person sees it and works it (kit's chooser and board view).
+  // What it needs: the virtual clock (a run without a person at it), or
+  // the virtual clock only when a script plays (a display that plays it as
+  // headless does, drawing as it goes); and whether a person sees it and
+  // works it (kit's chooser and board view).
   bool virtual_clock;
+  bool virtual_clock_for_script;
   bool interactive;
   // For the automatic choice: whether it can be had here.
   DisplayAvailability (*available)();
@@ -40,6 +43,8 @@ struct DisplayRow {
 };
 
 // In the order of the automatic choice: the first that can be had is taken.
+// The rows are the host's (host_display_rows.cpp), or the browser's
+// (web_display_rows.cpp) in the web build.
 std::span<const DisplayRow> display_table();
 const DisplayRow& display_row(DisplayKind kind);
 

@@ -15,7 +15,8 @@ std::unique_ptr<Machine> build_machine(Config config) {
   std::string display_note;
   const DisplayRow& display = choose_display(config.display, false, !config.script.empty(), &display_note);
   MachineParts parts;
-  if (display.virtual_clock)
+  const bool virtual_clock = display.virtual_clock || (display.virtual_clock_for_script && !config.script.empty());
+  if (virtual_clock)
     parts.clock = std::make_unique<VirtualClock>();
   else
     parts.clock = std::make_unique<RealClock>();
@@ -37,7 +38,7 @@ std::unique_ptr<Machine> build_machine(Config config) {
   machine->dos().waiting = [m = machine.get()] { m->display().pump(); };
   std::unique_ptr<Display> shown = display.make(*machine);
   // On the real clock a script plays while the user watches, and works along.
-  if (!display.virtual_clock && !machine->config().script.empty())
+  if (!virtual_clock && !machine->config().script.empty())
     shown = std::make_unique<ScriptPlayer>(machine->clock(), load_script(machine->config().script),
                                            machine->config().script_speed, std::move(shown));
   machine->attach_display(std::move(shown));

@@ -25,6 +25,9 @@ std::string start_video() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland",
                           SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A click on a switch or a disk button counts even when it is the one
+  // that brings the window to the front: SDL would drop it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   const std::string where = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY")
                                 : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "cannot reach the desktop at " + where + " (" + SDL_GetError() + ")";
