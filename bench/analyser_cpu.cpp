@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     keys_sent = true;
     return windowbench::measure(kit, xvfb.display(), {"--display", "window", "--board", board_option, c.name}, seconds,
                                 [&] {
-                                  if (shown) keys_sent = windowbench::send_keys(xvfb.display(), "kit " + c.name, {"F11"});
+                                  if (shown)
+                                    keys_sent = windowbench::send_keys(xvfb.display(), "kit " + c.name, {"F11"});
                                 });
   };
   const windowbench::Usage host = windowbench::measure(kit, xvfb.display(), {}, seconds);
@@ -75,7 +76,10 @@ int main(int argc, char** argv) {
     const bool met = more <= 0.2;
     all_met = all_met && met && measured;
     std::printf("%-34s panel %5.2f%%, with the analyser %5.2f%% of one core: %+.2f%% (goal <= +0.2%%: %s)\n", c.what,
-                hidden_share, shown_share, more, !measured ? "not measured" : met ? "met" : "MISSED");
+                hidden_share, shown_share, more,
+                !measured ? "not measured"
+                : met     ? "met"
+                          : "MISSED");
     std::fflush(stdout);
   }
   fs::remove(board);

@@ -38,7 +38,8 @@ constexpr int small_dirs = 40, small_per_dir = 50;  // about 20 MB in 2000 files
 void write_random(const fs::path& path, std::size_t bytes, std::mt19937_64& random) {
   std::vector<std::uint64_t> words((bytes + 7) / 8);
   for (auto& w : words) w = random();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(bytes));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(bytes));
 }
 
 std::size_t make_tree(const fs::path& root) {
@@ -77,7 +78,7 @@ bool host_copy_tree(const fs::path& from, const fs::path& to) {
     if (in < 0 || out < 0) return false;
     for (ssize_t n; (n = ::read(in, buffer, bench::dos_copy_piece)) > 0;)
       if (::write(out, buffer, static_cast<std::size_t>(n)) != n) return false;
-    struct stat st{};
+    struct stat st {};
     ::fstat(in, &st);
     const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     ::futimens(out, times);

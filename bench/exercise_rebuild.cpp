@@ -49,7 +49,8 @@ int run(std::vector<std::string> args) {
 // The median wall time of `rounds` runs, in milliseconds; `before` runs
 // ahead of each, untimed.
 template <typename Before = void (*)()>
-double median_ms(int rounds, const std::vector<std::string>& args, int expected, Before before = [] {}) {
+double median_ms(
+    int rounds, const std::vector<std::string>& args, int expected, Before before = [] {}) {
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
     before();
@@ -95,9 +96,8 @@ int main(int argc, char** argv) {
   const double kit_program = median_ms(rounds, headless("ledswitch"), 124);
   const double unchanged = median_ms(rounds, headless("myled"), 124);
   // An edit: the source's time moves on, so the exercise is compiled again.
-  const double edited = median_ms(std::min(rounds, 5), headless("myled"), 124, [&] {
-    std::ofstream(source, std::ios::app) << "\n";
-  });
+  const double edited =
+      median_ms(std::min(rounds, 5), headless("myled"), 124, [&] { std::ofstream(source, std::ios::app) << "\n"; });
   fs::remove_all(home);
 
   const double overhead = unchanged - kit_program;
@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
   // The whole run bounds what comes before the program starts; the
   // difference from ledswitch's run is the exercise's own share (within the
   // machine's noise).
-  std::printf("an unchanged exercise: %.2f ms from kit's start to the program's end, %.2f ms more than the kit's\n"
-              "own program: goal under 50 ms before it starts, %s\n",
-              unchanged, overhead, unchanged < 50 ? "met" : "MISSED");
+  std::printf(
+      "an unchanged exercise: %.2f ms from kit's start to the program's end, %.2f ms more than the kit's\n"
+      "own program: goal under 50 ms before it starts, %s\n",
+      unchanged, overhead, unchanged < 50 ? "met" : "MISSED");
   return 0;
 }

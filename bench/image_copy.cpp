@@ -116,7 +116,8 @@ bool report(const char* what, const char* theirs, int rounds, double bytes, cons
             const std::vector<double>& mcopy_times) {
   const double kit = median(kit_times), mcopy = median(mcopy_times), ratio = mcopy / kit;
   std::printf("%s, median of %d: kit %.4f s (%.1f MB/s), %s %.4f s (%.1f MB/s), speed ratio %.2f: goal 1.00 %s\n", what,
-              rounds, kit, bytes / 1e6 / kit, theirs, mcopy, bytes / 1e6 / mcopy, ratio, ratio >= 1.0 ? "met" : "MISSED");
+              rounds, kit, bytes / 1e6 / kit, theirs, mcopy, bytes / 1e6 / mcopy, ratio,
+              ratio >= 1.0 ? "met" : "MISSED");
   std::fflush(stdout);
   return ratio >= 1.0;
 }
@@ -130,8 +131,8 @@ double time_install(const std::string& disks, const fs::path& to, const fs::path
   std::ofstream(keys) << "1s key Enter\n2s key Enter\n+100ms key Enter\n+100ms key F9\n"
                          "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s key Enter\n";
   const auto start = std::chrono::steady_clock::now();
-  const kittest::Command c = kittest::kit_command(
-      {"--display", "headless", "--script", keys.string(), "--drive", "A=" + disks, "--drive", "C=" + to.string(), "install"});
+  const kittest::Command c = kittest::kit_command({"--display", "headless", "--script", keys.string(), "--drive",
+                                                   "A=" + disks, "--drive", "C=" + to.string(), "install"});
   const double took = seconds_since(start);
   if (c.exit_code != 0) {
     std::fprintf(stderr, "image_copy: kit install ended with %d: %s\n", c.exit_code, c.err.c_str());

@@ -110,7 +110,7 @@ bool write_batch(const fs::path& dir, std::vector<PendingPart>& parts, const std
   for (const PendingPart& p : parts) {
     const fs::path temporary = dir / (p.name.substr(0, p.name.find('.')) + ".$$$");
     const int out = p.offset == 0 ? ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
-                                   : ::open(temporary.c_str(), O_RDWR | O_CLOEXEC);
+                                  : ::open(temporary.c_str(), O_RDWR | O_CLOEXEC);
     if (out < 0 || ::lseek(out, static_cast<off_t>(p.offset), SEEK_SET) < 0) return false;
     for (std::size_t done = 0; done < p.count; done += transfer_piece) {
       const std::size_t n = std::min(transfer_piece, p.count - done);
@@ -137,7 +137,7 @@ double time_same_calls(const fs::path& from, const fs::path& to, std::size_t bat
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
     if (!e.is_regular_file()) continue;
     const int in = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st {};
     if (in < 0 || ::fstat(in, &st) != 0) return -1;
     std::size_t offset = 0;
     for (bool last = false; !last;) {
@@ -213,24 +213,26 @@ int main(int argc, char** argv) {
   const fs::path base = made;
   const std::uintmax_t bytes = make_distribution(base / "dist");
   const double mb = static_cast<double>(bytes) / (1 << 20);
-  std::printf("distribution: %.1f MB in %d files; min / median / max of %d rounds\n", mb,
-              small_files + large_files + 7, rounds);
-  std::fflush(stdout);  // before kit_command forks
+  std::printf("distribution: %.1f MB in %d files; min / median / max of %d rounds\n", mb, small_files + large_files + 7,
+              rounds);
+  std::fflush(stdout);                      // before kit_command forks
   time_cp({base / "dist"}, base / "warm");  // the same page cache for all
   fs::remove_all(base / "warm");
   const std::string plan = "1s key Enter\n2s key Enter\n3s key Enter\n4s key F9\n100s key Enter\n";
   int missed = 0;
   bool ok = true;
   for (const std::size_t memory_kb : {512u, 64u}) {
-    const std::vector<std::string> extra = memory_kb == 512 ? std::vector<std::string>{}
-                                                             : std::vector<std::string>{"--memory", "64"};
+    const std::vector<std::string> extra =
+        memory_kb == 512 ? std::vector<std::string>{} : std::vector<std::string>{"--memory", "64"};
     std::vector<double> kit, host, cp;
     // Each round in another order, each after the same removal of the last
     // copy, so that no one of the three always follows another.
     for (int round = 0; round < rounds && ok; ++round) {
       for (int turn = 0; turn < 3; ++turn) {
         switch ((round + turn) % 3) {
-          case 0: kit.push_back(time_install({"--drive", "A=" + (base / "dist").string()}, base / "out", plan, extra)); break;
+          case 0:
+            kit.push_back(time_install({"--drive", "A=" + (base / "dist").string()}, base / "out", plan, extra));
+            break;
           case 1: host.push_back(time_same_calls(base / "dist", base / "out", memory_kb * 1024)); break;
           case 2: cp.push_back(time_cp({base / "dist"}, base / "out")); break;
         }
@@ -259,11 +261,12 @@ int main(int argc, char** argv) {
     const std::vector<fs::path> disks = {demo / "disk1", demo / "disk2", demo / "disk3"};
     const std::vector<std::string> drives = {
         "--drive", "A=" + disks[0].string() + "," + disks[1].string() + "," + disks[2].string(),
-        "--exec", "UNPACK.COM=" + (stand_ins / "unpack").string(),
-        "--exec", "WHELP.COM=" + (stand_ins / "whelp").string(),
-        "--exec", "CFGMOVER.EXE=" + (stand_ins / "cfgmover").string()};
-    const std::string script = "1s key Enter\n2s key Enter\n+100ms key Enter\n+100ms key F9\n"
-                               "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s key Enter\n";
+        "--exec",  "UNPACK.COM=" + (stand_ins / "unpack").string(),
+        "--exec",  "WHELP.COM=" + (stand_ins / "whelp").string(),
+        "--exec",  "CFGMOVER.EXE=" + (stand_ins / "cfgmover").string()};
+    const std::string script =
+        "1s key Enter\n2s key Enter\n+100ms key Enter\n+100ms key F9\n"
+        "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s key Enter\n";
     std::vector<double> kit, cp;
     double demo_mb = 0;
     for (const fs::path& d : disks)

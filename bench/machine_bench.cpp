@@ -20,7 +20,7 @@ constexpr int data_port = 0x378, status_port = 0x379;
 // The machine of this process, headless on the virtual clock, with a text
 // screen full of writing as a trainer program leaves it.
 kitpc::Machine& machine() {
-  static kitpc::Machine& m = [] () -> kitpc::Machine& {
+  static kitpc::Machine& m = []() -> kitpc::Machine& {
     kitpc::Config config;
     kitpc::apply_option(config, "display", "headless");
     kitpc::apply_option(config, "until", "100000000s");

@@ -57,9 +57,11 @@ struct Row {
 void print(const Row& row) {
   std::vector<double> v = row.late_ms;
   std::sort(v.begin(), v.end());
-  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
-  std::fprintf(stdout, "%-34s %6u ms  %5zu  %8.3f  %8.3f  %8.3f\n", row.what.c_str(), row.ms, v.size(), at(0.5), at(0.99),
-              v.back());
+  auto at = [&](double q) {
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+  };
+  std::fprintf(stdout, "%-34s %6u ms  %5zu  %8.3f  %8.3f  %8.3f\n", row.what.c_str(), row.ms, v.size(), at(0.5),
+               at(0.99), v.back());
 }
 
 // In the pseudo-terminal, as a program of the kit: writes "what ms late_ms" lines.
@@ -118,7 +120,9 @@ void print_worst(const char* what, std::vector<double> v, bool goal) {
   if (v.empty()) return;
   const double median = v[v.size() / 2];
   std::fprintf(stdout, "%-44s %8.3f  %8.3f  %8.3f  %s\n", what, v.front(), median, v.back(),
-               !goal ? "-" : median <= worst_goal_ms ? "<= 0.2 ms: met" : "<= 0.2 ms: MISSED");
+               !goal                     ? "-"
+               : median <= worst_goal_ms ? "<= 0.2 ms: met"
+                                         : "<= 0.2 ms: MISSED");
 }
 
 std::vector<Row> host_sleeps(int samples) {
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("terminal-waits-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("terminal-waits-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string results = (dir / "results").string();
   kitpc::Config config;

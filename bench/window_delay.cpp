@@ -42,8 +42,8 @@ void report(const char* what, unsigned ms, int count, const std::function<void(u
   }
   std::sort(late.begin(), late.end());
   const auto at = [&](double q) { return late[std::min(late.size() - 1, std::size_t(q * late.size()))]; };
-  std::fprintf(stdout, "%-34s %4u ms x %4d: late by %.3f ms median, %.3f ms p99, %.3f ms at most\n", what, ms, count, at(0.5),
-              at(0.99), late.back());
+  std::fprintf(stdout, "%-34s %4u ms x %4d: late by %.3f ms median, %.3f ms p99, %.3f ms at most\n", what, ms, count,
+               at(0.5), at(0.99), late.back());
   std::fflush(stdout);
 }
 

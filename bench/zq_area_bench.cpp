@@ -108,12 +108,13 @@ void BM_HostWriteBack(benchmark::State& state) {
   const off_t at = four_mb - 64 * 1024;
   {
     const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0 || pread(fd, block, sizeof block, at) != static_cast<ssize_t>(sizeof block)) state.SkipWithError("cannot read");
+    if (fd < 0 || pread(fd, block, sizeof block, at) != static_cast<ssize_t>(sizeof block))
+      state.SkipWithError("cannot read");
     if (fd >= 0) close(fd);
   }
   for (auto _ : state) {
     const int fd = open(path.c_str(), O_RDWR);
-    struct stat st{};
+    struct stat st {};
     fstat(fd, &st);
     benchmark::DoNotOptimize(pwrite(fd, block, sizeof block, at));
     const timespec times[2] = {st.st_atim, st.st_mtim};
@@ -134,9 +135,10 @@ void BM_HostReplace(benchmark::State& state) {
   for (auto _ : state) {
     const int in = open(path.c_str(), O_RDONLY);
     const int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    struct stat st{};
+    struct stat st {};
     fstat(in, &st);
-    for (ssize_t n; (n = read(in, block, sizeof block)) > 0;) benchmark::DoNotOptimize(write(out, block, static_cast<std::size_t>(n)));
+    for (ssize_t n; (n = read(in, block, sizeof block)) > 0;)
+      benchmark::DoNotOptimize(write(out, block, static_cast<std::size_t>(n)));
     const timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out, times);
     fsync(out);

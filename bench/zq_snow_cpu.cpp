@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
       usleep(500000);
     });
     std::printf("%-52s %4.1f s: %.3f s of CPU, %5.2f%% of one core%s\n", c.what, u.wall, u.cpu, 100 * u.cpu / u.wall,
-                !u.ok          ? "  (ended early: not measured)"
-                : !keys_sent   ? "  (no window for the keys: not measured)"
-                               : "");
+                !u.ok        ? "  (ended early: not measured)"
+                : !keys_sent ? "  (no window for the keys: not measured)"
+                             : "");
   }
   fs::remove_all(dir);
   return 0;

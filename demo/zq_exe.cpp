@@ -22,7 +22,7 @@ namespace zqexe {
 
 namespace {
 
-constexpr std::uint16_t header_paragraphs = 32;  // H: a 512-byte header
+constexpr std::uint16_t header_paragraphs = 32;   // H: a 512-byte header
 constexpr std::uint16_t relocation_table = 0x1C;  // R
 constexpr std::uint16_t data_paragraph = 64;      // D: 1 KB of code before the data
 constexpr std::uint32_t config_values_offset = 0x100;
@@ -32,7 +32,8 @@ constexpr std::uint8_t ext = 0;  // an extended key: 0, then its scan code
 // The IDE's built-in hot keys: length-prefixed keys, an empty one last.
 std::vector<std::uint8_t> hot_key_block() {
   std::vector<std::uint8_t> block;
-  for (std::uint8_t scan : {60, 61, 62, 63, 67, 68, 45, 33, 46, 31, 24}) {  // F2 F3 F4 F5 F9 F10 AltX AltF AltC AltS AltO
+  for (std::uint8_t scan :
+       {60, 61, 62, 63, 67, 68, 45, 33, 46, 31, 24}) {  // F2 F3 F4 F5 F9 F10 AltX AltF AltC AltS AltO
     block.push_back(2);
     block.push_back(ext);
     block.push_back(scan);
@@ -80,8 +81,19 @@ const std::vector<ConfigDefault>& config_defaults() {
     // make on, keep messages, config auto save, screen size, auto
     // dependencies, display swapping, source debugging, OBJ debug
     // information, graphics library.
-    for (auto [code, v] : std::initializer_list<std::pair<int, std::uint16_t>>{
-             {1, 0}, {2, 1}, {3, 1}, {9, 0}, {13, 1}, {14, 0}, {18, 0}, {19, 25}, {20, 1}, {21, 1}, {22, 0}, {23, 1}, {24, 1}})
+    for (auto [code, v] : std::initializer_list<std::pair<int, std::uint16_t>>{{1, 0},
+                                                                               {2, 1},
+                                                                               {3, 1},
+                                                                               {9, 0},
+                                                                               {13, 1},
+                                                                               {14, 0},
+                                                                               {18, 0},
+                                                                               {19, 25},
+                                                                               {20, 1},
+                                                                               {21, 1},
+                                                                               {22, 0},
+                                                                               {23, 1},
+                                                                               {24, 1}})
       w(code, v);
     add(8, {1, 0});  // the small memory model, a byte in a 2-byte slot
     b(4, 0);         // map file off
@@ -92,9 +104,9 @@ const std::vector<ConfigDefault>& config_defaults() {
     for (int code : {130, 132, 133}) b(code, 1);
     // Code generation, optimisation and source options.
     for (auto [code, v] : std::initializer_list<std::pair<int, std::uint8_t>>{
-             {200, 0}, {201, 1}, {202, 1}, {203, 0}, {204, 0}, {205, 0}, {206, 1}, {207, 0}, {208, 25}, {209, 100},
-             {210, 32}, {211, 0}, {212, 0}, {213, 0}, {215, 0}, {216, 1}, {217, 1}, {218, 1}, {219, 0}, {220, 0},
-             {221, 1}, {222, 0}, {223, 0}, {224, 0}, {225, 0}, {226, 1}})
+             {200, 0},   {201, 1},  {202, 1}, {203, 0}, {204, 0}, {205, 0}, {206, 1}, {207, 0}, {208, 25},
+             {209, 100}, {210, 32}, {211, 0}, {212, 0}, {213, 0}, {215, 0}, {216, 1}, {217, 1}, {218, 1},
+             {219, 0},   {220, 0},  {221, 1}, {222, 0}, {223, 0}, {224, 0}, {225, 0}, {226, 1}})
       b(code, v);
     s(300, "");
     s(301, "C:\\VEXELC\\INCLUDE");
@@ -104,9 +116,15 @@ const std::vector<ConfigDefault>& config_defaults() {
     s(305, "25");
     s(306, "100");
     s(307, "");
-    for (auto [code, v] : std::initializer_list<std::pair<int, std::string_view>>{
-             {308, "_TEXT"}, {309, ""}, {310, "CODE"}, {311, "_DATA"}, {312, "DGROUP"}, {313, "DATA"},
-             {314, "_BSS"}, {315, "DGROUP"}, {316, "BSS"}})
+    for (auto [code, v] : std::initializer_list<std::pair<int, std::string_view>>{{308, "_TEXT"},
+                                                                                  {309, ""},
+                                                                                  {310, "CODE"},
+                                                                                  {311, "_DATA"},
+                                                                                  {312, "DGROUP"},
+                                                                                  {313, "DATA"},
+                                                                                  {314, "_BSS"},
+                                                                                  {315, "DGROUP"},
+                                                                                  {316, "BSS"}})
       s(code, v);
     s(317, "");
     s(318, "8");
@@ -231,15 +249,16 @@ Image make_image(const Options& options) {
     const auto offset_it = options.config_offset.find(d.code);
     std::uint32_t offset = next;
     if (offset_it != options.config_offset.end()) {
-      if (offset_it->second < 0 || offset_it->second > 0xFFFF) throw std::invalid_argument("an offset must fit 16 bits");
+      if (offset_it->second < 0 || offset_it->second > 0xFFFF)
+        throw std::invalid_argument("an offset must fit 16 bits");
       offset = static_cast<std::uint32_t>(offset_it->second);
     } else {
       config_values.emplace_back(offset, value);
       next += static_cast<std::uint32_t>(value.size());
     }
     if (next > 0xFFFF) throw std::invalid_argument("the configuration values do not fit the data segment's 64 KB");
-    config_records.push_back({static_cast<std::uint16_t>(d.code), static_cast<std::int16_t>(size),
-                              static_cast<std::uint16_t>(offset)});
+    config_records.push_back(
+        {static_cast<std::uint16_t>(d.code), static_cast<std::int16_t>(size), static_cast<std::uint16_t>(offset)});
     layout.config_pos[d.code] = layout.data_start + offset;
   }
   for (int code : options.config_unknown) config_records.push_back({static_cast<std::uint16_t>(code), 2, 0});
@@ -315,7 +334,8 @@ Image make_image(const Options& options) {
 
   // The code: mov ax, DATA; mov ds, ax; mov ax, 4C00h; int 21h; then a note.
   const std::uint32_t code_start = 16u * header_paragraphs;
-  const std::uint8_t stand_in_code[] = {0xB8, data_paragraph & 0xFF, data_paragraph >> 8, 0x8E, 0xD8, 0xB8, 0x00, 0x4C, 0xCD, 0x21};
+  const std::uint8_t stand_in_code[] = {
+      0xB8, data_paragraph & 0xFF, data_paragraph >> 8, 0x8E, 0xD8, 0xB8, 0x00, 0x4C, 0xCD, 0x21};
   std::copy(std::begin(stand_in_code), std::end(stand_in_code), bytes.begin() + code_start);
   const std::string_view code_note = "This stands in for the IDE's code; it only ends.";
   std::copy(code_note.begin(), code_note.end(), bytes.begin() + code_start + 16);
@@ -354,7 +374,8 @@ Image make_image(const Options& options) {
 Layout write_executable(const std::filesystem::path& path, const Options& options) {
   const Image image = make_image(options);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
+  if (out)
+    out.write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
   if (out) out.close();
   if (!out) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
   return image.layout;

@@ -21,8 +21,8 @@ constexpr std::size_t largest = 2880 * 1024;
 std::size_t image_size(const std::uint8_t* data, std::size_t size) {
   if (size < 35) return size;  // the total sector count's bytes run to offset 34
   const std::size_t sector = data[11] | data[12] << 8;
-  const std::size_t sectors = (data[19] | data[20] << 8) ? (data[19] | data[20] << 8)
-                                                         : (data[32] | data[33] << 8 | data[34] << 16);
+  const std::size_t sectors =
+      (data[19] | data[20] << 8) ? (data[19] | data[20] << 8) : (data[32] | data[33] << 8 | data[34] << 16);
   return std::clamp(sector * sectors, size, std::max(size, largest));
 }
 

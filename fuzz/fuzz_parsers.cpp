@@ -14,14 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     for (const kitpc::ScriptEvent& e : kitpc::parse_script(text, "fuzz"))
       if (e.time_us < 0 || e.time_us > kitpc::max_time_us) std::abort();
-  } catch (const kitpc::UsageError&) {
-  }
+  } catch (const kitpc::UsageError&) {}
   const std::string_view first_line = text.substr(0, text.find('\n'));
   try {
     const std::int64_t t = kitpc::parse_time(first_line);
     if (t < 0 || t > kitpc::max_time_us) std::abort();
-  } catch (const kitpc::UsageError&) {
-  }
+  } catch (const kitpc::UsageError&) {}
   (void)kitpc::parse_integer(first_line);
   const std::string shown = kitpc::printable(text);
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -34,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const std::string once = kitpc::encode_options(kitpc::decode_options(text));
     if (kitpc::encode_options(kitpc::decode_options(once)) != once) std::abort();
-  } catch (const kitpc::UsageError&) {
-  }
+  } catch (const kitpc::UsageError&) {}
   // Any bytes in a file option survive the hand-over unchanged.
   kitpc::Config config;
   config.log = std::string(text);

@@ -80,15 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   saw_fatal = false;
   try {
     zq::transfer_settings(zq::Direction::load);
-  } catch (const FatalEnd&) {
-  }
+  } catch (const FatalEnd&) {}
   if (zq::settings.handle >= 0) _dos_close(zq::settings.handle);
   if (!saw_fatal) {
     // Loaded: every item that moves lies inside the file.
     for (int n = 0; n < zq::settings.config_item_count; ++n) {
       const zq::ConfigItem& item = zq::settings.config_items[static_cast<std::size_t>(n)];
       if (!zq::config_present(item.code) || item.size <= 0) continue;
-      const std::size_t moved = std::min<std::size_t>(static_cast<std::size_t>(item.size), zq::config_slot(item.code).size());
+      const std::size_t moved =
+          std::min<std::size_t>(static_cast<std::size_t>(item.size), zq::config_slot(item.code).size());
       if (std::uint64_t{item.position} + moved > file.size()) std::abort();
     }
     if (zq::settings.iface_item_count < 1 || zq::settings.iface_item_count > zq::max_iface_items) std::abort();

@@ -17,10 +17,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 // Words that the parsers know, so that mutations reach past the first check.
-const char* const dictionary[] = {"key ", "type ", "sw ", "status ", "mouse ", "click ", "button ", "swap ",
-                                  "snap ", "stop", " down", " up", "ms", "s", "+", "#", "0x", "1e9", "\n",
-                                  "Ctrl-", "Alt-", "Shift-", "Esc", "\x1b[", "\x1bO", "~", ";", "=", ":",
-                                  "log=", "display=8:headless", "until=", "drive=", "\xc3\xa4"};
+const char* const dictionary[] = {"key ",
+                                  "type ",
+                                  "sw ",
+                                  "status ",
+                                  "mouse ",
+                                  "click ",
+                                  "button ",
+                                  "swap ",
+                                  "snap ",
+                                  "stop",
+                                  " down",
+                                  " up",
+                                  "ms",
+                                  "s",
+                                  "+",
+                                  "#",
+                                  "0x",
+                                  "1e9",
+                                  "\n",
+                                  "Ctrl-",
+                                  "Alt-",
+                                  "Shift-",
+                                  "Esc",
+                                  "\x1b[",
+                                  "\x1bO",
+                                  "~",
+                                  ";",
+                                  "=",
+                                  ":",
+                                  "log=",
+                                  "display=8:headless",
+                                  "until=",
+                                  "drive=",
+                                  "\xc3\xa4"};
 
 std::string mutate(std::string input, std::mt19937_64& random) {
   const int steps = 1 + static_cast<int>(random() % 4);

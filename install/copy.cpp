@@ -374,7 +374,7 @@ Piece read_piece(std::string_view source, std::string_view destination, unsigned
     if (!point.reached(unwinding)) throw;
     entry = BatchEntry{};
     ask_file_failure(file_question_read, source);  // an abort leaves the pieces to the run's reset
-    if (offset != 0) half_made.remove();  // the pieces already written go too
+    if (offset != 0) half_made.remove();           // the pieces already written go too
     return Piece::skipped;
   }
   entry.complete = !split;
@@ -390,8 +390,7 @@ Piece read_piece(std::string_view source, std::string_view destination, unsigned
 void copy_file(std::string_view source, std::string_view destination) {
   failed_destination.clear();
   unsigned long offset = 0, length = 0;
-  while (read_piece(source, destination, offset, length) == Piece::split) {
-  }
+  while (read_piece(source, destination, offset, length) == Piece::split) {}
 }
 
 void flush_batch() { write_batch(); }
@@ -417,9 +416,7 @@ std::string temporary_name(std::string_view destination) {
 std::optional<std::string> SourceIterator::next() {
   for (;;) {
     switch (state_) {
-      case State::before:
-        state_ = State::list;
-        return "BEFORE";
+      case State::before: state_ = State::list; return "BEFORE";
       case State::list:
         if (!list_directories()) {
           state_ = State::before;
@@ -431,9 +428,8 @@ std::optional<std::string> SourceIterator::next() {
         break;
       case State::search: {
         single_floppy_check(directories_[index_][0]);
-        const unsigned found = searching_
-                                   ? _dos_findnext(&search_)
-                                   : _dos_findfirst((directories_[index_] + "*.*").c_str(), _A_NORMAL, &search_);
+        const unsigned found = searching_ ? _dos_findnext(&search_)
+                                          : _dos_findfirst((directories_[index_] + "*.*").c_str(), _A_NORMAL, &search_);
         searching_ = true;
         if (found != 0) {
           state_ = State::next_directory;
@@ -451,9 +447,7 @@ std::optional<std::string> SourceIterator::next() {
           state_ = State::after;
         }
         break;
-      case State::after:
-        state_ = State::before;
-        return "AFTER";
+      case State::after: state_ = State::before; return "AFTER";
     }
   }
 }
@@ -560,8 +554,7 @@ void create_file(const std::string& path, const std::string& contents) {
   RecoveryPoint point(module_copy, __LINE__);
   try {
     OpenFile out(file_create(temporary));
-    if (file_write(out.handle(), contents.data(), static_cast<unsigned>(contents.size())) != contents.size())
-      unwind();
+    if (file_write(out.handle(), contents.data(), static_cast<unsigned>(contents.size())) != contents.size()) unwind();
     out.close();
     put_in_place(temporary, path);
     half_made.placed();
@@ -619,8 +612,10 @@ void execute_step(const Step& step) {
   const std::string program = expand(step.arguments.texts[0]);
   std::vector<std::string> arguments;
   for (const SymText* t = step.arguments.texts + 1; *t; ++t) arguments.push_back(expand(*t));
-  const bool names_drive = program.size() >= 2 && std::isalpha(static_cast<unsigned char>(program[0])) && program[1] == ':';
-  const char drive = names_drive ? static_cast<char>(std::toupper(static_cast<unsigned char>(program[0]))) : destination_drive;
+  const bool names_drive =
+      program.size() >= 2 && std::isalpha(static_cast<unsigned char>(program[0])) && program[1] == ':';
+  const char drive =
+      names_drive ? static_cast<char>(std::toupper(static_cast<unsigned char>(program[0]))) : destination_drive;
   const OutputToNul quiet(drive);
   if (step.operand.progress) {
     progress.message(expand(step.operand.progress));

@@ -82,8 +82,8 @@ constexpr MenuItem key(SymText label, std::uint16_t code, Action action, ActionA
 }
 constexpr MenuItem blank_line{ItemKind::blank, nullptr, 0, Action::select, {.text = nullptr}, nullptr};
 constexpr MenuItem default_drive(char letter) {
-  return {ItemKind::default_drive, nullptr, static_cast<std::uint16_t>(letter), Action::select, {.text = nullptr},
-          nullptr};
+  return {ItemKind::default_drive, nullptr,           static_cast<std::uint16_t>(letter),
+          Action::select,          {.text = nullptr}, nullptr};
 }
 constexpr ActionArgument no_argument{.text = nullptr};
 
@@ -147,28 +147,29 @@ constinit const Check old_examples_creatable{CheckKind::can_create, old_examples
 
 // ---- The symbols.
 
-constinit Symbol ProductDir{SymbolKind::path, std::nullopt, {.default_text = product_default}, &product_creatable,
-                            invalid_directory, 0};
-constinit Symbol LibraryDir{SymbolKind::path, std::nullopt, {.default_text = library_default}, &library_creatable,
-                            invalid_directory, 0};
-constinit Symbol HeaderDir{SymbolKind::path, std::nullopt, {.default_text = header_default}, &header_creatable,
-                           invalid_directory, 0};
-constinit Symbol PlxDir{SymbolKind::path, std::nullopt, {.default_text = same_as_product}, &plx_creatable,
-                        invalid_directory, 0};
-constinit Symbol ExamplesDir{SymbolKind::path, std::nullopt, {.default_text = same_as_product}, &examples_creatable,
-                             invalid_directory, 0};
+constinit Symbol ProductDir{SymbolKind::path,   std::nullopt,      {.default_text = product_default},
+                            &product_creatable, invalid_directory, 0};
+constinit Symbol LibraryDir{SymbolKind::path,   std::nullopt,      {.default_text = library_default},
+                            &library_creatable, invalid_directory, 0};
+constinit Symbol HeaderDir{SymbolKind::path,  std::nullopt,      {.default_text = header_default},
+                           &header_creatable, invalid_directory, 0};
+constinit Symbol PlxDir{SymbolKind::path, std::nullopt,      {.default_text = same_as_product},
+                        &plx_creatable,   invalid_directory, 0};
+constinit Symbol ExamplesDir{SymbolKind::path,    std::nullopt,      {.default_text = same_as_product},
+                             &examples_creatable, invalid_directory, 0};
 constinit Symbol MemoryModel{SymbolKind::pick_list, std::nullopt, {.options = memory_models}, nullptr, nullptr, 0};
-constinit Symbol FloatingPoint{SymbolKind::cycle, std::nullopt, {.options = floating_point_options}, nullptr, nullptr, 0};
+constinit Symbol FloatingPoint{SymbolKind::cycle, std::nullopt, {.options = floating_point_options},
+                               nullptr,           nullptr,      0};
 constinit Symbol UnpackExamples{SymbolKind::cycle, std::nullopt, {.options = yes_no}, nullptr, nullptr, 0};
-constinit Symbol OldProductDir{SymbolKind::path, std::nullopt, {.default_text = old_product_default},
-                               &old_product_has_zq, no_zq_exe, 0};
-constinit Symbol OldLibraryDir{SymbolKind::path, std::nullopt, {.default_text = old_library_default},
+constinit Symbol OldProductDir{SymbolKind::path,    std::nullopt, {.default_text = old_product_default},
+                               &old_product_has_zq, no_zq_exe,    0};
+constinit Symbol OldLibraryDir{SymbolKind::path,       std::nullopt,      {.default_text = old_library_default},
                                &old_library_creatable, invalid_directory, 0};
-constinit Symbol OldHeaderDir{SymbolKind::path, std::nullopt, {.default_text = old_header_default},
+constinit Symbol OldHeaderDir{SymbolKind::path,      std::nullopt,      {.default_text = old_header_default},
                               &old_header_creatable, invalid_directory, 0};
-constinit Symbol OldPlxDir{SymbolKind::path, std::nullopt, {.default_text = same_as_old_product}, &old_plx_creatable,
-                           invalid_directory, 0};
-constinit Symbol OldExamplesDir{SymbolKind::path, std::nullopt, {.default_text = same_as_old_product},
+constinit Symbol OldPlxDir{SymbolKind::path,   std::nullopt,      {.default_text = same_as_old_product},
+                           &old_plx_creatable, invalid_directory, 0};
+constinit Symbol OldExamplesDir{SymbolKind::path,        std::nullopt,      {.default_text = same_as_old_product},
                                 &old_examples_creatable, invalid_directory, 0};
 constinit Symbol OldUnpackExamples{SymbolKind::cycle, std::nullopt, {.options = yes_no}, nullptr, nullptr, 0};
 constinit Symbol InstallTiny{SymbolKind::cycle, std::nullopt, {.options = yes_no}, nullptr, nullptr, 0};
@@ -178,11 +179,13 @@ constinit Symbol InstallMedium{SymbolKind::cycle, std::nullopt, {.options = yes_
 constinit Symbol InstallLarge{SymbolKind::cycle, std::nullopt, {.options = yes_no}, nullptr, nullptr, 0};
 constinit Symbol InstallHuge{SymbolKind::cycle, std::nullopt, {.options = yes_no}, nullptr, nullptr, 0};
 
+// clang-format off
 constinit const std::array<Symbol*, 20> description_symbols = {
     &ProductDir,     &LibraryDir,    &HeaderDir,      &PlxDir,       &ExamplesDir,       &MemoryModel,  &FloatingPoint,
     &UnpackExamples, &OldProductDir, &OldLibraryDir,  &OldHeaderDir, &OldPlxDir,         &OldExamplesDir,
     &OldUnpackExamples, &InstallTiny, &InstallSmall, &InstallCompact, &InstallMedium, &InstallLarge, &InstallHuge,
 };
+// clang-format on
 
 namespace {
 
@@ -265,8 +268,8 @@ constinit const SymText help_install[] = {help_program, help_file_option, w_opti
 // name is left alone and the run takes a numbered name beside it.
 constinit const Text junk_wanted{sym(ProductDir), lit("\\JUNK.TMP")};
 constinit const Text junk_path{unused(junk_wanted)};
-constinit const Text junk_contents{sym(HeaderDir), lit("\r\n"), sym(LibraryDir), lit("\r\n"), sym(ProductDir),
-                                   lit("\r\ns\r\ne\r\nDone.")};
+constinit const Text junk_contents{sym(HeaderDir), lit("\r\n"),     sym(LibraryDir),
+                                   lit("\r\n"),    sym(ProductDir), lit("\r\ns\r\ne\r\nDone.")};
 constinit const SymText junk_file[] = {junk_path, junk_contents};
 constinit const Text mover_program{sym(ProductDir), lit("\\CFGMOVER.EXE")};
 constinit const Text zq_exe{sym(ProductDir), lit("\\ZQ.EXE")};
@@ -292,14 +295,10 @@ constinit const Step show_not_complete[] = {message(not_complete), end_of_list};
 constinit const Step show_installed[] = {message(installed), end_of_list};
 
 constinit const Step hard_disk_end[] = {
-    create(nullptr, configuration_file),
-    execute(nullptr, help_install),
-    create(writing_configuration, junk_file),
-    execute(nothing_shown, move_configuration),
-    call(Routine::delete_file, junk_deleted),
-    when(run_completed, show_installed),
-    when(run_incomplete, show_not_complete),
-    end_of_list,
+    create(nullptr, configuration_file),      execute(nullptr, help_install),
+    create(writing_configuration, junk_file), execute(nothing_shown, move_configuration),
+    call(Routine::delete_file, junk_deleted), when(run_completed, show_installed),
+    when(run_incomplete, show_not_complete),  end_of_list,
 };
 
 constinit const FileRule hard_disk_rules[] = {
@@ -373,8 +372,7 @@ constinit const Step unpack_to_old_examples[] = {execute(nullptr, old_examples_u
 constinit const Step old_unpacker_if_packed[] = {when(old_examples_packed, copy_to_old_product), end_of_list};
 constinit const Step old_library_if_small[] = {when(installs_small, copy_to_old_library), end_of_list};
 constinit const Step old_library_if_tiny[] = {when(installs_tiny, copy_to_old_library), end_of_list};
-constinit const Step old_library_if_tiny_or_small[] = {when(installs_tiny_or_small, copy_to_old_library),
-                                                       end_of_list};
+constinit const Step old_library_if_tiny_or_small[] = {when(installs_tiny_or_small, copy_to_old_library), end_of_list};
 constinit const Step old_library_if_compact[] = {when(installs_compact, copy_to_old_library), end_of_list};
 constinit const Step old_library_if_medium[] = {when(installs_medium, copy_to_old_library), end_of_list};
 constinit const Step old_library_if_large[] = {when(installs_large, copy_to_old_library), end_of_list};
@@ -400,12 +398,9 @@ constinit const Text updated{
 constinit const Step show_updated[] = {message(updated), end_of_list};
 
 constinit const Step update_end[] = {
-    execute(nullptr, move_old_configuration),
-    when(program_succeeded, replace_old_zq),
-    execute(nullptr, old_help_install),
-    when(run_completed, show_updated),
-    when(run_incomplete, show_not_complete),
-    end_of_list,
+    execute(nullptr, move_old_configuration), when(program_succeeded, replace_old_zq),
+    execute(nullptr, old_help_install),       when(run_completed, show_updated),
+    when(run_incomplete, show_not_complete),  end_of_list,
 };
 
 constinit const FileRule update_rules[] = {
@@ -522,7 +517,7 @@ constinit const Step append_none[] = {append(none_line), end_of_list};
 constinit const Text floppy_mover{destination_root(), lit("CFGMOVER.EXE")};
 constinit const Text floppy_zq_exe{destination_root(), lit("ZQ.EXE")};
 constinit const SymText floppy_move_configuration[] = {floppy_mover, floppy_junk_path, floppy_zq_exe, os_option,
-                                                        nullptr};
+                                                       nullptr};
 constinit const SymText floppy_junk_deleted[] = {floppy_junk_path, nullptr, nullptr};
 constinit const SymText floppy_mover_deleted[] = {floppy_mover, nullptr, nullptr};
 constinit const Text floppies_installed{

@@ -54,7 +54,7 @@ struct Symbol {
   SymbolKind kind;
   std::optional<std::string> value;  // owned by the symbol; none until set
   union Source {
-    SymText default_text;   // text and path symbols
+    SymText default_text;    // text and path symbols
     const SymText* options;  // cycle and pick list: a null-ended array
   } source;
   const Check* check;  // what a path must pass before an installation starts
@@ -63,12 +63,12 @@ struct Symbol {
 };
 
 enum class ConditionKind : std::uint16_t {
-  equal = 0,        // the two expanded texts are the same, case and all
-  both = 1,         // second looked at only when the first holds
-  either = 2,       // second looked at only when the first fails
-  negation = 3,     // first.condition does not hold
-  floppy_disk = 4,  // the plan entry being worked on is a floppy work disk
-  fixed_disk = 5,   // the plan entry being worked on is the fixed disk
+  equal = 0,                   // the two expanded texts are the same, case and all
+  both = 1,                    // second looked at only when the first holds
+  either = 2,                  // second looked at only when the first fails
+  negation = 3,                // first.condition does not hold
+  floppy_disk = 4,             // the plan entry being worked on is a floppy work disk
+  fixed_disk = 5,              // the plan entry being worked on is the fixed disk
   last_program_succeeded = 6,  // the run's last program ran and ended with code 0
   run_complete = 7,            // no program or routine of the run has failed so far
 };
@@ -162,8 +162,8 @@ struct FileRule {
 // are writable.
 struct PlanEntry {
   PlanKind kind;
-  SymText label;     // the disk's name for the insert prompt
-  Check* identity;   // none for the fixed disk
+  SymText label;    // the disk's name for the insert prompt
+  Check* identity;  // none for the fixed disk
   const FileRule* rules;
 };
 
@@ -180,8 +180,8 @@ enum class Opcode : std::uint16_t {
 
 // The routines a call step may name.
 enum class Routine : std::uint16_t {
-  delete_file = 0,  // the file named by the first text
-  rename_file = 1,  // the first text to the second
+  delete_file = 0,   // the file named by the first text
+  rename_file = 1,   // the first text to the second
   replace_file = 2,  // the first text over the second, in one step
 };
 

@@ -39,8 +39,7 @@ interrupt_handler replaced_vector = nullptr;
 bool installed = false;
 }  // namespace
 
-CriticalMessage critical_error_message(unsigned error_number, unsigned device_word,
-                                       const std::uint8_t* device_header) {
+CriticalMessage critical_error_message(unsigned error_number, unsigned device_word, const std::uint8_t* device_header) {
   if (device_word & 0x8000) {
     const bool character_device = device_header && (device_header[header_attribute + 1] & 0x80);
     if (!character_device) return {std::string(messages[message_fat]), {}};

@@ -20,8 +20,7 @@ struct CriticalMessage {
   std::string text;
   std::string device;
 };
-CriticalMessage critical_error_message(unsigned error_number, unsigned device_word,
-                                       const std::uint8_t* device_header);
+CriticalMessage critical_error_message(unsigned error_number, unsigned device_word, const std::uint8_t* device_header);
 
 // The handler itself, as interrupt 0x24 calls it: the answer goes back in AL
 // (1 retry, 2 abort).

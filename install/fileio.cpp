@@ -139,8 +139,8 @@ std::string unused_name(std::string_view path) {
   const std::string_view extension = dot == std::string_view::npos ? std::string_view() : path.substr(dot);
   for (int number = 1; number < 1000; ++number) {
     const std::string digits = std::to_string(number);
-    const std::string candidate = std::string(directory) +
-                                  std::string(name.substr(0, 8 - digits.size())) + digits + std::string(extension);
+    const std::string candidate =
+        std::string(directory) + std::string(name.substr(0, 8 - digits.size())) + digits + std::string(extension);
     if (!file_exists(candidate)) return candidate;
   }
   unwind();

@@ -1,6 +1,6 @@
 // Module GETKEY: keys are read without echo and without DOS's Ctrl-C check
-// (DOS function 07h), an extended key as 0 and then its scan code. The read under way outside any other is the one that asks
-// about a Ctrl-C; the question itself reads keys one level deeper.
+// (DOS function 07h), an extended key as 0 and then its scan code. The read under way outside any other is the one that
+// asks about a Ctrl-C; the question itself reads keys one level deeper.
 #include "getkey.h"
 
 #include "dos.h"

@@ -101,7 +101,8 @@ void remember_drive_and_directory() {
 void draw_background() {
   Window* background = win_open(1, 1, 80, 25, frame_none, attribute(role_background));
   if (!background) FATAL(fatal_window, module_install);
-  for (int row = 1; row <= 25; ++row) win_write(background, row, 1, std::string(80, '\xB0'), attribute(role_background));
+  for (int row = 1; row <= 25; ++row)
+    win_write(background, row, 1, std::string(80, '\xB0'), attribute(role_background));
   win_title(background, " Install Utility Version 1.0 ");
 }
 
@@ -251,8 +252,7 @@ int run_installer(int argc, char** argv) {
   }
   leave_40_columns();
   colour_set = display_colour_set();
-  if (argc == 2 && (argv[1][0] != '\0' && (argv[1][1] == 'b' || argv[1][1] == 'B')) && colour_set == 1)
-    colour_set = 2;
+  if (argc == 2 && (argv[1][0] != '\0' && (argv[1][1] == 'b' || argv[1][1] == 'B')) && colour_set == 1) colour_set = 2;
   try {
     if (win_init() != 0) FATAL(fatal_window, module_install);
   } catch (const FatalEnd&) {
@@ -271,7 +271,6 @@ int run_installer(int argc, char** argv) {
     end_point.pop();
     return orderly_end(run_complete ? exit_done : exit_incomplete);
   } catch (const Unwinding&) {  // at the end point: ESC on the welcome screen, or an abort
-  } catch (const FatalEnd&) {
-  }
+  } catch (const FatalEnd&) {}
   return orderly_end(exit_cancelled);
 }

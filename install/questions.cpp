@@ -10,7 +10,9 @@
 
 namespace {
 
-bool in_set(std::string_view keys, int key) { return key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos; }
+bool in_set(std::string_view keys, int key) {
+  return key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos;
+}
 
 // The report in the message box, on a window layer started again with a
 // small save area, so that it can be shown when the window layer itself
@@ -25,8 +27,7 @@ void show_fatal_report(const std::string& cause) {
   text += " Press ESC.";
   const BoxShown box(message_box(text));
   flush_type_ahead();
-  while (read_dos_key() != key_esc) {
-  }
+  while (read_dos_key() != key_esc) {}
 }
 
 }  // namespace

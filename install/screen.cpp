@@ -24,14 +24,14 @@ namespace {
 // The attribute of each role in colour sets 0 (monochrome), 1 (colour) and
 // 2 (black and white), in the order of ColourRole.
 constexpr std::array<std::array<std::uint8_t, 3>, 8> role_attributes = {{
-    {7, 1, 7},        // background
-    {7, 112, 7},      // menu
-    {112, 15, 112},   // highlight
-    {15, 31, 15},     // help
-    {7, 112, 7},      // status
-    {15, 116, 15},    // key
-    {7, 23, 7},       // description
-    {15, 79, 15},     // error
+    {7, 1, 7},       // background
+    {7, 112, 7},     // menu
+    {112, 15, 112},  // highlight
+    {15, 31, 15},    // help
+    {7, 112, 7},     // status
+    {15, 116, 15},   // key
+    {7, 23, 7},      // description
+    {15, 79, 15},    // error
 }};
 
 constexpr char horizontal_line = static_cast<char>(0xC4);
@@ -255,8 +255,8 @@ int install_action(int key, ActionArgument argument);
 int sub_menu_action(int key, ActionArgument argument);
 
 // By the index an item's action field holds.
-constexpr std::array<Handler, 6> actions = {edit_action,   previous_action, select_action,
-                                            help_action,   install_action,  sub_menu_action};
+constexpr std::array<Handler, 6> actions = {edit_action, previous_action, select_action,
+                                            help_action, install_action,  sub_menu_action};
 
 Handler action_handler(Action action) {
   const auto index = static_cast<std::size_t>(action);
@@ -470,13 +470,15 @@ int edit_line(Window* window, int row, int column, std::string& text, int visibl
   const ShownCursor cursor_shown;
   for (;;) {
     if (cursor < first_shown) first_shown = cursor;
-    if (cursor >= first_shown + static_cast<std::size_t>(cells)) first_shown = cursor - static_cast<std::size_t>(cells) + 1;
+    if (cursor >= first_shown + static_cast<std::size_t>(cells))
+      first_shown = cursor - static_cast<std::size_t>(cells) + 1;
     std::string field(1, first_shown > 0 ? hidden_left : ' ');
     const std::string shown = text.substr(std::min(first_shown, text.size()), static_cast<std::size_t>(cells));
     win_write(window, row, column, field, attribute(role_menu));
     win_write(window, row, column + 1, padded(shown, cells), attribute(role_menu));
     win_write(window, row, column + 1, shown, attribute(fresh ? role_highlight : role_menu));
-    win_write(window, row, column + cells + 1, std::string(1, text.size() > first_shown + static_cast<std::size_t>(cells) ? hidden_right : ' '),
+    win_write(window, row, column + cells + 1,
+              std::string(1, text.size() > first_shown + static_cast<std::size_t>(cells) ? hidden_right : ' '),
               attribute(role_menu));
     win_cursor_at(window, row, column + 1 + static_cast<int>(cursor - first_shown));
     check_window(__LINE__);
@@ -516,9 +518,7 @@ int edit_line(Window* window, int row, int column, std::string& text, int visibl
       case key_tab:
       case key_shift_tab:
       case key_up:
-      case key_down:
-        text.erase(text.find_last_not_of(' ') + 1);
-        return key;
+      case key_down: text.erase(text.find_last_not_of(' ') + 1); return key;
       case key_esc: return key;
       default:
         if (key < 32 || key > 127) break;

@@ -54,22 +54,14 @@ std::string unused_name_piece(const SymNode& node) {
 
 std::string piece(const SymNode& node, bool separators) {
   switch (node.kind) {
-    case SymKind::literal:
-      return node.value.literal;
-    case SymKind::symbol:
-      return symbol_text(*node.value.symbol);
-    case SymKind::source_file:
-      return source_file_path;
-    case SymKind::full_path:
-      return full_path_piece(node.value.text);
-    case SymKind::file_part:
-      return file_part_piece(node.value.text, separators);
-    case SymKind::destination_root:
-      return root_of(destination_drive);
-    case SymKind::source_root:
-      return root_of(source_drive);
-    case SymKind::unused_name:
-      return unused_name_piece(node);
+    case SymKind::literal: return node.value.literal;
+    case SymKind::symbol: return symbol_text(*node.value.symbol);
+    case SymKind::source_file: return source_file_path;
+    case SymKind::full_path: return full_path_piece(node.value.text);
+    case SymKind::file_part: return file_part_piece(node.value.text, separators);
+    case SymKind::destination_root: return root_of(destination_drive);
+    case SymKind::source_root: return root_of(source_drive);
+    case SymKind::unused_name: return unused_name_piece(node);
   }
   FATAL(fatal_internal, module_symstr);
 }
@@ -148,16 +140,10 @@ void select_option(Symbol& symbol, int index) {
 void set_initial_values(std::span<Symbol* const> symbols) {
   for (Symbol* symbol : symbols) {
     switch (symbol->kind) {
-      case SymbolKind::text:
-        symbol->value = expand(symbol->source.default_text);
-        continue;
+      case SymbolKind::text: symbol->value = expand(symbol->source.default_text); continue;
       case SymbolKind::cycle:
-      case SymbolKind::pick_list:
-        select_option(*symbol, 0);
-        continue;
-      case SymbolKind::path:
-        symbol->value.reset();
-        continue;
+      case SymbolKind::pick_list: select_option(*symbol, 0); continue;
+      case SymbolKind::path: symbol->value.reset(); continue;
     }
     FATAL(fatal_internal, module_symstr);
   }

@@ -72,14 +72,10 @@ void can_create(SymText text) {
 
 void test(const Check& check) {
   switch (check.kind) {
-    case CheckKind::volume_label:
-      return volume_label_is(check.text);
-    case CheckKind::empty_disk:
-      return destination_empty();
-    case CheckKind::file_exists:
-      return file_exists(check.text);
-    case CheckKind::can_create:
-      return can_create(check.text);
+    case CheckKind::volume_label: return volume_label_is(check.text);
+    case CheckKind::empty_disk: return destination_empty();
+    case CheckKind::file_exists: return file_exists(check.text);
+    case CheckKind::can_create: return can_create(check.text);
   }
   FATAL(fatal_internal, module_verdir);
 }
@@ -98,22 +94,16 @@ bool rule_matches(const char* pattern, std::string_view name) {
 bool condition_holds(const Condition* condition) {
   if (condition == nullptr) return true;
   switch (condition->kind) {
-    case ConditionKind::equal:
-      return expand(condition->first.text) == expand(condition->second.text);
+    case ConditionKind::equal: return expand(condition->first.text) == expand(condition->second.text);
     case ConditionKind::both:
       return condition_holds(condition->first.condition) && condition_holds(condition->second.condition);
     case ConditionKind::either:
       return condition_holds(condition->first.condition) || condition_holds(condition->second.condition);
-    case ConditionKind::negation:
-      return !condition_holds(condition->first.condition);
-    case ConditionKind::floppy_disk:
-      return working_on(PlanKind::floppy_disk);
-    case ConditionKind::fixed_disk:
-      return working_on(PlanKind::fixed_disk);
-    case ConditionKind::last_program_succeeded:
-      return last_program_succeeded;
-    case ConditionKind::run_complete:
-      return run_complete;
+    case ConditionKind::negation: return !condition_holds(condition->first.condition);
+    case ConditionKind::floppy_disk: return working_on(PlanKind::floppy_disk);
+    case ConditionKind::fixed_disk: return working_on(PlanKind::fixed_disk);
+    case ConditionKind::last_program_succeeded: return last_program_succeeded;
+    case ConditionKind::run_complete: return run_complete;
   }
   FATAL(fatal_internal, module_fileio);
 }

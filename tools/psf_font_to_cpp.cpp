@@ -163,8 +163,8 @@ std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& tall) {
 
 // The fonts of the right height first, then the taller ones halved (or the
 // other way round); a glyph of its own wins over a shared one.
-std::optional<std::vector<std::uint8_t>> find_glyph(const std::vector<PsfFont>& fonts,
-                                                    char32_t u, int height, bool taller_first) {
+std::optional<std::vector<std::uint8_t>> find_glyph(const std::vector<PsfFont>& fonts, char32_t u, int height,
+                                                    bool taller_first) {
   std::optional<std::vector<std::uint8_t>> stand_in;
   const int order[2] = {taller_first ? 2 : 1, taller_first ? 1 : 2};
   for (const int tall : order) {

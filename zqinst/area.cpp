@@ -18,7 +18,8 @@ Settings settings;
 
 std::span<std::uint8_t> iface_block(int code) {
   if (code < 1 || code > iface_code_count) return {};
-  return std::span(settings.iface[static_cast<std::size_t>(code)]).first(iface_block_size[static_cast<std::size_t>(code)]);
+  return std::span(settings.iface[static_cast<std::size_t>(code)])
+      .first(iface_block_size[static_cast<std::size_t>(code)]);
 }
 
 bool iface_present(int code) {
@@ -57,8 +58,7 @@ DisplayKind display_kind() {
   return DisplayKind::colour;
 }
 
-std::string complete_file_name(std::string name, std::string_view base, std::string_view extension,
-                               std::size_t limit) {
+std::string complete_file_name(std::string name, std::string_view base, std::string_view extension, std::size_t limit) {
   if (name.empty() || name.back() == '\\' || name.back() == ':') return name.append(base).append(extension);
   // A dot among the last four characters (1-based place, 0 for none).
   std::size_t dot = 0;
@@ -196,9 +196,7 @@ std::size_t config_bytes(const ConfigItem& item) {
   return std::min<std::size_t>(static_cast<std::size_t>(item.size), config_slot_kind(item.code).capacity);
 }
 bool known_iface(int code) { return code >= 1 && code <= iface_code_count; }
-bool moved(const ConfigItem& item) {
-  return config_slot_kind(item.code).kind != ValueKind::unknown && item.size > 0;
-}
+bool moved(const ConfigItem& item) { return config_slot_kind(item.code).kind != ValueKind::unknown && item.size > 0; }
 
 // Refuses an executable where an item that would be read or written does
 // not lie wholly inside the file, so that a save can fail only on an I/O

@@ -26,8 +26,8 @@ inline constexpr int iface_code_count = 16;  // codes 1 to 16
 // The block size of each interface code (index 0 unused), fixed by the
 // customiser whatever the file says. Code 9 only marks the configuration
 // table; code 8 (the IDE's built-in hot keys) is read but never written.
-inline constexpr std::array<std::uint16_t, iface_code_count + 1> iface_block_size = {
-    0, 604, 2, 35, 70, 1, 1, 1, 100, 0, 2, 35, 35, 70, 70, 2, 2};
+inline constexpr std::array<std::uint16_t, iface_code_count + 1> iface_block_size = {0, 604, 2,  35, 70, 1,  1, 1, 100,
+                                                                                     0, 2,   35, 35, 70, 70, 2, 2};
 inline constexpr std::size_t largest_iface_block = 604;
 inline constexpr int table_code = 9;     // the interface item giving the configuration table
 inline constexpr int hot_keys_code = 8;  // read, never written
@@ -47,6 +47,7 @@ inline constexpr std::size_t largest_config_slot = 129;
 constexpr ConfigSlotKind config_slot_kind(int code) {
   constexpr ConfigSlotKind word_slot{ValueKind::word, 2}, byte_slot{ValueKind::byte, 1};
   const auto in = [code](int low, int high) { return code >= low && code <= high; };
+  // clang-format off
   switch (code) {
     case 1: case 2: case 3: case 9: case 13: case 14: case 18: case 19: case 20: case 21: case 22: case 23: case 24:
       return word_slot;
@@ -61,6 +62,7 @@ constexpr ConfigSlotKind config_slot_kind(int code) {
     default:
       break;
   }
+  // clang-format on
   if (in(308, 316)) return {ValueKind::text, 31};
   if (in(100, 128) || (in(200, 226) && code != 214)) return byte_slot;
   return {ValueKind::unknown, 0};
@@ -84,7 +86,7 @@ struct IfaceItem {
 // One record of the configuration item table with its file position.
 struct ConfigItem {
   std::uint16_t code = 0;
-  std::int16_t size = 0;  // bytes moved; 0 or negative: neither read nor written
+  std::int16_t size = 0;     // bytes moved; 0 or negative: neither read nor written
   std::uint16_t offset = 0;  // within the IDE's data segment
   std::uint32_t position = 0;
 };
@@ -108,10 +110,10 @@ struct Settings {
   // that occurs twice); 0 for a code the file does not carry.
   std::array<std::int16_t, max_config_code + 1> config_size{};
 
-  std::string name = "ZQ.EXE";  // the executable, at most 128 characters
+  std::string name = "ZQ.EXE";       // the executable, at most 128 characters
   std::uint16_t date = 0, time = 0;  // its DOS date and time, captured at load
   std::uint32_t size = 0;            // and its size then
-  bool modified = false;  // set by every editor that changes a value
+  bool modified = false;             // set by every editor that changes a value
 
   // Checked file operations so far; each failure message names its count.
   std::uint16_t seeks = 0, reads = 0, writes = 0;
@@ -121,11 +123,11 @@ struct Settings {
   int iface_item_count = 0;
   std::array<ConfigItem, max_config_items + 1> config_items{};
   int config_item_count = 0;
-  std::uint32_t data_start = 0;      // DataStart: the data segment in the file
-  std::uint32_t signature_pos = 0;   // S
-  std::uint32_t area_pos = 0;        // AreaPos: the far address after the version word
-  std::uint32_t table_pos = 0;       // the configuration item table
-  int handle = -1;                   // the executable, open from load to the end
+  std::uint32_t data_start = 0;     // DataStart: the data segment in the file
+  std::uint32_t signature_pos = 0;  // S
+  std::uint32_t area_pos = 0;       // AreaPos: the far address after the version word
+  std::uint32_t table_pos = 0;      // the configuration item table
+  int handle = -1;                  // the executable, open from load to the end
 
   // The screen: the text mode found at start-up (restored at exit), the
   // normalised working mode (2, 3 or 7) and its palette, the cursor shape
@@ -163,8 +165,7 @@ DisplayKind display_kind();
 // form), the extension only while the result stays within `limit`
 // characters. Also the completion of the primary, project and pick file
 // names in the menus.
-std::string complete_file_name(std::string name, std::string_view base, std::string_view extension,
-                               std::size_t limit);
+std::string complete_file_name(std::string name, std::string_view base, std::string_view extension, std::size_t limit);
 
 // --- Load and save ----------------------------------------------------------
 

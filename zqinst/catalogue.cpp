@@ -29,13 +29,12 @@ constexpr std::string_view help =
     "Alt-X or Q in the main menu is Quit/save.";
 
 const std::array programs = {
-    ProgramInfo{
-        .name = "zqinst",
-        .family = "compiler package",
-        .summary = "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
-        .help = help,
-        .demo_options = customiser_demo_machine,
-        .takes_arguments = true},
+    ProgramInfo{.name = "zqinst",
+                .family = "compiler package",
+                .summary = "customises the IDE executable ZQ.EXE: options, directories, keys, colours",
+                .help = help,
+                .demo_options = customiser_demo_machine,
+                .takes_arguments = true},
 };
 }  // namespace
 

@@ -340,8 +340,8 @@ constexpr std::array<PreviewImage, 5> previews = {
 }  // namespace
 
 const FullColourSet& builtin_colour_set(int number) {
-  static const std::array<FullColourSet, 3> sets = {
-      full_set(default_colours), full_set(turquoise_colours), full_set(version_1_colours)};
+  static const std::array<FullColourSet, 3> sets = {full_set(default_colours), full_set(turquoise_colours),
+                                                    full_set(version_1_colours)};
   return sets[static_cast<std::size_t>(number)];
 }
 

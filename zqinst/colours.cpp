@@ -36,12 +36,9 @@ constexpr std::size_t editing_position(int editing_group, int editing_byte) {
 // Where the kind's tables stand in a full colour set.
 std::size_t kind_offset(DisplayKind kind) {
   switch (kind) {
-    case DisplayKind::monochrome:
-      return 1;
-    case DisplayKind::black_and_white:
-      return 2;
-    case DisplayKind::colour:
-      break;
+    case DisplayKind::monochrome: return 1;
+    case DisplayKind::black_and_white: return 2;
+    case DisplayKind::colour: break;
   }
   return 0;
 }
@@ -88,12 +85,9 @@ struct KindTables {
 };
 KindTables tables_of(const ColourBlocks& blocks, DisplayKind kind) {
   switch (kind) {
-    case DisplayKind::monochrome:
-      return {blocks.monochrome_menus, blocks.monochrome_windows};
-    case DisplayKind::black_and_white:
-      return {blocks.bw_menus, blocks.bw_windows};
-    case DisplayKind::colour:
-      break;
+    case DisplayKind::monochrome: return {blocks.monochrome_menus, blocks.monochrome_windows};
+    case DisplayKind::black_and_white: return {blocks.bw_menus, blocks.bw_windows};
+    case DisplayKind::colour: break;
   }
   return {blocks.colour_menus, blocks.colour_windows};
 }

@@ -255,10 +255,8 @@ void edit_sequence(KeyEditor& editor) {
       continue;
     }
     const std::uint8_t byte = transform_key(key.ch, editor.current_mode);
-    if (entry.sequence.length > 0 || byte < 32 || byte == 127)
-      append(entry.sequence, byte);
-    else
-      status_message("First character in command cannot be alphanumeric", true);
+    if (entry.sequence.length > 0 || byte < 32 || byte == 127) append(entry.sequence, byte);
+    else status_message("First character in command cannot be alphanumeric", true);
   }
   if (!(entry.sequence == start_sequence) || entry.mode != start_mode) {
     entry.changed = true;
@@ -319,64 +317,33 @@ void editor_commands(bool& modified) {
     const bool before_column = editor.secondary;
     if (key.extended()) {
       switch (key.scan) {
-        case scan_code::up:
-          move(editor, -1, false);
-          break;
-        case scan_code::down:
-          move(editor, 1, false);
-          break;
-        case scan_code::pgup:
-          move(editor, -page_step, true);
-          break;
-        case scan_code::pgdn:
-          move(editor, page_step, true);
-          break;
-        case scan_code::home:
-          move(editor, -editor.last(), true);
-          break;
-        case scan_code::end:
-          move(editor, editor.last(), true);
-          break;
+        case scan_code::up: move(editor, -1, false); break;
+        case scan_code::down: move(editor, 1, false); break;
+        case scan_code::pgup: move(editor, -page_step, true); break;
+        case scan_code::pgdn: move(editor, page_step, true); break;
+        case scan_code::home: move(editor, -editor.last(), true); break;
+        case scan_code::end: move(editor, editor.last(), true); break;
         case scan_code::left:
-        case scan_code::right:
-          editor.secondary = !editor.secondary;
-          break;
+        case scan_code::right: editor.secondary = !editor.secondary; break;
         case scan_code::f4:
           editor.current_mode = next_mode(editor.current_mode);
           mode_legends(editor.current_mode);
           break;
-        default:
-          break;
+        default: break;
       }
     } else {
       switch (key.ch) {
         case ctrl('E'):
-        case ctrl('W'):
-          move(editor, -1, false);
-          break;
+        case ctrl('W'): move(editor, -1, false); break;
         case ctrl('X'):
-        case ctrl('Z'):
-          move(editor, 1, false);
-          break;
-        case ctrl('R'):
-          move(editor, -page_step, true);
-          break;
-        case ctrl('C'):
-          move(editor, page_step, true);
-          break;
-        case ctrl('T'):
-          move(editor, -editor.last(), true);
-          break;
-        case ctrl('B'):
-          move(editor, editor.last(), true);
-          break;
+        case ctrl('Z'): move(editor, 1, false); break;
+        case ctrl('R'): move(editor, -page_step, true); break;
+        case ctrl('C'): move(editor, page_step, true); break;
+        case ctrl('T'): move(editor, -editor.last(), true); break;
+        case ctrl('B'): move(editor, editor.last(), true); break;
         case ctrl('S'):
-        case ctrl('D'):
-          editor.secondary = !editor.secondary;
-          break;
-        case enter_key:
-          edit_sequence(editor);
-          break;
+        case ctrl('D'): editor.secondary = !editor.secondary; break;
+        case enter_key: edit_sequence(editor); break;
         case 'R':
         case 'r':
           std::copy(factory_command_block().begin(), factory_command_block().end(), command_block().begin());
@@ -392,8 +359,7 @@ void editor_commands(bool& modified) {
             return;
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (editor.top != before_top) {

@@ -9,6 +9,7 @@ namespace zq {
 
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, command_count> command_names = {
     "New Line", "Cursor Left", "Cursor Right", "Word Left", "Word Right", "Cursor Up", "Cursor Down",
     "Scroll Up", "Scroll Down", "Page Up", "Page Down", "Left of Line", "Right of Line", "Top of Screen",
@@ -23,12 +24,14 @@ constexpr std::array<std::string_view, command_count> command_names = {
     "Match pair backward", "Language Help", "Toggle optimal fill", "Toggle unindent", "Block indent",
     "Block unindent",
 };
+// clang-format on
 
 // Key names by scan code; the gaps are "?".
 struct NamedKey {
   std::uint8_t scan_code;
   std::string_view name;
 };
+// clang-format off
 constexpr NamedKey named_keys[] = {
     {1, "Alt["},       {3, "Ctrl2"},       {14, "AltBks"},    {15, "ShiftTab"},  {16, "AltQ"},
     {17, "AltW"},      {18, "AltE"},       {19, "AltR"},      {20, "AltT"},      {21, "AltY"},
@@ -62,6 +65,7 @@ constexpr NamedKey named_keys[] = {
     {187, "Ctrl3"},    {188, "Ctrl4"},     {189, "Ctrl5"},    {190, "Ctrl."},    {191, "Ctrl7"},
     {192, "Ctrl8"},    {193, "Ctrl9"},
 };
+// clang-format on
 
 constexpr std::uint8_t ctrl(char letter) { return static_cast<std::uint8_t>(letter - '@'); }
 constexpr std::uint8_t ext = 0;  // an extended key's first byte
@@ -73,12 +77,14 @@ struct FactoryBinding {
 
 // The secondary list's PC keys (verbatim but for the last three, which are
 // WordStar-like) and the primary list's WordStar keys.
+// clang-format off
 constexpr FactoryBinding factory_secondary_verbatim[] = {
     {0, {ctrl('M')}},       {1, {ext, 75}},   {2, {ext, 77}},   {3, {ext, 115}},  {4, {ext, 116}},
     {5, {ext, 72}},         {6, {ext, 80}},   {9, {ext, 73}},   {10, {ext, 81}},  {11, {ext, 71}},
     {12, {ext, 79}},        {13, {ext, 119}}, {14, {ext, 117}}, {15, {ext, 132}}, {16, {ext, 118}},
     {28, {ext, 82}},        {33, {ext, 83}},  {34, {ctrl('H')}},
 };
+// clang-format on
 constexpr FactoryBinding factory_secondary_wordstar[] = {
     {50, {ctrl('K'), ctrl('Q')}},
     {52, {ctrl('Q'), ctrl('I')}},
@@ -149,9 +155,7 @@ constexpr FactoryBinding factory_primary[] = {
     {70, {ctrl('K'), ctrl('U')}},
 };
 
-constexpr std::uint8_t mode_bits(KeyMode mode) {
-  return mode == verbatim ? 0x00 : mode == ignore_case ? 0x40 : 0xC0;
-}
+constexpr std::uint8_t mode_bits(KeyMode mode) { return mode == verbatim ? 0x00 : mode == ignore_case ? 0x40 : 0xC0; }
 constexpr KeyMode mode_of_header(std::uint8_t header) {
   return header >= 0xC0 ? wordstar_like : header >= 0x40 ? ignore_case : verbatim;
 }
@@ -226,8 +230,8 @@ std::span<std::uint8_t, packed_list_limit> list_bytes(std::span<std::uint8_t, co
                                                       std::size_t offset) {
   return block.subspan(offset).first<packed_list_limit>();
 }
-std::span<const std::uint8_t, packed_list_limit> list_bytes(
-    std::span<const std::uint8_t, command_block_size> block, std::size_t offset) {
+std::span<const std::uint8_t, packed_list_limit> list_bytes(std::span<const std::uint8_t, command_block_size> block,
+                                                            std::size_t offset) {
   return block.subspan(offset).first<packed_list_limit>();
 }
 
@@ -315,8 +319,7 @@ KeySequence normalised(const KeySequence& sequence, KeyMode mode) {
 }
 
 CommandLists unpack_command_block(std::span<const std::uint8_t, command_block_size> block) {
-  return {unpack_list(list_bytes(block, primary_list_offset)),
-          unpack_list(list_bytes(block, secondary_list_offset))};
+  return {unpack_list(list_bytes(block, primary_list_offset)), unpack_list(list_bytes(block, secondary_list_offset))};
 }
 
 std::size_t packed_size(const CommandList& list) {
@@ -326,8 +329,7 @@ std::size_t packed_size(const CommandList& list) {
 }
 
 bool pack_command_block(const CommandLists& lists, std::span<std::uint8_t, command_block_size> block) {
-  if (packed_size(lists.primary) > packed_list_limit || packed_size(lists.secondary) > packed_list_limit)
-    return false;
+  if (packed_size(lists.primary) > packed_list_limit || packed_size(lists.secondary) > packed_list_limit) return false;
   pack_list(lists.secondary, list_bytes(block, secondary_list_offset));
   pack_list(lists.primary, list_bytes(block, primary_list_offset));
   return true;

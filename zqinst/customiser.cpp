@@ -34,10 +34,12 @@ struct MainMenuEntry {
   MenuAction action;
   bool erase_main_menu;  // full-screen editors: the main menu is erased and redrawn
 };
+// clang-format off
 constexpr MainMenuEntry main_menu_entries[] = {
     {compile_menu, false},  {project_menu, false}, {options_menu, false},  {debug_menu, false},
     {editor_commands, true}, {display_mode_menu, false}, {colour_menu, false}, {resize_windows, true},
 };
+// clang-format on
 constexpr int quit_item = 9;
 
 // Asks whether to save when something changed; Esc goes back to the menu.

@@ -35,6 +35,7 @@ constexpr MenuPlacement centred(int extra_width, int level, int value_margin = -
 }
 
 // Menus 1 to 42, in order; menu 1's help line is set apart (main_help).
+// clang-format off
 constexpr std::array<MenuText, last_menu> tree = {{
     {"Installation Menu",
      {"Compile", "Project", "Options", "Debug", "Editor commands", "Mode for display", "Set colors", "Resize windows",
@@ -178,6 +179,7 @@ constexpr std::array<MenuText, last_menu> tree = {{
     {"Help", {"Title", "Border", "Normal text", "Keywords", "Selected keyword"}, "", centred(0, 4)},
     {"Status Line", {"Normal text", "Highlighted text", "Caps/Num/Scroll lock"}, "", centred(0, 4)},
 }};
+// clang-format on
 
 // Menu 17's title, made each time it opens.
 std::string segment_menu_title;

@@ -9,16 +9,16 @@
 
 namespace zq {
 
-constexpr int menu_items = 14;        // items of a menu, not counting the title
-constexpr int last_menu = 42;         // menus 1 to 42 are used
+constexpr int menu_items = 14;  // items of a menu, not counting the title
+constexpr int last_menu = 42;   // menus 1 to 42 are used
 constexpr int save_buffer_bytes = 2048;
-constexpr int save_levels = 6;        // levels 2 to 5 save what lies under a menu
+constexpr int save_levels = 6;  // levels 2 to 5 save what lies under a menu
 
 // One menu as the menu layer works it (screen.h).
 struct Menu {
   std::array<std::string_view, menu_items + 1> texts{};  // item 0 is the title
-  std::uint16_t enabled = 0;                              // bit n: item n can be chosen
-  std::string_view help;                                  // row 25 while it is open, up to 128
+  std::uint16_t enabled = 0;                             // bit n: item n can be chosen
+  std::string_view help;                                 // row 25 while it is open, up to 128
   std::uint8_t kind = 0;
   std::array<char, menu_items> hot_keys{};  // each item's first character
   int current = 1, count = 0;

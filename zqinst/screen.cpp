@@ -28,7 +28,9 @@ std::uint16_t cell_offset(int column, int row) {
   return static_cast<std::uint16_t>(2 * (column - 1) + 2 * screen_columns * (row - 1));
 }
 
-bool on_screen(int column, int row) { return column >= 1 && column <= screen_columns && row >= 1 && row <= screen_rows; }
+bool on_screen(int column, int row) {
+  return column >= 1 && column <= screen_columns && row >= 1 && row <= screen_rows;
+}
 
 std::uint8_t upper(std::uint8_t c) { return static_cast<std::uint8_t>(std::toupper(c)); }
 
@@ -139,7 +141,8 @@ void write_cells(int left, int top, int right, int bottom, std::span<const std::
 }  // namespace
 
 SavedCells save_cells(int left, int top, int right, int bottom) {
-  SavedCells saved{std::max(left, 1), std::max(top, 1), std::min(right, screen_columns), std::min(bottom, screen_rows), {}};
+  SavedCells saved{
+      std::max(left, 1), std::max(top, 1), std::min(right, screen_columns), std::min(bottom, screen_rows), {}};
   if (saved.left > saved.right || saved.top > saved.bottom) return SavedCells{};
   saved.cells.resize(2 * static_cast<std::size_t>((saved.right - saved.left + 1) * (saved.bottom - saved.top + 1)));
   read_cells(saved.left, saved.top, saved.right, saved.bottom, saved.cells);
@@ -190,7 +193,6 @@ void set_cursor_shape(std::uint16_t shape) { bios_video(0x0100, 0, shape); }
 void hide_cursor() { set_cursor_shape(0x2000); }
 
 void show_edit_cursor() { set_cursor_shape(the_interface_mode == 7 ? 0x0B0C : 0x0607); }
-
 
 // ---- Keyboard -----------------------------------------------------------
 
@@ -282,8 +284,7 @@ void show_help_line(int number) {
   fill_row(status_row, 1, screen_columns, ' ', palette.status);
   if (menu.help.size() <= 60)
     write_text(41 - static_cast<int>(menu.help.size()) / 2, status_row, menu.help, palette.status);
-  else
-    write_text(2, status_row, menu.help.substr(0, 69), palette.status);
+  else write_text(2, status_row, menu.help.substr(0, 69), palette.status);
   if (number != 1) {
     write_text(71, status_row, "ESC", palette.status_key);
     write_text(74, status_row, "-exit", palette.status);
@@ -344,7 +345,8 @@ int use_menu(int number) {
     bool enter = false;
     if (key.extended()) {
       if (key.scan == scan_code::up && menu.count > 0) menu.current = menu.current > 1 ? menu.current - 1 : menu.count;
-      if (key.scan == scan_code::down && menu.count > 0) menu.current = menu.current < menu.count ? menu.current + 1 : 1;
+      if (key.scan == scan_code::down && menu.count > 0)
+        menu.current = menu.current < menu.count ? menu.current + 1 : 1;
       if (key.scan == scan_code::alt_x) {
         const auto hit = std::find(menu.hot_keys.begin(), menu.hot_keys.begin() + menu.count, 'Q');
         if (hit != menu.hot_keys.begin() + menu.count) {
@@ -481,7 +483,8 @@ bool edit_line(Line& line, std::size_t max_length, int column, int row, int visi
   show_edit_cursor();
   bool accepted = false;
   for (;;) {
-    const std::size_t view = cursor >= static_cast<std::size_t>(visible) ? cursor - static_cast<std::size_t>(visible) + 1 : 0;
+    const std::size_t view =
+        cursor >= static_cast<std::size_t>(visible) ? cursor - static_cast<std::size_t>(visible) + 1 : 0;
     std::string shown = text.size() > view ? text.substr(view, static_cast<std::size_t>(visible)) : std::string();
     shown.resize(static_cast<std::size_t>(visible), ' ');
     write_text(column, row, shown, attribute);
@@ -493,9 +496,15 @@ bool edit_line(Line& line, std::size_t max_length, int column, int row, int visi
       switch (key.scan) {
         case scan_code::home: cursor = 0; break;
         case scan_code::end: cursor = text.size(); break;
-        case scan_code::left: if (cursor > 0) --cursor; break;
-        case scan_code::right: if (cursor < text.size()) ++cursor; break;
-        case scan_code::del: if (cursor < text.size()) text.erase(cursor, 1); break;
+        case scan_code::left:
+          if (cursor > 0) --cursor;
+          break;
+        case scan_code::right:
+          if (cursor < text.size()) ++cursor;
+          break;
+        case scan_code::del:
+          if (cursor < text.size()) text.erase(cursor, 1);
+          break;
         default: break;
       }
       continue;
@@ -590,7 +599,8 @@ bool number_prompt(std::int32_t& value, std::int32_t low, std::int32_t high, con
       break;
     std::int32_t typed = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), typed);
-    const bool whole_number = !field.empty() && field[0] != '-' && error == std::errc{} && end == field.data() + field.size();
+    const bool whole_number =
+        !field.empty() && field[0] != '-' && error == std::errc{} && end == field.data() + field.size();
     if (whole_number && typed >= low && typed <= high) {
       if (typed != value) changed = true;
       value = typed;

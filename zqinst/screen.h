@@ -29,15 +29,17 @@ struct Palette {
   std::uint8_t frame;
   std::uint8_t title;  // a frame's title
   std::uint8_t status;
-  std::uint8_t status_key;  // hint keys on the status line
-  std::uint8_t waiting;     // a message that waits for Esc
-  std::uint8_t heading;     // titles of the list screens
+  std::uint8_t status_key;                                                    // hint keys on the status line
+  std::uint8_t waiting;                                                       // a message that waits for Esc
+  std::uint8_t heading;                                                       // titles of the list screens
   std::uint8_t key_normal, key_spare, key_changed, key_edited, key_conflict;  // the command-key list
 };
 constexpr std::uint8_t normal_attribute = 0x07;
 constexpr Palette colour_palette{0x74, 0x70, 0x0F, 0x70, 0x70, 0x70, 0x74, 0x4F, 0x70, 0x17, 0x17, 0x71, 0x47, 0x4F};
-constexpr Palette black_and_white_palette{0x0F, 0x07, 0x70, 0x07, 0x0F, 0x0F, 0x70, 0x70, 0x07, 0x0F, 0x0F, 0x07, 0x70, 0x8F};
-constexpr Palette monochrome_palette{0x0F, 0x07, 0x70, 0x07, 0x0F, 0x0F, 0x70, 0x70, 0x07, 0x0F, 0x0F, 0x07, 0x70, 0x01};
+constexpr Palette black_and_white_palette{0x0F, 0x07, 0x70, 0x07, 0x0F, 0x0F, 0x70,
+                                          0x70, 0x07, 0x0F, 0x0F, 0x07, 0x70, 0x8F};
+constexpr Palette monochrome_palette{0x0F, 0x07, 0x70, 0x07, 0x0F, 0x0F, 0x70,
+                                     0x70, 0x07, 0x0F, 0x0F, 0x07, 0x70, 0x01};
 
 // The palette in force and the video memory's segment (B000h in mode 7).
 extern Palette palette;

@@ -49,12 +49,12 @@ enum class NumberForm : std::uint8_t { named, tab_size, buffer_size };
 struct Leaf {
   int menu, item;
   LeafKind kind;
-  int code;            // a configuration code, or an interface code with `iface`
+  int code;  // a configuration code, or an interface code with `iface`
   bool iface = false;
-  bool wide = false;   // a 16-bit value
+  bool wide = false;                        // a 16-bit value
   std::array<std::string_view, 6> words{};  // the value's display by value; toggles without words: "On "/"Off"
-  int values = 0;      // how many values a choice or a cycle has
-  int opens = 0;       // the submenu of a choice
+  int values = 0;                           // how many values a choice or a cycle has
+  int opens = 0;                            // the submenu of a choice
   // text
   int max_length = 0;
   std::string_view prompt{};
@@ -79,21 +79,41 @@ constexpr Leaf wide_toggle(int menu, int item, int code, bool iface = false) {
 }
 constexpr Leaf choice(int menu, int item, int code, bool wide, int opens, std::array<std::string_view, 6> words,
                       int values) {
-  return {.menu = menu, .item = item, .kind = LeafKind::choice, .code = code, .wide = wide, .words = words,
-          .values = values, .opens = opens};
+  return {.menu = menu,
+          .item = item,
+          .kind = LeafKind::choice,
+          .code = code,
+          .wide = wide,
+          .words = words,
+          .values = values,
+          .opens = opens};
 }
 constexpr Leaf cycle(int menu, int item, int code, std::array<std::string_view, 6> words) {
   return {.menu = menu, .item = item, .kind = LeafKind::cycle, .code = code, .words = words, .values = 3};
 }
 constexpr Leaf text(int menu, int item, int code, int max_length, std::string_view prompt,
                     Completion completion = no_completion, int shown_chars = 0) {
-  return {.menu = menu, .item = item, .kind = LeafKind::text, .code = code, .max_length = max_length,
-          .prompt = prompt, .completion = completion, .shown_chars = shown_chars};
+  return {.menu = menu,
+          .item = item,
+          .kind = LeafKind::text,
+          .code = code,
+          .max_length = max_length,
+          .prompt = prompt,
+          .completion = completion,
+          .shown_chars = shown_chars};
 }
 constexpr Leaf number(int menu, int item, int code, int low, int high, std::string_view name, int text_code,
                       int shown_width) {
-  return {.menu = menu, .item = item, .kind = LeafKind::number, .code = code, .prompt = name, .low = low,
-          .high = high, .text_code = text_code, .text_width = 2, .shown_width = shown_width};
+  return {.menu = menu,
+          .item = item,
+          .kind = LeafKind::number,
+          .code = code,
+          .prompt = name,
+          .low = low,
+          .high = high,
+          .text_code = text_code,
+          .text_width = 2,
+          .shown_width = shown_width};
 }
 constexpr Leaf editor_bit(int item, std::uint16_t bit) {
   return {.menu = 21, .item = item, .kind = LeafKind::editor_bit, .code = 2, .iface = true, .wide = true, .bit = bit};
@@ -103,6 +123,7 @@ constexpr std::array<std::string_view, 6> on_off{"Off", "On "};
 
 // Every leaf of the tree. Menu 17's codes are those of the Code kind; the
 // Data and BSS kinds add 3 and 6.
+// clang-format off
 constexpr Leaf leaves[] = {
     text(2, 1, 321, 79, "Primary C file", primary_file),
     text(3, 1, 303, 79, "Project file", project_file, 11),
@@ -178,16 +199,19 @@ constexpr Leaf leaves[] = {
     choice(24, 1, 21, true, 26, {"None  ", "Smart ", "Always"}, 3),
     choice(24, 2, 22, true, 25, {"On        ", "Standalone", "None      "}, 3),
 };
+// clang-format on
 
 // Items that open another menu of the tree (menu 16's items open menu 17).
 struct Branch {
   int menu, item, opens;
 };
+// clang-format off
 constexpr Branch branches[] = {
     {3, 2, 4},   {5, 1, 6},   {5, 2, 18},  {5, 3, 20},  {5, 4, 23},  {6, 3, 8},   {6, 4, 9},
     {6, 5, 10},  {6, 6, 11},  {6, 7, 16},  {11, 4, 12}, {11, 5, 13}, {11, 6, 14}, {11, 7, 15},
     {16, 1, 17}, {16, 2, 17}, {16, 3, 17}, {20, 9, 21},
 };
+// clang-format on
 
 // The item each code disables when the executable lacks it; the warning
 // toggles 100 to 133 of menus 12 to 15 disable their own items as well.
@@ -196,6 +220,7 @@ struct Availability {
   bool iface;
   int menu, item;
 };
+// clang-format off
 constexpr Availability availability[] = {
     {1, true, 1, 5},    {8, true, 1, 5},    {2, true, 20, 9},   {3, true, 1, 7},    {4, true, 1, 7},
     {11, true, 1, 7},   {12, true, 1, 7},   {13, true, 1, 7},   {14, true, 1, 7},   {5, true, 1, 8},
@@ -214,6 +239,7 @@ constexpr Availability availability[] = {
     {313, false, 16, 2}, {314, false, 16, 3}, {315, false, 16, 3}, {316, false, 16, 3}, {317, false, 5, 5},
     {319, false, 23, 5}, {320, false, 23, 4}, {321, false, 2, 1},
 };
+// clang-format on
 
 // Menus whose handlers work on copies of their values and store them back on Esc.
 constexpr int local_copy_menus[] = {8, 9, 12, 13, 14, 15, 18, 20, 21};
@@ -279,10 +305,8 @@ int read_value(std::span<const std::uint8_t> bytes, bool wide) {
 
 void write_value(std::span<std::uint8_t> bytes, bool wide, int value) {
   if (bytes.empty()) return;
-  if (wide)
-    set_word_at(bytes, static_cast<std::uint16_t>(value));
-  else
-    bytes[0] = static_cast<std::uint8_t>(value);
+  if (wide) set_word_at(bytes, static_cast<std::uint16_t>(value));
+  else bytes[0] = static_cast<std::uint8_t>(value);
 }
 
 std::string right_aligned(int value, int width) {
@@ -295,12 +319,9 @@ std::string shown_value(MenuValues& values, const Leaf& leaf) {
   const std::span<std::uint8_t> bytes = values.bytes(leaf.iface, code_of(leaf));
   const int value = read_value(bytes, leaf.wide);
   switch (leaf.kind) {
-    case LeafKind::toggle:
-      return std::string(leaf.words[0].empty() ? on_off[value != 0] : leaf.words[value != 0]);
-    case LeafKind::inverted_toggle:
-      return std::string(on_off[value == 0]);
-    case LeafKind::editor_bit:
-      return std::string(on_off[(value & leaf.bit) != 0]);
+    case LeafKind::toggle: return std::string(leaf.words[0].empty() ? on_off[value != 0] : leaf.words[value != 0]);
+    case LeafKind::inverted_toggle: return std::string(on_off[value == 0]);
+    case LeafKind::editor_bit: return std::string(on_off[(value & leaf.bit) != 0]);
     case LeafKind::choice:
     case LeafKind::cycle:
       return value < leaf.values ? std::string(leaf.words[static_cast<std::size_t>(value)]) : std::to_string(value);
@@ -308,12 +329,9 @@ std::string shown_value(MenuValues& values, const Leaf& leaf) {
       const std::string shown = slot_text(bytes, static_cast<std::size_t>(leaf.max_length));
       return leaf.shown_chars ? shown.substr(0, static_cast<std::size_t>(leaf.shown_chars)) : shown;
     }
-    case LeafKind::number:
-      return right_aligned(value, leaf.shown_width);
-    case LeafKind::screen_size:
-      return std::to_string(value);
-    case LeafKind::clear_project:
-      break;
+    case LeafKind::number: return right_aligned(value, leaf.shown_width);
+    case LeafKind::screen_size: return std::to_string(value);
+    case LeafKind::clear_project: break;
   }
   return {};
 }
@@ -411,8 +429,8 @@ void change(MenuValues& values, const Leaf& leaf, int number, bool& changed) {
       if (edited && leaf.completion.applies) {
         const std::string name = slot_text(bytes, bytes.size());
         if (!name.empty())
-          store_slot_text(bytes, complete_file_name(name, leaf.completion.base, leaf.completion.extension,
-                                                    completion_limit));
+          store_slot_text(bytes,
+                          complete_file_name(name, leaf.completion.base, leaf.completion.extension, completion_limit));
       }
       changed = changed || edited;
       break;

@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
   }
   // A DOS switch such as /os (save and leave) after the file names; host
   // paths begin with '/' too, but have more of them.
-  if (!args.empty() && args.back().size() <= 4 && args.back()[0] == '/' && args.back().find('/', 1) == std::string::npos)
+  if (!args.empty() && args.back().size() <= 4 && args.back()[0] == '/' &&
+      args.back().find('/', 1) == std::string::npos)
     args.pop_back();
   if (args.size() != 2) {
     std::cerr << "CFGMOVER: expected a hand-over file and an executable, or two executables\n";

@@ -103,7 +103,8 @@ void write_archive(const std::string& arc, const fs::path& path, const std::vect
   run(argv, scratch);
   fs::remove(path);
   fs::rename(scratch / "archive.arc", path);
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(path,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   fs::remove_all(scratch);
   set_release_time(path, 1);
 }
@@ -119,7 +120,7 @@ std::string zq_exe(ZqRelease release) {
     std::vector<std::uint8_t>& bytes = image.bytes;
     const std::uint32_t colours = image.layout.iface_pos.at(3);
     for (std::uint32_t i = 0; i < 35; ++i) bytes[colours + i] = 0x4E;  // yellow on red menus
-    bytes[image.layout.config_pos.at(8)] = 4;  // the large model
+    bytes[image.layout.config_pos.at(8)] = 4;                          // the large model
     const std::string include = "C:\\ZQ\\INCLUDE";
     std::copy(include.begin(), include.end(), bytes.begin() + image.layout.config_pos.at(301));
     bytes[image.layout.config_pos.at(301) + include.size()] = 0;

@@ -44,7 +44,7 @@ void copy_tree(FatImageDisk& disk, const fs::path& dir, const DiskPath& at) {
     if (disk.create(path, 0, file) != dos_ok || file->write(bytes.data(), bytes.size(), done) != dos_ok ||
         done != bytes.size())
       fail("no room for " + p.string());
-    struct stat st{};
+    struct stat st {};
     std::uint16_t date = 0, time = 0;
     if (::stat(p.c_str(), &st) == 0) dos_date_time(st.st_mtime, date, time);
     file->set_date_time(date, time);

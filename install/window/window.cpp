@@ -136,7 +136,8 @@ int put(Window& w, int row, int column, std::string_view text, std::uint8_t attr
   const int y = w.top + b + row - 1;
   const int first = w.left + b + column - 1;
   const int last = std::min<int>(first + static_cast<int>(text.size()) - 1, w.right - b);
-  for (int x = first; x <= last; ++x) w.at(x, y) = {static_cast<std::uint8_t>(text[static_cast<std::size_t>(x - first)]), attr};
+  for (int x = first; x <= last; ++x)
+    w.at(x, y) = {static_cast<std::uint8_t>(text[static_cast<std::size_t>(x - first)]), attr};
   if (last >= first) redraw(first, y, last, y);
   return column + static_cast<int>(text.size());
 }

@@ -20,10 +20,10 @@ enum FrameStyle : int { frame_none = -1, frame_blank = 0, frame_single = 1, fram
 // Error codes (win_error): 0 none.
 enum WindowError : int {
   win_ok = 0,
-  win_not_ready = 1,        // the layer is not initialised
-  win_no_save_area = 2,     // the save area cannot hold what a new window covers
-  win_bad_place = 3,        // corners outside the screen or crossed, or a write outside the window
-  win_bad_window = 4,       // a window that is not open
+  win_not_ready = 1,     // the layer is not initialised
+  win_no_save_area = 2,  // the save area cannot hold what a new window covers
+  win_bad_place = 3,     // corners outside the screen or crossed, or a write outside the window
+  win_bad_window = 4,    // a window that is not open
 };
 
 // The save area that win_init gives unless told: room for every box the

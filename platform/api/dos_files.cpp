@@ -93,9 +93,8 @@ unsigned _dos_close(int handle) {
 unsigned _dos_seek(int handle, long offset, int origin, long* position) {
   std::uint32_t now = 0;
   const auto from = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset));
-  const unsigned error = dos_call([&] {
-    return files().seek(static_cast<std::uint16_t>(handle), static_cast<std::uint8_t>(origin), from, now);
-  });
+  const unsigned error = dos_call(
+      [&] { return files().seek(static_cast<std::uint16_t>(handle), static_cast<std::uint8_t>(origin), from, now); });
   if (!error && position) *position = static_cast<long>(now);
   return error;
 }
@@ -193,8 +192,8 @@ unsigned _dos_getcwd(unsigned drive, char* buffer) {
 }
 
 unsigned _dos_ioctl_info(int handle, unsigned* info) {
-  return value_call(info,
-                    [&](std::uint16_t& i) { return files().device_information(static_cast<std::uint16_t>(handle), i); });
+  return value_call(
+      info, [&](std::uint16_t& i) { return files().device_information(static_cast<std::uint16_t>(handle), i); });
 }
 
 unsigned _dos_dup(int handle, int* copy) {
@@ -202,9 +201,8 @@ unsigned _dos_dup(int handle, int* copy) {
 }
 
 unsigned _dos_dup2(int handle, int target) {
-  return dos_call([&] {
-    return files().force_duplicate(static_cast<std::uint16_t>(handle), static_cast<std::uint16_t>(target));
-  });
+  return dos_call(
+      [&] { return files().force_duplicate(static_cast<std::uint16_t>(handle), static_cast<std::uint16_t>(target)); });
 }
 
 unsigned far_segment(const volatile void* pointer) {
@@ -252,8 +250,8 @@ int spawnv(int mode, const char* path, const char* const* argv) {
   if (const unsigned error = dos_call([&] { return files().execute(path, block); })) {
     dos_errno = static_cast<int>(error);
     errno = error == kitpc::dos_file_not_found || error == kitpc::dos_path_not_found ? ENOENT
-            : error == 8                                                            ? ENOMEM
-                                                                                    : EACCES;
+            : error == 8                                                             ? ENOMEM
+                                                                                     : EACCES;
     return -1;
   }
   std::uint16_t code = 0;

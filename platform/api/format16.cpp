@@ -69,8 +69,7 @@ std::string format16(const char* format, std::va_list args) {
       case 'i':
         if (is_long)
           append_formatted(out, spec + "ld", static_cast<long>(static_cast<std::int32_t>(va_arg(args, long))));
-        else
-          append_formatted(out, spec + "d", static_cast<int>(static_cast<std::int16_t>(va_arg(args, int))));
+        else append_formatted(out, spec + "d", static_cast<int>(static_cast<std::int16_t>(va_arg(args, int))));
         break;
       case 'u':
       case 'x':
@@ -95,15 +94,9 @@ std::string format16(const char* format, std::va_list args) {
       case 'e':
       case 'E':
       case 'g':
-      case 'G':
-        append_formatted(out, spec + conversion, va_arg(args, double));
-        break;
-      case 'p':
-        append_formatted(out, spec + "p", va_arg(args, void*));
-        break;
-      default:
-        out.append(start, p);
-        break;
+      case 'G': append_formatted(out, spec + conversion, va_arg(args, double)); break;
+      case 'p': append_formatted(out, spec + "p", va_arg(args, void*)); break;
+      default: out.append(start, p); break;
     }
   }
   return out;

@@ -40,9 +40,7 @@ void setcolor(int color) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
-  draw([&](GraphicsScreen& s) {
-    kitpc::draw_line(s, pc_int(x1), pc_int(y1), pc_int(x2), pc_int(y2), s.pen.colour);
-  });
+  draw([&](GraphicsScreen& s) { kitpc::draw_line(s, pc_int(x1), pc_int(y1), pc_int(x2), pc_int(y2), s.pen.colour); });
 }
 
 void putpixel(int x, int y, int color) {
@@ -65,7 +63,8 @@ void bar(int left, int top, int right, int bottom) {
 
 void outtextxy(int x, int y, const char* text) {
   if (!text) return;
-  draw([&](GraphicsScreen& s) { kitpc::draw_text(s, kitpc::vga_font_8x8(), pc_int(x), pc_int(y), text, s.pen.colour); });
+  draw(
+      [&](GraphicsScreen& s) { kitpc::draw_text(s, kitpc::vga_font_8x8(), pc_int(x), pc_int(y), text, s.pen.colour); });
 }
 
 unsigned imagesize(int left, int top, int right, int bottom) {

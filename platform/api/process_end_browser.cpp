@@ -14,10 +14,13 @@ namespace {
 void (*at_exit)(int status) = nullptr;
 std::optional<int> exit_called_with;
 
+// The JavaScript inside EM_JS is no C++ for the formatter to lay out.
+// clang-format off
 EM_JS(int, runtime_exit_status, (), { return EXITSTATUS; });
 // The page learns of the end here: the runtime's own word of it comes only
 // when nothing of the program is still asleep.
 EM_JS(void, tell_page_ended, (int status), { if (Module.kitPage) Module.kitPage.ended(status); });
+// clang-format on
 
 void call_at_exit() {
   const int status = exit_called_with.value_or(runtime_exit_status());

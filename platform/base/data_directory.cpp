@@ -16,12 +16,9 @@ namespace kitpc {
 std::filesystem::path kit_data_directory() {
   namespace fs = std::filesystem;
   fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home == '/')
-    base = fs::path(home) / ".local" / "share";
-  else
-    throw EnvironmentError("no kit data directory: neither XDG_DATA_HOME nor HOME is set");
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home == '/') base = fs::path(home) / ".local" / "share";
+  else throw EnvironmentError("no kit data directory: neither XDG_DATA_HOME nor HOME is set");
   const fs::path dir = base / "kit";
   std::error_code error;
   fs::create_directories(base, error);

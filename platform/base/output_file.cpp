@@ -50,9 +50,7 @@ int open_output(const std::string& path) {
   return fd;
 }
 
-std::string output_error(int error) {
-  return error == ENXIO ? "a FIFO with no reader" : std::strerror(error);
-}
+std::string output_error(int error) { return error == ENXIO ? "a FIFO with no reader" : std::strerror(error); }
 
 OutputFile::~OutputFile() { close(); }
 

@@ -45,8 +45,7 @@ std::int64_t parse_time(std::string_view text) {
     scale = 1000000.0;
   }
   const double value = parse_decimal(number).value_or(-1);
-  if (!(value >= 0) || !std::isfinite(value))
-    throw UsageError("not a time: " + printable(text));
+  if (!(value >= 0) || !std::isfinite(value)) throw UsageError("not a time: " + printable(text));
   // Compared before rounding, so that no conversion can overflow.
   const double us = value * scale;
   if (!(us <= static_cast<double>(max_time_us)))

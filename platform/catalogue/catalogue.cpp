@@ -9,8 +9,8 @@ namespace {
 // lift, then the compiler package's DOS programs.
 std::vector<ProgramInfo> all_programs() {
   std::vector<ProgramInfo> all;
-  for (const std::span<const ProgramInfo> part : {trainer_catalogue(), panels_catalogue(), lift_catalogue(), install_catalogue(),
-                                                zqinst_catalogue()})
+  for (const std::span<const ProgramInfo> part :
+       {trainer_catalogue(), panels_catalogue(), lift_catalogue(), install_catalogue(), zqinst_catalogue()})
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }

@@ -21,7 +21,7 @@ struct ProgramInfo {
   std::string_view summary;
   std::optional<Module> module;  // none: the program does not use the board
   bool graphics = false;
-  std::string_view help;         // what the exercise does and what works it
+  std::string_view help;  // what the exercise does and what works it
   // Runs in a console window (display/console_window.h) rather than on the
   // full PC screen.
   bool console_window = false;

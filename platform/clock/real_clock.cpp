@@ -29,8 +29,7 @@ void RealClock::sleep_until(std::int64_t us) const {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(target / 1000000000);
   ts.tv_nsec = static_cast<long>(target % 1000000000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 }  // namespace kitpc

@@ -61,13 +61,13 @@ class InputSink {
 // A floppy drive as the window's panel and the terminal's kit menu show it.
 struct DriveView {
   char letter = 'A';
-  int disk = 0;   // the disk in it, from 1 in its set; 0 none
-  int disks = 0;  // in its set
+  int disk = 0;      // the disk in it, from 1 in its set; 0 none
+  int disks = 0;     // in its set
   std::string name;  // the inserted disk's directory name
   bool write_protected = false;
-  bool busy = false;  // DOS is working on it: its activity light is on
-  std::string label;               // the inserted disk's volume label, if any
-  std::vector<std::string> set;    // the names of the set's disks, in order
+  bool busy = false;             // DOS is working on it: its activity light is on
+  std::string label;             // the inserted disk's volume label, if any
+  std::vector<std::string> set;  // the names of the set's disks, in order
   bool operator==(const DriveView&) const = default;
 };
 

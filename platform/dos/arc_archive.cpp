@@ -156,7 +156,8 @@ std::vector<ArcMember> read_arc(std::span<const std::uint8_t> archive) {
   std::vector<ArcMember> members;
   std::size_t at = 0;
   for (;;) {
-    if (at + 2 > archive.size() || archive[at] != arc_mark) throw std::runtime_error("not an ARC archive, or cut short");
+    if (at + 2 > archive.size() || archive[at] != arc_mark)
+      throw std::runtime_error("not an ARC archive, or cut short");
     const int method = archive[at + 1];
     if (method == 0) return members;
     if (at + header_size > archive.size()) throw std::runtime_error("a member's header cut short");

@@ -63,8 +63,8 @@ class Disk {
   // The next entry of the directory `dir` at or after `index` that `wanted`
   // takes; `index` is then just past it. dos_no_more_files at the end, with
   // `index` there.
-  virtual DosError find(const DiskPath& dir, std::uint32_t& index,
-                        const std::function<bool(const DiskEntry&)>& wanted, DiskEntry& found) = 0;
+  virtual DosError find(const DiskPath& dir, std::uint32_t& index, const std::function<bool(const DiskEntry&)>& wanted,
+                        DiskEntry& found) = 0;
   // Opens the file at `path` for reading (0), writing (1) or both (2).
   virtual DosError open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) = 0;
   // Empties the file at `path`, or makes it anew when there is none.

@@ -16,7 +16,7 @@ namespace kitpc {
 
 std::shared_ptr<Disk> open_disk(const std::string& path, std::optional<std::int64_t> capacity_bytes,
                                 std::string& error) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return FatImageDisk::open_file(path, error);
   HostFd root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root) {

@@ -9,8 +9,8 @@
 namespace kitpc {
 
 namespace {
-constexpr int ctrl_c = 0x03, backspace = 0x08, tab = 0x09, line_feed = 0x0A, carriage_return = 0x0D,
-              escape = 0x1B, bell = 0x07;
+constexpr int ctrl_c = 0x03, backspace = 0x08, tab = 0x09, line_feed = 0x0A, carriage_return = 0x0D, escape = 0x1B,
+              bell = 0x07;
 // The scan codes of the keys DOS's line editing knows, after an extended key's 0.
 constexpr int key_f1 = 0x3B, key_f3 = 0x3D, key_left = 0x4B, key_right = 0x4D;
 }  // namespace
@@ -27,7 +27,8 @@ bool DosFiles::input_ready() {
   if (in->device && *in->device == "CON") return console_ready && console_ready();
   if (in->device) return false;
   std::int64_t position = 0, end = 0;
-  if (in->file->seek(0, 1, position) || in->file->seek(0, 2, end) || in->file->seek(static_cast<std::int32_t>(position), 0, position))
+  if (in->file->seek(0, 1, position) || in->file->seek(0, 2, end) ||
+      in->file->seek(static_cast<std::int32_t>(position), 0, position))
     return false;
   return position < end;
 }
@@ -95,7 +96,7 @@ void DosFiles::buffered_input(std::uint8_t* buffer) {
   for (;;) {
     const int ch = input_character(/*check_break=*/false, /*echo=*/false);
     if (ch == carriage_return || ch < 0) break;  // the end of a redirected input ends the line too
-    if (ch == ctrl_c && break_pressed) {  // the break, and then the line from its start
+    if (ch == ctrl_c && break_pressed) {         // the break, and then the line from its start
       said_break();
       line.clear();
       widths.clear();

@@ -16,10 +16,12 @@ constexpr std::uint8_t allow_fail = 0x08, allow_retry = 0x10, allow_ignore = 0x2
 constexpr std::uint8_t disk_answers = allow_fail | allow_retry;
 
 // DOS 3.3's words for the device's error codes.
+// clang-format off
 constexpr std::array<std::string_view, 13> error_texts = {
     "Write protect error", "Unknown unit",      "Not ready",          "Unknown command", "Data error",
     "Bad call format",     "Seek error",        "Non-DOS disk",       "Sector not found",
     "Printer out of paper", "Write fault",      "Read fault",         "General failure"};
+// clang-format on
 }  // namespace
 
 void critical_error_question(DosMachine& m, DosRegisters& r) {

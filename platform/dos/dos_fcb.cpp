@@ -85,8 +85,16 @@ namespace {
 // The fields of an FCB, from its drive byte. An extended FCB (FFh first)
 // has seven bytes before it, the attribute at its sixth.
 enum : std::size_t {
-  fcb_drive = 0, fcb_name = 1, fcb_current_block = 12, fcb_record_size = 14, fcb_file_size = 16,
-  fcb_date = 20, fcb_time = 22, fcb_open_id = 24, fcb_new_name = 17, fcb_current_record = 32,
+  fcb_drive = 0,
+  fcb_name = 1,
+  fcb_current_block = 12,
+  fcb_record_size = 14,
+  fcb_file_size = 16,
+  fcb_date = 20,
+  fcb_time = 22,
+  fcb_open_id = 24,
+  fcb_new_name = 17,
+  fcb_current_record = 32,
   fcb_random_record = 33
 };
 constexpr std::uint8_t fcb_done = 0x00, fcb_failed = 0xFF, fcb_end = 0x01, fcb_full = 0x01, fcb_partial = 0x03;
@@ -160,8 +168,7 @@ std::uint8_t DosFiles::fcb_record(OpenFile& f, std::uint8_t* fcb, std::uint32_t 
   return done == size ? fcb_done : fcb_partial;
 }
 
-DosError DosFiles::fcb(FcbFunction function, void* block, std::uint16_t& records,
-                       std::optional<std::uint8_t>& result) {
+DosError DosFiles::fcb(FcbFunction function, void* block, std::uint16_t& records, std::optional<std::uint8_t>& result) {
   std::uint8_t attrib = 0;
   std::uint8_t* fcb = fcb_of(block, attrib);
   if (!fcb) return dos_invalid_memory_address;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t max_path = 127;
 constexpr std::int64_t floppy_kb = 1440;
-constexpr std::size_t max_tail = 126;  // the command tail's text, without its CR
+constexpr std::size_t max_tail = 126;            // the command tail's text, without its CR
 constexpr std::uint32_t no_search = 0xFFFFFFFF;  // a search with nothing more to find
 constexpr std::uint8_t attr_device = 0x40;       // what a search says of a device
 
@@ -89,15 +89,14 @@ DosFiles::DosFiles(DosSetup setup) : programs_(std::move(setup.programs)) {
     unread_bad_.insert(path);
   }
   char cd = 'C';
-  if (setup.current_drive)
-    cd = upper(*setup.current_drive);
-  else if (!drive('C'))
-    cd = upper(setup.drives.front().letter);
+  if (setup.current_drive) cd = upper(*setup.current_drive);
+  else if (!drive('C')) cd = upper(setup.drives.front().letter);
   if (!drive(cd)) throw UsageError(std::string("--cd: no drive ") + cd + ":");
   current_ = cd;
   if (!setup.current_dir.empty()) {
     const std::string path = std::string(1, cd) + ":\\" + setup.current_dir;
-    if (serve([&] { return change_directory(path.c_str()); }) != dos_ok) throw UsageError("--cd: no directory " + printable(path));
+    if (serve([&] { return change_directory(path.c_str()); }) != dos_ok)
+      throw UsageError("--cd: no directory " + printable(path));
   }
   // Read again once the run's log is there to say what DOS does not see.
   for (Drive& d : drives_)
@@ -114,7 +113,7 @@ void DosFiles::inserted(Drive& d) {
   d.cwd.clear();
   if (d.set->empty()) return;
   d.set->disk()->hidden = [this, letter = d.letter](const std::string& dir, const std::string& name,
-                                                     const std::string& host_name) {
+                                                    const std::string& host_name) {
     hidden(letter, dir, name, host_name);
   };
 }
@@ -427,8 +426,8 @@ DosError DosFiles::rename(const char* from_path, const char* to_path, bool repla
   // The kit's replacing rename: a file of the new name, neither a directory
   // nor read-only, is replaced in the same step, so that a program that
   // writes a new file beside an old one never leaves neither behind.
-  if (to.entry && !(replace && !(from.entry->attrib & attr_directory) &&
-                    !(to.entry->attrib & (attr_directory | attr_readonly))))
+  if (to.entry &&
+      !(replace && !(from.entry->attrib & attr_directory) && !(to.entry->attrib & (attr_directory | attr_readonly))))
     return dos_access_denied;
   if ((from.entry->attrib & attr_directory) && from.parent() != to.parent()) return dos_access_denied;
   if (const DosError e = need_disk(*from.drive, /*writing=*/true)) return e;
@@ -648,7 +647,8 @@ DosError DosFiles::temporary_file(char* path, std::uint16_t attrib, std::uint16_
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
   for (int tries = 0; tries < 1000; ++tries) {
     char name[9];
-    std::snprintf(name, sizeof name, "%08X", static_cast<unsigned>((local_time_us ? local_time_us() / 10'000 : 0) + temporary_names_++));
+    std::snprintf(name, sizeof name, "%08X",
+                  static_cast<unsigned>((local_time_us ? local_time_us() / 10'000 : 0) + temporary_names_++));
     const std::string full = dir + name;
     std::uint16_t made = 0;
     const DosError e = create_new(full.c_str(), attrib, made);
@@ -776,10 +776,8 @@ DosError DosFiles::free_space(std::uint8_t number, std::optional<FreeSpace>& tol
 }
 
 std::string DosFiles::host_argument(const std::string& word, Staging& staging) {
-  const std::size_t at = word.size() >= 4 && word[0] == '/' && std::isalpha(static_cast<unsigned char>(word[1])) &&
-                                 word[3] == ':'
-                             ? 2
-                             : 0;
+  const std::size_t at =
+      word.size() >= 4 && word[0] == '/' && std::isalpha(static_cast<unsigned char>(word[1])) && word[3] == ':' ? 2 : 0;
   const std::string_view path = std::string_view(word).substr(at);
   if (path.size() < 2 || path[1] != ':') return word;
   const Drive* d = drive(path[0]);
@@ -914,9 +912,8 @@ DosError DosFiles::mark_half_made(const char* path, bool half_made) {
   if (!host) return dos_ok;
   HostFd directory = r.disk().host_directory(r.parent());
   if (!directory) return dos_path_not_found;
-  return half_made_files::add(std::move(directory), host->substr(host->rfind('/') + 1), key)
-             ? dos_ok
-             : dos_too_many_open_files;
+  return half_made_files::add(std::move(directory), host->substr(host->rfind('/') + 1), key) ? dos_ok
+                                                                                             : dos_too_many_open_files;
 }
 
 }  // namespace kitpc

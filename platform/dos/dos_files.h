@@ -206,14 +206,23 @@ class DosFiles {
   // Function 29h: the text parsed into the FCB, as `how`'s bits say; gives
   // 1 with a wildcard, 0 without, FFh for a drive there is not in `result`,
   // and the characters taken in `taken`.
-  DosError parse_name(const char* text, std::uint8_t how, std::uint8_t* fcb, std::uint8_t& result,
-                      std::size_t& taken);
+  DosError parse_name(const char* text, std::uint8_t how, std::uint8_t* fcb, std::uint8_t& result, std::size_t& taken);
   // The FCB functions, by DOS's numbers: the FCB at `block` (an extended one
   // too), `records` the count of a block read or write (and the count done
   // after it), `answer` AL's answer (none: AL stays as it was).
   enum class FcbFunction : std::uint8_t {
-    open = 0x0F, close = 0x10, remove = 0x13, read = 0x14, write = 0x15, create = 0x16, rename = 0x17,
-    read_random = 0x21, write_random = 0x22, file_size = 0x23, set_random = 0x24, read_block = 0x27,
+    open = 0x0F,
+    close = 0x10,
+    remove = 0x13,
+    read = 0x14,
+    write = 0x15,
+    create = 0x16,
+    rename = 0x17,
+    read_random = 0x21,
+    write_random = 0x22,
+    file_size = 0x23,
+    set_random = 0x24,
+    read_block = 0x27,
     write_block = 0x28
   };
   DosError fcb(FcbFunction function, void* block, std::uint16_t& records, std::optional<std::uint8_t>& answer);
@@ -327,8 +336,7 @@ class DosFiles {
   static std::uint8_t* fcb_of(void* block, std::uint8_t& attrib);
   std::string fcb_path(const std::uint8_t* fcb, const std::uint8_t* name);
   OpenFile* fcb_file(const std::uint8_t* fcb);
-  std::uint8_t fcb_record(OpenFile& f, std::uint8_t* fcb, std::uint32_t number, std::size_t offset,
-                          bool writing);
+  std::uint8_t fcb_record(OpenFile& f, std::uint8_t* fcb, std::uint32_t number, std::size_t offset, bool writing);
   bool fcb_by_name(std::uint8_t* fcb, const std::string& path, bool renaming);
   // A program's argument for the host: a DOS path on a drive with a disk
   // (after a /X option too) becomes its host path.
@@ -364,8 +372,8 @@ class DosFiles {
   DosPrograms programs_;
   std::set<std::string> unread_bad_;  // the --bad files not read yet
   bool verify_ = false;
-  DosError last_error_ = dos_ok;              // function 59h's
-  std::int64_t clock_offset_us_ = 0;          // set date and set time move DOS's clock, never the machine's
+  DosError last_error_ = dos_ok;      // function 59h's
+  std::int64_t clock_offset_us_ = 0;  // set date and set time move DOS's clock, never the machine's
   struct Lock {
     std::string dos_path;
     const OpenFile* owner;

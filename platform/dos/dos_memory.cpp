@@ -56,9 +56,10 @@ DosMemory::Result DosMemory::resize(std::uint16_t segment, std::uint32_t paragra
   block.paragraphs = room;
   const std::uint32_t rest = room - paragraphs;
   if (rest > control_block) {
-    const auto freed =
-        blocks_.emplace(static_cast<std::uint16_t>(segment + paragraphs + control_block), Block{rest - control_block, false})
-            .first;
+    const auto freed = blocks_
+                           .emplace(static_cast<std::uint16_t>(segment + paragraphs + control_block),
+                                    Block{rest - control_block, false})
+                           .first;
     block.paragraphs = paragraphs;
     join_free_neighbours(freed);
   }

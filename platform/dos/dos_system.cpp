@@ -17,8 +17,17 @@ constexpr std::int64_t dos_epoch = 315'532'800;  // 1 January 1980, 00:00, in se
 struct ErrorDetail {
   std::uint8_t error_class, action, locus;
 };
-enum : std::uint8_t { out_of_resource = 1, temporary = 2, authorization = 3, application = 7, not_found = 8,
-                      locked = 10, media = 11, already_exists = 12, unknown_class = 13 };
+enum : std::uint8_t {
+  out_of_resource = 1,
+  temporary = 2,
+  authorization = 3,
+  application = 7,
+  not_found = 8,
+  locked = 10,
+  media = 11,
+  already_exists = 12,
+  unknown_class = 13
+};
 enum : std::uint8_t { retry = 1, delayed_retry = 2, user = 3, abort = 4, retry_after_user = 7 };
 enum : std::uint8_t { unknown_locus = 1, block_device = 2, memory = 5 };
 

@@ -8,7 +8,8 @@ void dos_date_time(std::time_t mtime, std::uint16_t& date, std::uint16_t& time) 
   std::tm t{};
   localtime_r(&mtime, &t);
   if (t.tm_year < 80) t = std::tm{.tm_sec = 0, .tm_min = 0, .tm_hour = 0, .tm_mday = 1, .tm_mon = 0, .tm_year = 80};
-  if (t.tm_year > 80 + 127) t = std::tm{.tm_sec = 58, .tm_min = 59, .tm_hour = 23, .tm_mday = 31, .tm_mon = 11, .tm_year = 80 + 127};
+  if (t.tm_year > 80 + 127)
+    t = std::tm{.tm_sec = 58, .tm_min = 59, .tm_hour = 23, .tm_mday = 31, .tm_mon = 11, .tm_year = 80 + 127};
   date = static_cast<std::uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
   time = static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
 }

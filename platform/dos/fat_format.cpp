@@ -19,11 +19,13 @@ struct Geometry {
   std::uint8_t media;
   std::uint16_t fat_sectors, sectors_per_track, heads;
 };
+// clang-format off
 constexpr Geometry geometries[] = {
     {160, 1, 64, 0xFE, 1, 8, 1},   {180, 1, 64, 0xFC, 2, 9, 1},     {320, 2, 112, 0xFF, 1, 8, 2},
     {360, 2, 112, 0xFD, 2, 9, 2},  {720, 2, 112, 0xF9, 3, 9, 2},    {1200, 1, 224, 0xF9, 7, 15, 2},
     {1440, 1, 224, 0xF0, 9, 18, 2}, {2880, 2, 240, 0xF0, 9, 36, 2},
 };
+// clang-format on
 
 void put16(std::uint8_t* p, unsigned v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -57,7 +59,8 @@ std::optional<int> parse_floppy_size(std::string_view text) {
     }
   } else {
     if (t.ends_with("K")) t.pop_back();
-    if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (t.empty() || t.size() > 5 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
       return std::nullopt;
     kb = std::stoi(t);
   }
@@ -79,7 +82,8 @@ std::optional<std::string> volume_label(std::string_view text) {
 }
 
 std::vector<std::uint8_t> blank_floppy(int kb, const std::string& label, std::uint32_t serial) {
-  const Geometry* g = std::find_if(std::begin(geometries), std::end(geometries), [kb](const Geometry& x) { return x.kb == kb; });
+  const Geometry* g =
+      std::find_if(std::begin(geometries), std::end(geometries), [kb](const Geometry& x) { return x.kb == kb; });
   if (g == std::end(geometries)) g = &geometries[6];
   constexpr std::size_t sector = 512;
   const std::size_t total = static_cast<std::size_t>(g->kb) * 1024 / sector;

@@ -114,7 +114,8 @@ class FatImageDisk::File : public DiskFile {
     }
     const std::int64_t room = static_cast<std::int64_t>(clusters.size()) * cb;
     const auto byte = [&](std::int64_t at) -> std::uint8_t& {
-      return d.image_[d.cluster_offset(clusters[static_cast<std::size_t>(at / cb)]) + static_cast<std::size_t>(at % cb)];
+      return d
+          .image_[d.cluster_offset(clusters[static_cast<std::size_t>(at / cb)]) + static_cast<std::size_t>(at % cb)];
     };
     for (std::int64_t at = size; at < std::min(position_, room); ++at) byte(at) = 0;  // a gap: zeros
     const std::int64_t fits = std::clamp<std::int64_t>(room - position_, 0, static_cast<std::int64_t>(count));
@@ -197,7 +198,8 @@ FatImageDisk::FatImageDisk(std::vector<std::uint8_t> image, std::string file, bo
   fat_offset_ = start_ + reserved * bytes_per_sector_;
   fat_bytes_ = fat_sectors * bytes_per_sector_;
   root_offset_ = fat_offset_ + fats_ * fat_bytes_;
-  data_offset_ = root_offset_ + (root_entries_ * entry_bytes + bytes_per_sector_ - 1) / bytes_per_sector_ * bytes_per_sector_;
+  data_offset_ =
+      root_offset_ + (root_entries_ * entry_bytes + bytes_per_sector_ - 1) / bytes_per_sector_ * bytes_per_sector_;
   const std::size_t end = start_ + total * bytes_per_sector_;
   if (end > image_.size()) throw DiskImageError("shorter than its boot sector says");
   if (data_offset_ >= end) throw DiskImageError("no room for data in its boot sector's layout");
@@ -228,7 +230,7 @@ std::shared_ptr<FatImageDisk> FatImageDisk::open_file(const std::string& path, s
     return nullptr;
   }
   const HostFd image(fd);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = "not a disk image";
     return nullptr;
@@ -270,7 +272,7 @@ DosError FatImageDisk::flush() {
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return dos_access_denied;
   const HostFd out(fd);
-  struct stat st{};
+  struct stat st {};
   if (::stat(file_.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   bool ok = true;
   for (std::size_t done = 0; ok && done < image_.size();) {
@@ -431,7 +433,8 @@ DosError FatImageDisk::create(const DiskPath& path, std::uint8_t attrib, std::un
   Directory parent;
   std::optional<Slot> slot;
   if (const DosError e = entry(path, parent, slot)) return e;
-  const std::uint8_t kept = static_cast<std::uint8_t>(attr_archive | (attrib & (attr_readonly | attr_hidden | attr_system)));
+  const std::uint8_t kept =
+      static_cast<std::uint8_t>(attr_archive | (attrib & (attr_readonly | attr_hidden | attr_system)));
   if (slot) {  // emptied
     free_chain(first_cluster(*slot));
     put16(at(*slot) + 26, 0);

@@ -112,7 +112,7 @@ class FatImageDisk : public Disk, public std::enable_shared_from_this<FatImageDi
   std::size_t bytes_per_sector_ = 512, sectors_per_cluster_ = 1, cluster_bytes_ = 512;
   std::size_t fat_offset_ = 0, fat_bytes_ = 0, fats_ = 2;
   std::size_t root_offset_ = 0, root_entries_ = 0, data_offset_ = 0;
-  std::uint32_t max_cluster_ = 0;  // the last cluster the disk has
+  std::uint32_t max_cluster_ = 0;   // the last cluster the disk has
   std::multiset<Slot> open_slots_;  // the entries of the files open now
 };
 

@@ -40,7 +40,9 @@ DosError from_errno(int error, DosError missing) {
 }
 
 // `size` rounded up to whole clusters of `cluster` bytes.
-std::int64_t whole_clusters(std::int64_t size, std::int64_t cluster) { return (size + cluster - 1) / cluster * cluster; }
+std::int64_t whole_clusters(std::int64_t size, std::int64_t cluster) {
+  return (size + cluster - 1) / cluster * cluster;
+}
 
 // The bytes of the regular files beneath `dir`, each rounded up to whole
 // clusters; symbolic links are not followed.
@@ -55,7 +57,7 @@ std::int64_t tree_bytes(int dir, std::int64_t cluster, int depth) {
   std::int64_t total = 0;
   while (const dirent* e = ::readdir(stream)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {
       total += whole_clusters(st.st_size, cluster);
@@ -111,7 +113,7 @@ class HostFile : public DiskFile {
       done = write_what_fits(fd, from, count);
       return dos_ok;
     }
-    struct stat st{};
+    struct stat st {};
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0 || ::fstat(fd, &st) != 0) return dos_access_denied;
     if (count == 0) {  // a write of nothing sets the file's end here
@@ -124,7 +126,7 @@ class HostFile : public DiskFile {
     if (position + fits > st.st_size)
       fits = std::max<std::int64_t>(0, std::min(fits, disk_->largest_size(st.st_size, position + fits) - position));
     done = write_what_fits(fd, from, static_cast<std::size_t>(fits));
-    struct stat after{};
+    struct stat after {};
     if (::fstat(fd, &after) == 0) disk_->changed(st.st_size, after.st_size);
     return dos_ok;
   }
@@ -135,7 +137,7 @@ class HostFile : public DiskFile {
   }
 
   DosError date_time(std::uint16_t& date, std::uint16_t& time) override {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) return dos_access_denied;
     dos_date_time(st.st_mtime, date, time);
     return dos_ok;
@@ -195,11 +197,12 @@ void HostDirectoryDisk::call_ends() {
 std::optional<HostDirectoryDisk::Entry> HostDirectoryDisk::entry_of(int dir, const std::string& host_dir,
                                                                     const std::string& host_name,
                                                                     const std::string& dos_name, const Entry* listed) {
-  struct stat st{};
+  struct stat st {};
   const std::string path = join(host_dir, host_name);
   // Only the kind, size, date and permissions are looked at here; what
   // opens the entry opens it beneath the drive's directory.
-  if (::fstatat(dir >= 0 ? dir : root_.get(), dir >= 0 ? host_name.c_str() : path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+  if (::fstatat(dir >= 0 ? dir : root_.get(), dir >= 0 ? host_name.c_str() : path.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+      0)
     return std::nullopt;
   const bool link = S_ISLNK(st.st_mode);
   if (link) {  // seen only when it stays inside the disk
@@ -261,13 +264,14 @@ bool HostDirectoryDisk::still_right(Listing& listing) {
   if (!listing.dir) return false;
   if (in_call_ && listing.checked_in == call_) return true;
   if (!listing.settled) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(listing.dir.get(), &st) != 0 || !(st.st_ctim == listing.changed)) return false;
   listing.checked_in = call_;
   return true;
 }
 
-HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir, const std::string& dos_dir, bool* read) {
+HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir, const std::string& dos_dir,
+                                                    bool* read) {
   Listing& listing = listings_[host_dir];
   listing.used_in = call_;
   if (still_right(listing)) return listing;
@@ -275,7 +279,7 @@ HostDirectoryDisk::Listing& HostDirectoryDisk::list(const std::string& host_dir,
   listing = Listing{};
   listing.used_in = call_;
   listing.dir = open_beneath(root_.get(), host_dir, O_RDONLY | O_DIRECTORY);
-  struct stat st{};
+  struct stat st {};
   const timespec tick = coarse_now();  // before the change time is read: a change after it moves the time on
   if (!listing.dir || ::fstat(listing.dir.get(), &st) != 0) return listing;
   listing.changed = st.st_ctim;
@@ -371,7 +375,7 @@ void HostDirectoryDisk::own_changes(const std::vector<OwnChange>& changes) {
     const auto found = listings_.find(key);
     if (found == listings_.end()) continue;
     Listing& listing = found->second;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(listing.dir.get(), &st) != 0) {
       listings_.erase(found);
       continue;
@@ -478,7 +482,7 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
   std::vector<Entry> dots;
   const std::size_t dot_count = host_dir != "." ? 2 : 0;  // a subdirectory begins with . and ..
   if (index < dot_count) {
-    struct stat st{};
+    struct stat st {};
     if (listing.dir && ::fstat(listing.dir.get(), &st) == 0) {
       dots.push_back({".", ".", attr_directory, 0, st.st_mtime});
       dots.push_back({"..", "..", attr_directory, 0, st.st_mtime});
@@ -527,7 +531,7 @@ DosError HostDirectoryDisk::create(const DiskPath& path, std::uint8_t attrib, st
     return error == EEXIST ? dos_access_denied : from_errno(error, dos_path_not_found);
   }
   if (!p.entry) own_changes({{p.host_dir, true, p.name, attr_archive}});
-  struct stat st{};  // what O_EXCL made is a new file; what was emptied may have been replaced meanwhile
+  struct stat st {};  // what O_EXCL made is a new file; what was emptied may have been replaced meanwhile
   if (p.entry && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) return dos_access_denied;
   keep_attributes(fd.get(), attrib | attr_archive, false);  // a new file is one to back up
   changed(p.entry ? p.entry->size : 0, 0);
@@ -559,7 +563,7 @@ DosError HostDirectoryDisk::rename(const DiskPath& from_path, const DiskPath& to
   // The new file takes the replaced one's host permissions with its place,
   // so that an executable stays executable and a shared file shared.
   if (to.entry) {
-    struct stat replaced{};
+    struct stat replaced {};
     const HostFd moved = open_entry(from, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (::fstatat(to.dir, new_name.c_str(), &replaced, 0) != 0 || !moved ||
         ::fchmod(moved.get(), replaced.st_mode & 07777) != 0)
@@ -613,7 +617,7 @@ DosError HostDirectoryDisk::set_attributes(const DiskPath& path, std::uint8_t at
   // kept in an extended attribute, or dropped where the host's file system
   // has none.
   const HostFd fd = open_beneath(root_.get(), p.host_path(), O_RDONLY | O_NONBLOCK);
-  struct stat st{};
+  struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0) return from_errno(errno, dos_file_not_found);
   if (!keep_attributes(fd.get(), attrib, S_ISDIR(st.st_mode))) return dos_access_denied;
   const mode_t mode = (attrib & attr_readonly) ? (st.st_mode & ~0222) : (st.st_mode | S_IWUSR);
@@ -627,7 +631,7 @@ DosError HostDirectoryDisk::space(DiskSpace& out) {
     used_bytes_.reset();
     free = std::max<std::int64_t>(0, total - used_bytes());
   } else {
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     if (::fstatvfs(root_.get(), &vfs) != 0) return dos_access_denied;
     total = static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
     free = static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
@@ -639,7 +643,7 @@ DosError HostDirectoryDisk::space(DiskSpace& out) {
 
 std::optional<DiskEntry> HostDirectoryDisk::label() {
   const HostFd fd = open_beneath(root_.get(), ".volume", O_RDONLY | O_NONBLOCK);
-  struct stat st{};
+  struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   char text[64];
   const ssize_t n = ::read(fd.get(), text, sizeof text);

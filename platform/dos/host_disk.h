@@ -122,8 +122,8 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   std::int64_t cluster_bytes_ = 512;
   std::optional<std::int64_t> used_bytes_;  // known since the disk went in
   struct Listing {
-    HostFd dir;              // the directory itself, for its change time and the calls in it
-    timespec changed{};      // its change time when the entries were last right
+    HostFd dir;          // the directory itself, for its change time and the calls in it
+    timespec changed{};  // its change time when the entries were last right
     // Whether the change time tells of every later change. A host file
     // system may stamp changes with the clock's tick, so that a second
     // change within the tick of the one seen leaves the time as it was: a

@@ -106,8 +106,8 @@ DosError ioctl_function(DosFiles& files, DosCall& c) {
     case 0x0E:
     case 0x0F: {
       std::uint8_t letter = 0;
-      const DosError e = c.al() == 0x0E ? files.floppy_drive_letter(c.bl(), letter)
-                                        : files.set_floppy_drive_letter(c.bl(), letter);
+      const DosError e =
+          c.al() == 0x0E ? files.floppy_drive_letter(c.bl(), letter) : files.set_floppy_drive_letter(c.bl(), letter);
       if (!e) c.set_al(letter);
       return e;
     }
@@ -168,6 +168,7 @@ const char* ds_dx_text(const DosCall& c) { return static_cast<const char*>(c.ds_
 
 // The kernel's functions; none for a function that is not one of them.
 std::optional<DosError> kernel(DosFiles& files, DosCall& c) {
+  // clang-format off
   switch (c.ah()) {
     case 0x01: case 0x02: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C:
       return character_function(files, c);
@@ -262,6 +263,7 @@ std::optional<DosError> kernel(DosFiles& files, DosCall& c) {
     case 0x68: return files.commit(c.bx);
     default: return std::nullopt;
   }
+  // clang-format on
 }
 
 }  // namespace
@@ -373,7 +375,7 @@ void int21(DosMachine& m, DosRegisters& r) {
   check_break(m, r);
   switch (r.ah()) {
     case 0x25: m.set_vector(r.al(), {r.ds, r.dx}); break;  // DS:DX the handler of vector AL
-    case 0x35: {                                            // vector AL's handler in ES:BX
+    case 0x35: {                                           // vector AL's handler in ES:BX
       const FarPointer handler = m.vector(r.al());
       r.es = handler.segment;
       r.bx = handler.offset;

@@ -42,11 +42,12 @@ constexpr std::uint8_t none = 0xFF;  // no code for this combination
 struct TypingKey {
   std::uint8_t scan;
   char normal, shifted;
-  std::uint8_t ctrl_ch;   // `none` when Ctrl gives nothing; 0 for an extended code
+  std::uint8_t ctrl_ch;  // `none` when Ctrl gives nothing; 0 for an extended code
   std::uint8_t ctrl_scan;
   std::uint8_t alt_scan;
 };
 
+// clang-format off
 constexpr std::array<TypingKey, 48> typing_keys = {{
     {0x02, '1', '!', none, 0, 0x78},       {0x03, '2', '@', 0x00, 0x03, 0x79},
     {0x04, '3', '#', none, 0, 0x7A},       {0x05, '4', '$', none, 0, 0x7B},
@@ -73,6 +74,7 @@ constexpr std::array<TypingKey, 48> typing_keys = {{
     {0x33, ',', '<', none, 0, 0x33},       {0x34, '.', '>', none, 0, 0x34},
     {0x35, '/', '?', none, 0, 0x35},       {0x39, ' ', ' ', 0x20, 0x39, 0x00},
 }};
+// clang-format on
 
 // Keys that give codes of their own in each of the four forms:
 // {character, scan} alone, with Shift, with Ctrl, with Alt.
@@ -108,10 +110,12 @@ struct KeypadKey {
   char typed;
 };
 
+// clang-format off
 constexpr std::array<KeypadKey, 11> keypad_keys = {{
     {0x47, '7'}, {0x48, '8'}, {0x49, '9'}, {0x4B, '4'}, {0x4C, '5'}, {0x4D, '6'},
     {0x4F, '1'}, {0x50, '2'}, {0x51, '3'}, {0x52, '0'}, {0x53, '.'},
 }};
+// clang-format on
 constexpr std::uint8_t keypad_5 = 0x4C;
 
 struct NamedKey {

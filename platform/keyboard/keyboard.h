@@ -11,7 +11,7 @@
 namespace kitpc {
 
 struct Key {
-  std::uint8_t ch = 0;    // 0 for an extended key
+  std::uint8_t ch = 0;  // 0 for an extended key
   std::uint8_t scan = 0;
   bool operator==(const Key&) const = default;
 };

@@ -50,7 +50,6 @@ void text(TextPage& page, int x, int y, std::uint8_t attribute, std::string_view
   }
 }
 
-
 }  // namespace
 
 std::string shorten_at_word(std::string_view s, std::size_t width) {
@@ -161,10 +160,8 @@ void Chooser::run_chosen(const std::filesystem::path& bin_dir, const Config& con
     std::string why;
     try {
       const ExerciseBuild build = build_exercise(*program, CompilerMessages::kept);
-      if (build.built)
-        file = build.program;
-      else if ((why = first_error(build.messages)).empty())
-        why = "the compiler failed";
+      if (build.built) file = build.program;
+      else if ((why = first_error(build.messages)).empty()) why = "the compiler failed";
     } catch (const std::exception& e) {
       why = e.what();
     }

@@ -79,7 +79,8 @@ int disk_new(const std::vector<std::string>& args) {
   if (file.empty()) throw UsageError("disk new: which FILE? (kit disk --help)");
   const std::optional<int> kb = size_text.empty() ? std::optional<int>(1440) : parse_floppy_size(size_text);
   if (!kb)
-    throw UsageError("disk new: no floppy of " + printable(size_text) + " (160K, 180K, 320K, 360K, 720K, 1.2M, 1.44M, 2.88M)");
+    throw UsageError("disk new: no floppy of " + printable(size_text) +
+                     " (160K, 180K, 320K, 360K, 720K, 1.2M, 1.44M, 2.88M)");
   std::optional<std::string> label;
   if (have_label && !(label = volume_label(label_text)))
     throw UsageError("disk new: not a volume label: " + printable(label_text) + " (up to 11 letters, digits, blanks)");

@@ -69,8 +69,7 @@ void read_header(std::string_view fields, Exercise& e, const std::string& at) {
     const std::size_t start = i;
     while (i < fields.size() && fields[i] != '=' && fields[i] != ' ' && fields[i] != '\t') ++i;
     const std::string key(fields.substr(start, i - start));
-    if (i >= fields.size() || fields[i] != '=')
-      throw UsageError(at + ": expected field=value, not " + printable(key));
+    if (i >= fields.size() || fields[i] != '=') throw UsageError(at + ": expected field=value, not " + printable(key));
     ++i;
     std::string value;
     if (i < fields.size() && fields[i] == '"') {
@@ -96,7 +95,8 @@ void read_header(std::string_view fields, Exercise& e, const std::string& at) {
     if (std::find(seen.begin(), seen.end(), key) != seen.end()) throw UsageError(where + " is given twice");
     seen.push_back(key);
     if (key == "summary" || key == "family") {
-      if (value.empty() || std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c > 0x7E; }))
+      if (value.empty() ||
+          std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c > 0x7E; }))
         throw UsageError(where + ": expected a line of printable text, not " + printable(value));
       (key == "summary" ? e.summary : e.family) = value;
     } else if (key == "board") {
@@ -108,12 +108,9 @@ void read_header(std::string_view fields, Exercise& e, const std::string& at) {
         throw UsageError(where + ": expected leds, stepper, dc, clock, gate, lift or none, not " + printable(value));
       }
     } else if (key == "idle") {
-      if (value == "7F" || value == "7f")
-        e.info.idle_low = 0x07;
-      else if (value == "7E" || value == "7e")
-        e.info.idle_low = 0x06;
-      else
-        throw UsageError(where + ": expected 7F or 7E, not " + printable(value));
+      if (value == "7F" || value == "7f") e.info.idle_low = 0x07;
+      else if (value == "7E" || value == "7e") e.info.idle_low = 0x06;
+      else throw UsageError(where + ": expected 7F or 7E, not " + printable(value));
     } else if (key == "graphics") {
       e.info.graphics = parse_yes_no(value, where);
     } else if (key == "console") {
@@ -131,7 +128,7 @@ std::string shown_path(const fs::path& path) { return printable(path.string()); 
 
 // The modification time of a file in nanoseconds, and its size; zeros for a file that is not there.
 std::string file_stamp(const fs::path& file) {
-  struct stat st{};
+  struct stat st {};
   if (stat(file.c_str(), &st) != 0) return "0 0";
   return std::to_string(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec) + " " +
          std::to_string(static_cast<long long>(st.st_size));
@@ -151,8 +148,7 @@ void write_replacing(const fs::path& file, const std::string& text) {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
-    if (!out.flush())
-      throw EnvironmentError("cannot write " + shown_path(temporary) + ": " + std::strerror(errno));
+    if (!out.flush()) throw EnvironmentError("cannot write " + shown_path(temporary) + ": " + std::strerror(errno));
   }
   std::error_code error;
   fs::rename(temporary, file, error);
@@ -217,8 +213,7 @@ bool run_compiler(const std::vector<std::string>& words, const fs::path& folder,
     close(pipe_fds[0]);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -226,8 +221,7 @@ bool run_compiler(const std::vector<std::string>& words, const fs::path& folder,
 
 bool is_exercise_name(std::string_view name) {
   if (name.empty() || !std::isalnum(static_cast<unsigned char>(name[0]))) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 std::unique_ptr<Exercise> read_exercise(const fs::path& source) {
@@ -241,7 +235,8 @@ std::unique_ptr<Exercise> read_exercise(const fs::path& source) {
   bool header_seen = false;
   for (int number = 1; number <= header_lines && std::getline(in, line); ++number) {
     const std::size_t first = line.find_first_not_of(" \t");
-    const std::string_view text = first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
+    const std::string_view text =
+        first == std::string::npos ? std::string_view() : std::string_view(line).substr(first);
     if (!header_seen && text.starts_with(header_mark)) {
       header_seen = true;
       read_header(text.substr(header_mark.size()), *e, shown_path(source) + ":" + std::to_string(number));
@@ -251,11 +246,12 @@ std::unique_ptr<Exercise> read_exercise(const fs::path& source) {
   }
   if (in.bad()) throw UsageError("cannot read " + shown_path(source) + ": " + std::strerror(errno));
   if (e->summary.empty()) e->summary = "an exercise of your own";
-  e->family = e->family.empty() ? std::string(own_exercises_family)
-                                : std::string(own_exercises_family) + ": " + e->family;
+  e->family =
+      e->family.empty() ? std::string(own_exercises_family) : std::string(own_exercises_family) + ": " + e->family;
   e->help = "An exercise of your own, " + e->source.string() + ".";
   if (!e->started_from.empty()) e->help += "\nIt started as a copy of the kit's exercise " + e->started_from + ".";
-  e->help += "\nkit " + e->name + " builds it when it changed and runs it; what kit knows of it is on its\n"
+  e->help += "\nkit " + e->name +
+             " builds it when it changed and runs it; what kit knows of it is on its\n"
              "line // kit: (summary, family, board, idle, graphics, console, arguments).";
   e->info.name = e->name;
   e->info.family = e->family;
@@ -298,7 +294,8 @@ ExerciseFolder read_exercise_folder(const fs::path& folder) {
   for (const fs::path& source : sources) {
     const std::string name = source.stem().string();
     if (!is_exercise_name(name)) {
-      found.problems.push_back(shown_path(source) + ": not an exercise's name (letters, digits, _ and -, "
+      found.problems.push_back(shown_path(source) +
+                               ": not an exercise's name (letters, digits, _ and -, "
                                "starting with a letter or a digit)");
       continue;
     }
@@ -371,12 +368,9 @@ fs::path new_exercise(const fs::path& folder, std::string_view name, std::string
 
 fs::path exercise_cache_directory() {
   fs::path base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home == '/')
-    base = fs::path(home) / ".cache";
-  else
-    throw EnvironmentError("no cache for the exercises: neither XDG_CACHE_HOME nor HOME is set");
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home == '/') base = fs::path(home) / ".cache";
+  else throw EnvironmentError("no cache for the exercises: neither XDG_CACHE_HOME nor HOME is set");
   const fs::path kit = base / "kit", dir = kit / "exercises";
   std::error_code error;
   fs::create_directories(base, error);
@@ -401,8 +395,8 @@ ExerciseBuild build_exercise(const ProgramInfo& exercise, CompilerMessages messa
   const std::vector<std::string> command = compile_command(source, temporary);
   std::string stamp = "source " + source.string() + " " + file_stamp(source) + "\n";
   const fs::path prefix = kit_prefix();
-  for (const fs::path& part : {prefix / "lib" / "libkitpc.so", prefix / "lib" / "libkitboard.a",
-                               prefix / "lib" / "libkitpanels.a"})
+  for (const fs::path& part :
+       {prefix / "lib" / "libkitpc.so", prefix / "lib" / "libkitboard.a", prefix / "lib" / "libkitpanels.a"})
     stamp += "kit " + part.string() + " " + file_stamp(part) + "\n";
   std::error_code error;
   std::vector<fs::path> headers;

@@ -27,7 +27,7 @@ bool is_exercise_name(std::string_view name);
 struct Exercise {
   std::string name, summary, family, help;
   std::filesystem::path source;
-  std::string source_name;  // the source as a string, for info.source
+  std::string source_name;   // the source as a string, for info.source
   std::string started_from;  // the kit's exercise it was copied from, or ""
   ProgramInfo info;          // its views point into the strings above
 };
@@ -58,8 +58,7 @@ ExerciseFolder read_exercise_folder(const std::filesystem::path& folder);
 // the user's own. Never overwrites. Returns the file made; throws
 // UsageError for a bad or taken name, an unknown PROGRAM, a file that is
 // there already.
-std::filesystem::path new_exercise(const std::filesystem::path& folder, std::string_view name,
-                                   std::string_view from);
+std::filesystem::path new_exercise(const std::filesystem::path& folder, std::string_view name, std::string_view from);
 
 // Where the user's exercises are built: $XDG_CACHE_HOME/kit/exercises, or
 // ~/.cache/kit/exercises. Throws EnvironmentError.

@@ -156,7 +156,8 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   for (std::size_t i = 1; i <= a.size(); ++i)
     for (std::size_t j = 1; j <= b.size(); ++j) {
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   return d[a.size()][b.size()];
 }
@@ -178,7 +179,7 @@ std::string did_you_mean(std::string_view typed, const Names& names, std::string
 
 // The kit's own options, beside the virtual PC's (machine/config.h).
 constexpr std::array<std::string_view, 5> kit_option_names = {"help", "version", "show-settings", "board-file",
-                                                             "exercises"};
+                                                              "exercises"};
 
 std::string unknown_option(std::string_view arg) {
   std::vector<std::string_view> names(kit_option_names.begin(), kit_option_names.end());
@@ -209,16 +210,12 @@ int make_exercise(const fs::path& folder, const std::vector<std::string>& args) 
   std::string name, from;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--from" && i + 1 < args.size())
-      from = args[++i];
-    else if (a.starts_with("--from="))
-      from = a.substr(7);
-    else if (a == "--from")
-      fail("--from needs the name of an exercise (kit list shows them)");
+    if (a == "--from" && i + 1 < args.size()) from = args[++i];
+    else if (a.starts_with("--from=")) from = a.substr(7);
+    else if (a == "--from") fail("--from needs the name of an exercise (kit list shows them)");
     else if (a.starts_with("-") || !name.empty())
       fail("kit new takes NAME and --from PROGRAM, not " + printable(a) + " (kit new --help)");
-    else
-      name = a;
+    else name = a;
   }
   if (name.empty()) fail("kit new needs the new exercise's name (kit new NAME [--from PROGRAM])");
   const fs::path file = new_exercise(folder, name, from);
@@ -232,7 +229,8 @@ int make_exercise(const fs::path& folder, const std::vector<std::string>& args) 
 fs::path built_exercise(const ProgramInfo& exercise) {
   const ExerciseBuild build = build_exercise(exercise, CompilerMessages::shown);
   if (!build.built)
-    fail(printable(fs::path(exercise.source).filename().string()) + " does not compile (the compiler's messages are above)");
+    fail(printable(fs::path(exercise.source).filename().string()) +
+         " does not compile (the compiler's messages are above)");
   return build.program;
 }
 
@@ -406,10 +404,8 @@ int main(int argc, char** argv) {
     if (info->demo_options && std::find(args.begin(), args.end(), "--reset-demo") != args.end()) {
       bool yes = false;
       for (const std::string& a : args)
-        if (a == "--yes" || a == "-y")
-          yes = true;
-        else if (a != "--reset-demo")
-          fail("--reset-demo takes only --yes, not " + printable(a));
+        if (a == "--yes" || a == "-y") yes = true;
+        else if (a != "--reset-demo") fail("--reset-demo takes only --yes, not " + printable(a));
       try {
         return reset_demo(*info, yes);
       } catch (const std::exception& e) {

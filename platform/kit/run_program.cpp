@@ -44,7 +44,7 @@ struct FileIdentity {
 
 FileIdentity identify(const std::string& path) {
   FileIdentity id;
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
     id.exists = true;
     id.regular = S_ISREG(st.st_mode);
@@ -59,7 +59,7 @@ FileIdentity identify(const std::string& path) {
 
 void check_writable(const NamedFile& out) {
   const std::string shown = printable(out.path);
-  struct stat st{};
+  struct stat st {};
   if (stat(out.path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw UsageError(out.what + ": " + shown + " is a directory");
     if (access(out.path.c_str(), W_OK) != 0)
@@ -83,8 +83,8 @@ void check_run_files(const Config& config, const std::filesystem::path& program,
   if (!program.empty()) inputs.push_back({"the program", program.string()});
   if (!source.empty()) inputs.push_back({"the exercise's source", source.string()});
   const std::pair<const char*, const std::string*> options[] = {
-      {"--log", &config.log}, {"--trace", &config.trace}, {"--screen", &config.screen}, {"--attrs", &config.attrs},
-      {"--record", &config.record}, {"--movie", &config.movie}};
+      {"--log", &config.log},     {"--trace", &config.trace},   {"--screen", &config.screen},
+      {"--attrs", &config.attrs}, {"--record", &config.record}, {"--movie", &config.movie}};
   for (const auto& [option, path] : options)
     if (!path->empty()) outputs.push_back({option, *path});
   if (!config.trace.empty()) outputs.push_back({"the trace's save file", save_file_path(config.trace)});
@@ -167,8 +167,7 @@ int run_program(const std::filesystem::path& program, const ProgramInfo& info, c
   }
   if (child == 0) start();
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
 }
@@ -196,8 +195,8 @@ int list_programs(const std::filesystem::path& bin_dir, const std::filesystem::p
     const ProgramInfo& p = *line.program;
     const std::string module = p.module ? std::string(module_name(*p.module)) : "no board";
     const std::string idle = p.idle_low ? "idle " + std::string(idle_setting(p)) : "";
-    std::printf("  %-12.*s %-8s %-7s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(), idle.c_str(),
-                static_cast<int>(p.summary.size()), p.summary.data());
+    std::printf("  %-12.*s %-8s %-7s %.*s\n", static_cast<int>(p.name.size()), p.name.data(), module.c_str(),
+                idle.c_str(), static_cast<int>(p.summary.size()), p.summary.data());
   }
   std::fflush(stdout);
   for (const std::string& problem : exercises.problems) std::fprintf(stderr, "kit: %s\n", problem.c_str());

@@ -40,7 +40,8 @@ void check_exercise_folder(std::string_view value) {
 
 fs::path home_folder() {
   const char* home = std::getenv("HOME");
-  if (!home || *home != '/') throw UsageError("no folder for the exercises: HOME is not set (--exercises DIR names one)");
+  if (!home || *home != '/')
+    throw UsageError("no folder for the exercises: HOME is not set (--exercises DIR names one)");
   return home;
 }
 
@@ -129,10 +130,8 @@ std::vector<Setting> read_settings_file(const fs::path& file) {
     // kit's own two: a login's board file is found when a run needs it, not here.
     if (setting.key == board_file_key || setting.key == exercises_key) {
       try {
-        if (setting.key == board_file_key)
-          check_board_file(setting.value);
-        else
-          check_exercise_folder(setting.value);
+        if (setting.key == board_file_key) check_board_file(setting.value);
+        else check_exercise_folder(setting.value);
       } catch (const UsageError& e) {
         throw UsageError(origin + ": " + e.what());
       }
@@ -181,9 +180,8 @@ std::string describe_settings(const std::vector<std::vector<Setting>>& places, c
   for (const Setting& s : in_force) out += line(s, "");
   for (const std::vector<Setting>& place : places)
     for (const Setting& s : place)
-      if (std::none_of(in_force.begin(), in_force.end(), [&](const Setting& f) {
-            return f.origin == s.origin && f.key == s.key && f.value == s.value;
-          }))
+      if (std::none_of(in_force.begin(), in_force.end(),
+                       [&](const Setting& f) { return f.origin == s.origin && f.key == s.key && f.value == s.value; }))
         out += line(s, ", replaced");
   return out;
 }

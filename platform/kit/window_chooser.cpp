@@ -53,7 +53,9 @@ int choose_in_window(const std::filesystem::path& bin_dir, const std::filesystem
         if (auto key = pc_key_from_sdl(e.key.keysym.scancode, e.key.keysym.mod)) action = chooser.key(*key);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) action = chooser.click(window.to_logical(e.button.x, e.button.y).y / (text_picture_height / TextScreen::rows));
+        if (e.button.button == SDL_BUTTON_LEFT)
+          action =
+              chooser.click(window.to_logical(e.button.x, e.button.y).y / (text_picture_height / TextScreen::rows));
         break;
       case SDL_MOUSEWHEEL:
         for (int n = e.wheel.y; n != 0; n += n > 0 ? -1 : 1) chooser.key(Key{0, n > 0 ? scan::up : scan::down});

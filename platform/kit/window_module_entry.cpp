@@ -6,8 +6,8 @@
 
 namespace {
 const kitpc::WindowModule entry_points{kitpc::window_module_interface, kitpc::make_window_display,
-                                       kitpc::window_unavailable,
-                                       kitpc::run_window_chooser, kitpc::run_window_board_view};
+                                       kitpc::window_unavailable, kitpc::run_window_chooser,
+                                       kitpc::run_window_board_view};
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const kitpc::WindowModule* kit_window_module() {

@@ -18,10 +18,12 @@
 namespace kitpc {
 
 namespace {
+// clang-format off
 constexpr std::array<std::string_view, 24> option_names = {
     "display", "board", "module",   "idle",     "script", "log",  "screen", "attrs",  "trace",
     "until",   "drive", "cd",       "readonly", "floppies", "video", "mode", "memory", "exec",
     "capacity", "machine", "bad", "record", "movie", "script-speed"};
+// clang-format on
 // The fastest a script plays on the real clock.
 constexpr double max_script_speed = 1000;
 // The largest disk --capacity takes: 2 GB.
@@ -49,7 +51,7 @@ std::uint8_t parse_idle(std::string_view option, std::string_view v) {
 std::string idle_name(std::uint8_t idle_low) { return idle_low == 0x06 ? "7E" : "7F"; }
 
 void require_directory(std::string_view option, const std::string& dir) {
-  struct stat st{};
+  struct stat st {};
   if (stat(dir.c_str(), &st) != 0) throw UsageError(std::string(option) + ": no directory " + printable(dir));
   if (!S_ISDIR(st.st_mode)) throw UsageError(std::string(option) + ": not a directory: " + printable(dir));
   if (access(dir.c_str(), R_OK | X_OK) != 0) throw UsageError(std::string(option) + ": cannot read " + printable(dir));
@@ -64,10 +66,12 @@ void check_movie_name(const std::string& v) {
 
 // The options that name one file each, with where the setting is kept.
 std::string* file_option(Config& c, std::string_view name) {
+  // clang-format off
   const std::pair<std::string_view, std::string Config::*> files[] = {
       {"script", &Config::script}, {"log", &Config::log},     {"screen", &Config::screen},
       {"attrs", &Config::attrs},   {"trace", &Config::trace}, {"record", &Config::record},
       {"movie", &Config::movie}};
+  // clang-format on
   for (const auto& [option, member] : files)
     if (option == name) return &(c.*member);
   return nullptr;
@@ -75,7 +79,7 @@ std::string* file_option(Config& c, std::string_view name) {
 
 // A drive's disk: a host directory, or a disk image in a regular file.
 void require_disk(const std::string& disk) {
-  struct stat st{};
+  struct stat st {};
   if (stat(disk.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     std::string error;
     if (!FatImageDisk::open_file(disk, error)) throw UsageError("--drive: " + printable(disk) + ": " + error);
@@ -93,13 +97,11 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
     else if (v == "headless") c.display = DisplayKind::headless;
     else throw UsageError("--display: expected window, terminal or headless, not " + printable(v));
   } else if (name == "board") {
-    if (!parse_board_choice(v))
-      throw UsageError("--board: expected " + board_forms() + ", not " + printable(v));
+    if (!parse_board_choice(v)) throw UsageError("--board: expected " + board_forms() + ", not " + printable(v));
     c.board = v;
   } else if (name == "module") {
     c.module = module_from_name(v);
-    if (!c.module)
-      throw UsageError("--module: expected leds, stepper, dc, clock, gate or lift, not " + printable(v));
+    if (!c.module) throw UsageError("--module: expected leds, stepper, dc, clock, gate or lift, not " + printable(v));
   } else if (name == "idle") {
     c.idle_low = parse_idle("--idle", v);
   } else if (std::string* file = file_option(c, name)) {
@@ -193,7 +195,8 @@ void apply(Config& c, std::string_view name, std::string_view value, bool from_k
   } else if (name == "capacity") {
     const int kb = v.size() > 2 ? parse_integer(std::string_view(v).substr(2)).value_or(0) : 0;
     if (v.size() < 3 || v[1] != '=' || !is_letter(v[0]) || kb <= 0 || kb > max_capacity_kb)
-      throw UsageError("--capacity: expected L=KB, 1 to " + std::to_string(max_capacity_kb) + " KB, not " + printable(v));
+      throw UsageError("--capacity: expected L=KB, 1 to " + std::to_string(max_capacity_kb) + " KB, not " +
+                       printable(v));
     std::erase_if(c.capacity, [&](const CapacityOption& o) { return o.letter == upper(v[0]); });
     c.capacity.push_back({upper(v[0]), kb});
   } else if (from_kit && name == profile_module) {
@@ -242,9 +245,11 @@ std::string encode_options(const Config& c) {
   put(out, "board", c.board);
   if (c.module) put(out, "module", module_name(*c.module));
   if (c.idle_low) put(out, "idle", idle_name(*c.idle_low));
+  // clang-format off
   const std::pair<std::string_view, const std::string*> files[] = {
       {"script", &c.script}, {"log", &c.log},     {"screen", &c.screen},
       {"attrs", &c.attrs},   {"trace", &c.trace}, {"record", &c.record}, {"movie", &c.movie}};
+  // clang-format on
   for (const auto& [name, file] : files)
     if (!file->empty()) put(out, name, *file);
   if (c.script_speed != 1) {
@@ -272,7 +277,8 @@ std::string encode_options(const Config& c) {
   if (!c.machine.empty()) put(out, "machine", c.machine);
   if (c.memory_kb) put(out, "memory", std::to_string(*c.memory_kb));
   for (const ExecOption& e : c.exec) put(out, "exec", e.name + "=" + e.command);
-  for (const CapacityOption& o : c.capacity) put(out, "capacity", std::string(1, o.letter) + "=" + std::to_string(o.kb));
+  for (const CapacityOption& o : c.capacity)
+    put(out, "capacity", std::string(1, o.letter) + "=" + std::to_string(o.kb));
   for (const std::string& bad : c.bad) put(out, "bad", bad);
   if (c.profile.module) put(out, profile_module, module_name(*c.profile.module));
   if (c.profile.console_window) put(out, profile_console, "1");

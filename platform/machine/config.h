@@ -22,9 +22,9 @@ enum class DisplayKind { automatic, window, terminal, headless, web };
 // What the program was written for, from the kit's catalogue: `kit` hands it
 // over with the options, so that the machine need not know the programs.
 struct ProgramProfile {
-  std::optional<Module> module;           // the board module it drives
-  bool console_window = false;            // runs in a console window
-  std::optional<std::uint8_t> idle_low;   // the idle bits its constants assume
+  std::optional<Module> module;          // the board module it drives
+  bool console_window = false;           // runs in a console window
+  std::optional<std::uint8_t> idle_low;  // the idle bits its constants assume
 };
 
 // --drive L=DIR[,DIR...]: the set of disks of drive L; empty: no disk in it.
@@ -51,19 +51,19 @@ struct Config {
   std::optional<std::uint8_t> idle_low;
   std::string script, log, screen, attrs, trace, record, movie;
   std::optional<std::int64_t> until_us;
-  double script_speed = 1;        // on the real clock, how many times faster the script plays
+  double script_speed = 1;  // on the real clock, how many times faster the script plays
   std::vector<DriveOption> drives;
-  std::optional<char> cd_drive;   // --cd L:[\DIR]
-  std::string cd_dir;             // from the root, without the leading backslash
-  std::string readonly;           // drive letters, upper case, each once
+  std::optional<char> cd_drive;  // --cd L:[\DIR]
+  std::string cd_dir;            // from the root, without the leading backslash
+  std::string readonly;          // drive letters, upper case, each once
   std::optional<int> floppies;
-  std::string video;              // vga, ega, cga or mda; empty: vga
+  std::string video;  // vga, ega, cga or mda; empty: vga
   std::optional<int> mode;
-  std::string machine;            // pc or compaq; empty: pc
+  std::string machine;  // pc or compaq; empty: pc
   std::optional<int> memory_kb;
   std::vector<ExecOption> exec;
   std::vector<CapacityOption> capacity;
-  std::vector<std::string> bad;   // --bad L:\PATH
+  std::vector<std::string> bad;  // --bad L:\PATH
   ProgramProfile profile;
 };
 

@@ -87,7 +87,8 @@ DosSetup dos_setup(const Config& config) {
   for (const std::string& bad : config.bad) check_drive_letter("--bad", bad[0], config);
   DosSetup setup;
   for (const DriveOption& option : config.drives) {
-    DosDriveSetup drive{option.letter, option.disks, config.readonly.find(option.letter) != std::string::npos, std::nullopt};
+    DosDriveSetup drive{option.letter, option.disks, config.readonly.find(option.letter) != std::string::npos,
+                        std::nullopt};
     for (const CapacityOption& capacity : config.capacity)
       if (capacity.letter == option.letter) drive.capacity_kb = capacity.kb;
     setup.drives.push_back(std::move(drive));
@@ -102,7 +103,8 @@ DosSetup dos_setup(const Config& config) {
 }
 
 bool ends_with_png(const std::string& path) {
-  return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
+  return path.size() >= 4 &&
+         (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
 }
 }  // namespace
 
@@ -114,10 +116,8 @@ Machine::Machine(Config config, MachineParts parts)
       board_store_(std::move(parts.board_store)),
       dos_memory_(config_.memory_kb.value_or(512)),
       module_(parts.module) {
-  if (config_.until_us)
-    until_us_ = *config_.until_us;
-  else if (clock_->is_virtual())
-    until_us_ = headless_default_until_us;
+  if (config_.until_us) until_us_ = *config_.until_us;
+  else if (clock_->is_virtual()) until_us_ = headless_default_until_us;
   const VideoAdapter adapter = video_adapter_from_name(config_.video).value_or(VideoAdapter::vga);
   const int start_mode = config_.mode.value_or(adapter_start_mode(adapter));
   if (!text_mode(start_mode)) throw UsageError("--mode: " + std::to_string(start_mode) + " is not a text mode");
@@ -150,10 +150,8 @@ Machine::Machine(Config config, MachineParts parts)
       select_module(s, module_);  // a module newly plugged on starts at rest
       // The idle bits are the port's: they stay as a board view set them
       // unless the run asks for its own, or the program was written for one form.
-      if (config_.idle_low)
-        s.idle_low = *config_.idle_low;
-      else if (config_.profile.idle_low)
-        s.idle_low = *config_.profile.idle_low;
+      if (config_.idle_low) s.idle_low = *config_.idle_low;
+      else if (config_.profile.idle_low) s.idle_low = *config_.profile.idle_low;
       s.status_override = -1;  // a fixed status byte belongs to the run that set it
     });
     board_store_->time_lines_by(clock_.get());  // the lines' history counts from the run's start
@@ -225,10 +223,8 @@ void Machine::disk_swap(std::string_view drive_and_disk) {
   const std::optional<int> disk = dos_->change_disk(drive_and_disk[0], which);
   if (!disk) return;  // no such drive or disk: nothing changes
   if (record_) record_->disk(now_us(), drive_and_disk[0], *disk);
-  if (*disk > 0)
-    log_.write(now_us(), "disk %c %d", drive_and_disk[0], *disk);
-  else
-    log_.write(now_us(), "disk %c -", drive_and_disk[0]);
+  if (*disk > 0) log_.write(now_us(), "disk %c %d", drive_and_disk[0], *disk);
+  else log_.write(now_us(), "disk %c -", drive_and_disk[0]);
   acted();
 }
 
@@ -311,8 +307,8 @@ void Machine::observed(Probe probe, int value) {
   // loop that polls in several places (the lift's call buttons, then its
   // menu) must give each of them its turn, as a click at a random moment on
   // a PC does.
-  const int limit = virtual_time() ? idle_poll_limit + static_cast<int>(idle_jumps_ % idle_poll_limit)
-                                   : real_idle_poll_limit;
+  const int limit =
+      virtual_time() ? idle_poll_limit + static_cast<int>(idle_jumps_ % idle_poll_limit) : real_idle_poll_limit;
   if (++idle_polls_ < limit) return;
   idle_polls_ = 0;
   // A program that keeps redrawing the same picture is as idle as one that
@@ -357,10 +353,8 @@ void Machine::port_read(int port, std::uint16_t value) {
 void Machine::wait_ms(unsigned ms) {
   // On the real clock what the run wrote is out before it rests; on the
   // virtual one at most every 100 ms of the host's time.
-  if (virtual_time())
-    flush_outputs_if_due();
-  else
-    flush_outputs();
+  if (virtual_time()) flush_outputs_if_due();
+  else flush_outputs();
   const std::int64_t deadline = now_us() + static_cast<std::int64_t>(ms) * 1000;
   if (deadline >= until_us_) {
     wait_display(until_us_, false);

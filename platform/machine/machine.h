@@ -103,7 +103,7 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   void port_written(int port, std::uint16_t value);
   void port_read(int port, std::uint16_t value);
   void wait_ms(unsigned ms);
-  int read_key_code();  // getch
+  int read_key_code();      // getch
   Key read_key() override;  // BIOS keyboard read
   bool key_waiting() override;
   void bell();
@@ -196,7 +196,7 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   bool idle_mark_graphics_ = false;
   std::uint64_t idle_mark_graphics_generation_ = 0;
   std::uint64_t idle_jumps_ = 0;
-  std::uint32_t ticks_ = 0;  // operations, to look at the outputs' clock now and then
+  std::uint32_t ticks_ = 0;     // operations, to look at the outputs' clock now and then
   bool output_failed_ = false;  // an output was lost: the run fails
   bool exit_logged_ = false;
   bool stopping_ = false;

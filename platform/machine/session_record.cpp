@@ -43,9 +43,7 @@ void SessionRecord::mouse_move(std::int64_t time_us, int x, int y) {
   line(time_us, "mouse " + std::to_string(x) + " " + std::to_string(y));
 }
 
-void SessionRecord::mouse_button(std::int64_t time_us, bool down) {
-  line(time_us, down ? "button down" : "button up");
-}
+void SessionRecord::mouse_button(std::int64_t time_us, bool down) { line(time_us, down ? "button down" : "button up"); }
 
 void SessionRecord::switches(std::int64_t time_us, std::uint8_t pressed) {
   for (int n = 0; n < 8; ++n) {
@@ -57,10 +55,8 @@ void SessionRecord::switches(std::int64_t time_us, std::uint8_t pressed) {
 
 void SessionRecord::status(std::int64_t time_us, int byte) {
   char event[16];
-  if (byte < 0)
-    std::snprintf(event, sizeof event, "status auto");
-  else
-    std::snprintf(event, sizeof event, "status 0x%02X", byte & 0xFF);
+  if (byte < 0) std::snprintf(event, sizeof event, "status auto");
+  else std::snprintf(event, sizeof event, "status 0x%02X", byte & 0xFF);
   line(time_us, event);
 }
 
@@ -70,8 +66,7 @@ void SessionRecord::disk(std::int64_t time_us, char letter, int disk) {
 
 bool SessionRecord::stop(std::int64_t time_us, bool program_ended) {
   if (!file_.is_open()) return true;
-  if (program_ended)
-    file_.printf("# the program ended at %s\n", time_text(time_us).c_str());
+  if (program_ended) file_.printf("# the program ended at %s\n", time_text(time_us).c_str());
   line(time_us + (program_ended ? program_end_margin_us : 0), "stop");
   return file_.close();
 }

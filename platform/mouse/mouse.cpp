@@ -64,8 +64,7 @@ void Mouse::set_y_range(int min, int max) {
 }
 
 std::int64_t Mouse::signature() const {
-  return std::int64_t{x()} | std::int64_t{y()} << 10 | std::int64_t{left_down_} << 20 |
-         std::int64_t{presses_} << 21;
+  return std::int64_t{x()} | std::int64_t{y()} << 10 | std::int64_t{left_down_} << 20 | std::int64_t{presses_} << 21;
 }
 
 void Mouse::update_cursor() { screen_.set_cursor(cursor_shown(), x(), y()); }

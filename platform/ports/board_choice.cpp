@@ -8,12 +8,9 @@ namespace kitpc {
 // seen shares the board file with `kit board`.
 OpenedBoard open_sim_board(const std::string& where, bool unseen) {
   OpenedBoard opened;
-  if (!where.empty())
-    opened.store = std::make_shared<BoardStore>(where);
-  else if (unseen)
-    opened.store = std::make_shared<BoardStore>();
-  else
-    opened.store = std::make_shared<BoardStore>(BoardStore::default_path());
+  if (!where.empty()) opened.store = std::make_shared<BoardStore>(where);
+  else if (unseen) opened.store = std::make_shared<BoardStore>();
+  else opened.store = std::make_shared<BoardStore>(BoardStore::default_path());
   opened.store->claim_for_program();  // one program per board file; views alongside
   opened.board = std::make_unique<SimBoard>(opened.store);
   return opened;

@@ -11,7 +11,7 @@ extern const BoardModule leds_module, stepper_module, dc_module, clock_module, g
 
 namespace {
 const std::array<const BoardModule*, module_count> rows = {&leds_module,  &stepper_module, &dc_module,
-                                                            &clock_module, &gate_module,    &lift_module};
+                                                           &clock_module, &gate_module,    &lift_module};
 }  // namespace
 
 const BoardModule& board_module(Module module) { return *rows[static_cast<std::size_t>(module)]; }
@@ -36,7 +36,8 @@ double travel_fraction(int position, int travel) {
 
 std::string text_bar(double fraction, int width) {
   const int filled = static_cast<int>(fraction * width + 0.5);
-  return std::string(static_cast<std::size_t>(filled), '\xDB') + std::string(static_cast<std::size_t>(width - filled), '\xB0');
+  return std::string(static_cast<std::size_t>(filled), '\xDB') +
+         std::string(static_cast<std::size_t>(width - filled), '\xB0');
 }
 
 }  // namespace kitpc

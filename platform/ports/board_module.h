@@ -44,7 +44,9 @@ class TextPainter {
     for (std::size_t i = 0; i < s.size(); ++i)
       screen_.put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attribute);
   }
-  void fill(int y, std::uint8_t attribute) { text(0, y, attribute, std::string(static_cast<std::size_t>(screen_.columns()), ' ')); }
+  void fill(int y, std::uint8_t attribute) {
+    text(0, y, attribute, std::string(static_cast<std::size_t>(screen_.columns()), ' '));
+  }
 
  private:
   TextScreen& screen_;

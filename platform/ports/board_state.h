@@ -22,10 +22,10 @@ struct ModelState {
   // Stepper (also the gate's motor and the lift's car motor on D0..D3):
   // rotor position in half steps, +1 per step in table order.
   std::int32_t rotor_half_steps = 0;
-  std::int32_t steps = 0;          // steps taken, either way
-  std::int8_t direction = 0;       // +1 table order, -1 reversed, 0 none yet
-  std::int8_t last_phase = -1;     // half-step index 0..7 of the coils now on, -1 when off or unknown
-  std::int32_t stalls = 0;         // writes that skipped more than a full step
+  std::int32_t steps = 0;       // steps taken, either way
+  std::int8_t direction = 0;    // +1 table order, -1 reversed, 0 none yet
+  std::int8_t last_phase = -1;  // half-step index 0..7 of the coils now on, -1 when off or unknown
+  std::int32_t stalls = 0;      // writes that skipped more than a full step
   // Door motor of the lift on D4..D7, same encoding.
   std::int32_t door_half_steps = 0;
   std::int8_t door_last_phase = -1;
@@ -37,11 +37,11 @@ struct ModelState {
 struct BoardState {
   std::uint8_t data = 0;
   std::uint8_t control = 0;
-  std::uint8_t idle_low = 0x07;      // status bits 0..2: 0x07 (idle 7F) or 0x06 (idle 7E)
+  std::uint8_t idle_low = 0x07;  // status bits 0..2: 0x07 (idle 7F) or 0x06 (idle 7E)
   Module module = Module::leds;
-  std::uint8_t held = 0;             // switches held down by a viewer or a script, bit N = SWN
-  std::uint8_t toggled = 0;          // switches latched down from a viewer
-  std::int16_t status_override = -1; // a script's fixed status byte, -1 for the switches
+  std::uint8_t held = 0;              // switches held down by a viewer or a script, bit N = SWN
+  std::uint8_t toggled = 0;           // switches latched down from a viewer
+  std::int16_t status_override = -1;  // a script's fixed status byte, -1 for the switches
   ModelState model;
   std::uint64_t data_writes = 0;
 };

@@ -39,12 +39,12 @@ struct BoardStore::Header {
   char magic[8];
   std::uint32_t version;
   std::uint32_t size;
-  std::uint64_t generation;            // atomic
-  std::int32_t lock_owner;             // atomic: process id holding the lock, 0 when free
-  std::int32_t program;                // process id of the program driving the board, 0 for none
+  std::uint64_t generation;               // atomic
+  std::int32_t lock_owner;                // atomic: process id holding the lock, 0 when free
+  std::int32_t program;                   // process id of the program driving the board, 0 for none
   std::int32_t hold_owner[switch_count];  // process id that holds each switch down
-  std::uint32_t history_run;           // moves on each time the history starts anew
-  std::uint64_t history_count;         // changes of the lines since then
+  std::uint32_t history_run;              // moves on each time the history starts anew
+  std::uint64_t history_count;            // changes of the lines since then
   // The host's CLOCK_MONOTONIC in microseconds at the driving run's time 0;
   // -1 while the run's clock is virtual.
   std::int64_t clock_origin_us;
@@ -181,8 +181,7 @@ void BoardStore::open_file() {
   if (fstat(fd_, &st) != 0) fail(BoardError("cannot examine the board file " + path_ + ": " + std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) fail(UsageError("the board file " + path_ + " is " + describe(st) + ": not using it"));
   if (st.st_uid != geteuid())
-    fail(UsageError("the board file " + path_ + " belongs to user " + std::to_string(st.st_uid) +
-                    ": not using it"));
+    fail(UsageError("the board file " + path_ + " belongs to user " + std::to_string(st.st_uid) + ": not using it"));
   // Exclusive while checking and, if need be, laying the file out anew.
   while (flock(fd_, LOCK_EX) != 0)
     if (errno != EINTR) fail(BoardError("cannot lock the board file " + path_ + ": " + std::strerror(errno)));
@@ -193,14 +192,14 @@ void BoardStore::open_file() {
   const ssize_t got = pread(fd_, found.data(), found.size(), 0);
   const bool is_board = got >= static_cast<ssize_t>(sizeof board_magic) &&
                         std::memcmp(found.data(), board_magic, sizeof board_magic) == 0;
-  const bool empty = size == 0 || (size <= board_size && got == static_cast<ssize_t>(size) &&
-                                   all_zero(found.data(), size));
+  const bool empty =
+      size == 0 || (size <= board_size && got == static_cast<ssize_t>(size) && all_zero(found.data(), size));
   if (!is_board && !empty)
     fail(UsageError("the board file " + path_ + " holds something other than a board: not overwriting it"));
   Header found_header{};
   std::memcpy(&found_header, found.data(), std::min(sizeof found_header, found.size()));
-  const bool fresh = !is_board || size != board_size || found_header.version != board_version ||
-                     found_header.size != board_size;
+  const bool fresh =
+      !is_board || size != board_size || found_header.version != board_version || found_header.size != board_size;
   if (fresh && ftruncate(fd_, static_cast<off_t>(board_size)) != 0)
     fail(BoardError("cannot size the board file " + path_ + ": " + std::strerror(errno)));
   memory_ = mmap(nullptr, board_size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
@@ -271,10 +270,8 @@ std::int64_t BoardStore::history_time_now() {
   const Header* h = header();
   const LineEdge& last = ring()[(h->history_count - 1) % line_history_length];
   std::int64_t now = last.time_us;
-  if (line_clock_)
-    now = line_clock_->now_us();
-  else if (h->clock_origin_us >= 0)
-    now = monotonic_us() - h->clock_origin_us;
+  if (line_clock_) now = line_clock_->now_us();
+  else if (h->clock_origin_us >= 0) now = monotonic_us() - h->clock_origin_us;
   return std::max(now, last.time_us);  // a history never runs backwards
 }
 
@@ -310,8 +307,7 @@ void BoardStore::follow_lines(LineHistory& history) {
     history.edges.push_back(ring()[n % line_history_length]);
   history.count = h->history_count;
   if (history.edges.size() > line_history_length)
-    history.edges.erase(history.edges.begin(),
-                        history.edges.end() - static_cast<std::ptrdiff_t>(line_history_length));
+    history.edges.erase(history.edges.begin(), history.edges.end() - static_cast<std::ptrdiff_t>(line_history_length));
 }
 
 std::int64_t BoardStore::lines_now_us() {
@@ -334,8 +330,7 @@ std::string BoardStore::private_directory(const std::string& parent) {
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     throw BoardError("cannot make the directory " + dir + " for the board file: " + std::strerror(errno));
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0)
-    throw BoardError("cannot examine " + dir + ": " + std::strerror(errno));
+  if (lstat(dir.c_str(), &st) != 0) throw BoardError("cannot examine " + dir + ": " + std::strerror(errno));
   if (!S_ISDIR(st.st_mode)) throw BoardError(dir + " is not a directory: not keeping the board file there");
   if (st.st_uid != geteuid())
     throw BoardError(dir + " belongs to user " + std::to_string(st.st_uid) + ": not keeping the board file there");
@@ -348,7 +343,8 @@ std::string BoardStore::private_directory(const std::string& parent) {
 }
 
 bool BoardStore::same_file(const std::string& path, const std::string& board_path) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (stat(path.c_str(), &a) == 0 && stat(board_path.c_str(), &b) == 0)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   std::error_code error;

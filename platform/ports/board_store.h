@@ -167,7 +167,7 @@ class BoardStore {
   std::string path_;
   int fd_ = -1;
   pid_t pid_ = 0;
-  int slot_ = -1;  // in the list the SIGBUS guard watches
+  int slot_ = -1;                   // in the list the SIGBUS guard watches
   std::atomic<unsigned> looks_{0};  // counts looks between checks for stale holds
   void* memory_ = nullptr;
   std::unique_ptr<unsigned char[]> private_memory_;

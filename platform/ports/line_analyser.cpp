@@ -8,8 +8,8 @@
 namespace kitpc {
 
 namespace {
-constexpr std::array<std::int64_t, 12> spans_us = {10000,   20000,   50000,    100000,   200000,   500000,  1000000,
-                                                   2000000, 5000000, 10000000, 20000000, 50000000};
+constexpr std::array<std::int64_t, 12> spans_us = {10000,   20000,   50000,   100000,   200000,   500000,
+                                                   1000000, 2000000, 5000000, 10000000, 20000000, 50000000};
 }  // namespace
 
 std::string LineAnalyser::line_name(int line) {
@@ -42,7 +42,8 @@ bool LineAnalyser::follow(BoardStore& store) {
   if (!paused_) {
     const std::int64_t right = scrolled_right(store.lines_now_us());
     // Flat lines look the same wherever the view stands.
-    const bool scrolled = right != right_us_ && shows_something(std::min(right, right_us_) - span_us(), std::max(right, right_us_));
+    const bool scrolled =
+        right != right_us_ && shows_something(std::min(right, right_us_) - span_us(), std::max(right, right_us_));
     changed = changed || scrolled || history_.count != count;
     right_us_ = right;
   }
@@ -126,12 +127,9 @@ std::string LineAnalyser::interval_text(std::int64_t us) {
   const char* sign = us < 0 ? "-" : "";
   if (a < 1000)
     std::snprintf(text, sizeof text, "%s%lld \xE6s", sign, static_cast<long long>(a));  // µ in code page 437
-  else if (a < 100000)
-    std::snprintf(text, sizeof text, "%s%.2f ms", sign, a / 1000.0);
-  else if (a < 1000000)
-    std::snprintf(text, sizeof text, "%s%.1f ms", sign, a / 1000.0);
-  else
-    std::snprintf(text, sizeof text, "%s%.3f s", sign, a / 1e6);
+  else if (a < 100000) std::snprintf(text, sizeof text, "%s%.2f ms", sign, a / 1000.0);
+  else if (a < 1000000) std::snprintf(text, sizeof text, "%s%.1f ms", sign, a / 1000.0);
+  else std::snprintf(text, sizeof text, "%s%.3f s", sign, a / 1e6);
   return text;
 }
 
@@ -143,10 +141,8 @@ std::string LineAnalyser::mark_text() const {
   char text[80] = "";
   if (mark_a_ && mark_b_)
     std::snprintf(text, sizeof text, "A %.6f s  A-B %s", *mark_a_ / 1e6, interval_text(*mark_a_ - *mark_b_).c_str());
-  else if (mark_a_)
-    std::snprintf(text, sizeof text, "A %.6f s", *mark_a_ / 1e6);
-  else if (mark_b_)
-    std::snprintf(text, sizeof text, "B %.6f s", *mark_b_ / 1e6);
+  else if (mark_a_) std::snprintf(text, sizeof text, "A %.6f s", *mark_a_ / 1e6);
+  else if (mark_b_) std::snprintf(text, sizeof text, "B %.6f s", *mark_b_ / 1e6);
   return text;
 }
 

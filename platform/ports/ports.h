@@ -19,9 +19,7 @@ class Ports {
     write_byte(port, static_cast<std::uint8_t>(value & 0xFF));
     write_byte(port + 1, static_cast<std::uint8_t>(value >> 8));
   }
-  std::uint16_t read_word(int port) {
-    return static_cast<std::uint16_t>(read_byte(port) | (read_byte(port + 1) << 8));
-  }
+  std::uint16_t read_word(int port) { return static_cast<std::uint16_t>(read_byte(port) | (read_byte(port + 1) << 8)); }
   void write_byte(int port, std::uint8_t value);
   std::uint8_t read_byte(int port);
   Board& board() { return *board_; }

@@ -39,14 +39,12 @@ const DisplayRow& choose_display(DisplayKind asked, bool interactive, bool scrip
                                                  " ends at once (--script FILE plays one)"
                                            : std::string(chosen->running);
   std::string line;
-  if (!passed_over.empty())
-    line = "kit: " + passed_over + ": running " + running + "\n";
+  if (!passed_over.empty()) line = "kit: " + passed_over + ": running " + running + "\n";
   else if (ends_at_once)
-    line = "kit: no " + std::string(have_desktop() ? "window" : "desktop") + " and no terminal: running " + running + "\n";
-  if (note)
-    *note = line;
-  else
-    std::fputs(line.c_str(), stderr);
+    line =
+        "kit: no " + std::string(have_desktop() ? "window" : "desktop") + " and no terminal: running " + running + "\n";
+  if (note) *note = line;
+  else std::fputs(line.c_str(), stderr);
   return *chosen;
 }
 

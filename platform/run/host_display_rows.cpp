@@ -37,7 +37,9 @@ std::unique_ptr<Display> make_window(Machine& machine) {
 
 DisplayAvailability terminal_available() { return {isatty(STDIN_FILENO) && isatty(STDOUT_FILENO), {}}; }
 
-std::unique_ptr<Display> make_terminal(Machine& machine) { return make_terminal_display(machine.clock(), machine.board_store()); }
+std::unique_ptr<Display> make_terminal(Machine& machine) {
+  return make_terminal_display(machine.clock(), machine.board_store());
+}
 
 DisplayAvailability headless_available() { return {true, {}}; }
 

@@ -16,14 +16,10 @@ std::unique_ptr<Machine> build_machine(Config config) {
   const DisplayRow& display = choose_display(config.display, false, !config.script.empty(), &display_note);
   MachineParts parts;
   const bool virtual_clock = display.virtual_clock || (display.virtual_clock_for_script && !config.script.empty());
-  if (virtual_clock)
-    parts.clock = std::make_unique<VirtualClock>();
-  else
-    parts.clock = std::make_unique<RealClock>();
-  if (config.module)
-    parts.module = *config.module;
-  else if (config.profile.module)
-    parts.module = *config.profile.module;
+  if (virtual_clock) parts.clock = std::make_unique<VirtualClock>();
+  else parts.clock = std::make_unique<RealClock>();
+  if (config.module) parts.module = *config.module;
+  else if (config.profile.module) parts.module = *config.profile.module;
   const std::optional<BoardChoice> board = parse_board_choice(config.board);
   if (!board) throw UsageError("--board: expected " + board_forms() + ", not " + config.board);
   // A run nobody sees has a board of its own, and so has a program written

@@ -8,7 +8,8 @@ namespace kitpc {
 void Canvas::fill_rect(int x, int y, int w, int h, std::uint32_t colour) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
-  for (int yy = y0; yy < y1; ++yy) std::fill(&pixels[std::size_t(yy) * width + x0], &pixels[std::size_t(yy) * width + x1], colour);
+  for (int yy = y0; yy < y1; ++yy)
+    std::fill(&pixels[std::size_t(yy) * width + x0], &pixels[std::size_t(yy) * width + x1], colour);
 }
 
 void Canvas::frame_rect(int x, int y, int w, int h, std::uint32_t colour) {

@@ -16,7 +16,8 @@ void cell_pixels(const TextScreen& screen, int x, int y, bool blink_on, std::spa
   for (int r = 0; r < cell_pixel_height; ++r) {
     const bool underline = look.underline && r == cell_pixel_height - 1;
     for (int b = 0; b < width; ++b)
-      out[static_cast<std::size_t>(r * width + b)] = underline || (glyph[r] & (0x80 >> (b / widen))) ? foreground : background;
+      out[static_cast<std::size_t>(r * width + b)] =
+          underline || (glyph[r] & (0x80 >> (b / widen))) ? foreground : background;
   }
 }
 

@@ -35,10 +35,8 @@ bool TextScreen::set_mode(int number) {
   move_cursor(0, 0);
   // The BIOS's underline cursor: the last two lines of an 8-line cell, or of
   // the monochrome adapter's 14-line one.
-  if (mode_.monochrome)
-    set_cursor_shape(11, 12);
-  else
-    set_cursor_shape(6, 7);
+  if (mode_.monochrome) set_cursor_shape(11, 12);
+  else set_cursor_shape(6, 7);
   return true;
 }
 
@@ -132,10 +130,8 @@ void TextScreen::scroll_up(std::uint8_t fill_attribute) {
 }
 
 void TextScreen::line_feed(std::uint8_t fill_attribute) {
-  if (cursor_y_ == rows - 1)
-    scroll_up(fill_attribute);
-  else
-    move_cursor(cursor_x_, cursor_y_ + 1);
+  if (cursor_y_ == rows - 1) scroll_up(fill_attribute);
+  else move_cursor(cursor_x_, cursor_y_ + 1);
 }
 
 int TextScreen::console_write(std::string_view text) {
@@ -175,9 +171,7 @@ int TextScreen::tty_write(std::string_view text) {
         break;
       case '\r': move_cursor(0, cursor_y_); break;
       case '\b': move_cursor(std::max(cursor_x_ - 1, 0), cursor_y_); break;
-      case '\t':
-        do {
-          tty_write(" ");
+      case '\t': do { tty_write(" ");
         } while (cursor_x_ % 8 != 0);
         break;
       default:

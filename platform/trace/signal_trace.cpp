@@ -59,15 +59,16 @@ bool write_save_file(const std::string& trace_path, std::int64_t end_us) {
   // GTKWave shows 2^-zoom microseconds a pixel.
   const double us_per_pixel = std::max(1.0, static_cast<double>(end_us) / save_file_wave_pixels);
   const int zoom = -static_cast<int>(std::ceil(std::log2(us_per_pixel)));
-  save.printf("[*] the trainer board's lines\n"
-              "[dumpfile] \"%s\"\n"
-              "[timestart] 0\n"
-              "[size] %d 600\n"
-              "[pos] -1 -1\n"
-              "*%d.000000 -1\n"
-              "[treeopen] board.\n"
-              "[signals_width] 160\n",
-              (error ? trace_path : trace.string()).c_str(), save_file_width, zoom);
+  save.printf(
+      "[*] the trainer board's lines\n"
+      "[dumpfile] \"%s\"\n"
+      "[timestart] 0\n"
+      "[size] %d 600\n"
+      "[pos] -1 -1\n"
+      "*%d.000000 -1\n"
+      "[treeopen] board.\n"
+      "[signals_width] 160\n",
+      (error ? trace_path : trace.string()).c_str(), save_file_width, zoom);
   // Flags 22: a right-aligned value in hexadecimal; 28: in binary.
   save.printf("@22\n#{board.D[7:0]}");
   for (int bit = 7; bit >= 0; --bit) save.printf(" board.D%d", bit);
@@ -90,14 +91,14 @@ SignalTrace::SignalTrace(const std::string& path, std::uint8_t initial_data) : p
   std::tm local{};
   if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
   file_.printf(
-               "$date\n  %s\n$end\n"
-               "$version\n  kit signal trace\n$end\n"
-               "$comment\n  The trainer board's lines on the parallel port: the data lines D0-D7 as\n"
-               "  written, and status bits 3-7 as the program read them (pressed pulls a\n"
-               "  line low; S7, on the inverted BUSY line, reads 1 when pressed).\n$end\n"
-               "$timescale 1 us $end\n"
-               "$scope module board $end\n",
-               date);
+      "$date\n  %s\n$end\n"
+      "$version\n  kit signal trace\n$end\n"
+      "$comment\n  The trainer board's lines on the parallel port: the data lines D0-D7 as\n"
+      "  written, and status bits 3-7 as the program read them (pressed pulls a\n"
+      "  line low; S7, on the inverted BUSY line, reads 1 when pressed).\n$end\n"
+      "$timescale 1 us $end\n"
+      "$scope module board $end\n",
+      date);
   for (int bit = 0; bit < 8; ++bit) file_.printf("$var wire 1 %c D%d $end\n", id_of(data_id, 0, bit), bit);
   for (int bit = first_status_bit; bit <= last_status_bit; ++bit)
     file_.printf("$var wire 1 %c %s $end\n", id_of(status_id, first_status_bit, bit), status_name(bit).c_str());

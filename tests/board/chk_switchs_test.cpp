@@ -12,7 +12,8 @@ namespace {
 const bool headless = [] { return setenv("KIT_PC_OPTIONS", "display=8:headless", 1) == 0; }();
 
 void set_status(int byte) {
-  kitpc::the_machine().board_store()->update([&](kitpc::BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
+  kitpc::the_machine().board_store()->update(
+      [&](kitpc::BoardState& s) { s.status_override = static_cast<std::int16_t>(byte); });
 }
 }  // namespace
 
@@ -23,9 +24,8 @@ TEST(ChkSwitchs, DecodesEverySwitchFromTheStatusByte) {
     signed char sw0, sw1, sw2, sw3, sw4;
   };
   const Case cases[] = {
-      {0x7F, 0, 0, 0, 0, 0}, {0x7E, 0, 0, 0, 0, 0}, {0xFF, 0, 1, 0, 0, 0}, {0xFE, 0, 1, 0, 0, 0},
-      {0x3F, 1, 0, 0, 0, 0}, {0x5F, 0, 0, 1, 0, 0}, {0x6F, 0, 0, 0, 1, 0}, {0x77, 0, 0, 0, 0, 1},
-      {0x87, 1, 1, 1, 1, 1}, {0x00, 1, 0, 1, 1, 1},
+      {0x7F, 0, 0, 0, 0, 0}, {0x7E, 0, 0, 0, 0, 0}, {0xFF, 0, 1, 0, 0, 0}, {0xFE, 0, 1, 0, 0, 0}, {0x3F, 1, 0, 0, 0, 0},
+      {0x5F, 0, 0, 1, 0, 0}, {0x6F, 0, 0, 0, 1, 0}, {0x77, 0, 0, 0, 0, 1}, {0x87, 1, 1, 1, 1, 1}, {0x00, 1, 0, 1, 1, 1},
   };
   for (const Case& c : cases) {
     set_status(c.status);

@@ -43,8 +43,8 @@ std::map<std::string, Bytes> fixtures() {
   // Long enough to fill the 12-bit table of codes, and go on.
   std::string words;
   for (int i = 0; i < 6000; ++i)
-    words += "step " + std::to_string(random() % 100000) + " of " + std::to_string(i) + ", data out = " +
-             std::to_string(random() % 256) + "\r\n";
+    words += "step " + std::to_string(random() % 100000) + " of " + std::to_string(i) +
+             ", data out = " + std::to_string(random() % 256) + "\r\n";
   files["WORDS.TXT"] = Bytes(words.begin(), words.end());
   files["ONE.TXT"] = {'x'};
   files["EMPTY.TXT"] = {};
@@ -65,8 +65,8 @@ class ArcArchive : public testing::Test {
   Bytes archive_of(const std::map<std::string, Bytes>& files) {
     std::string names;
     for (const auto& [name, bytes] : files) {
-      std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+      std::ofstream(dir_ / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
       names += " " + name;
     }
     const std::string command = "cd '" + dir_.string() + "' && arc a T.ARC" + names + " >/dev/null 2>&1";

@@ -28,7 +28,8 @@ void bios() {
   int86(0x11, &r, &r);
   std::printf("equipment %04x\n", r.x.ax);
   std::string id;
-  for (std::uint16_t off = 0xFFEA; off < 0xFFF0; ++off) id += static_cast<char>(peekb(0xF000, off) ? peekb(0xF000, off) : '.');
+  for (std::uint16_t off = 0xFFEA; off < 0xFFF0; ++off)
+    id += static_cast<char>(peekb(0xF000, off) ? peekb(0xF000, off) : '.');
   std::printf("rom-id %s\n", id.c_str());
   std::printf("model %02x\n", peekb(0xF000, 0xFFFE));
   std::printf("data-area %02x %d %04x\n", peekb(0x40, 0x49), peek(0x40, 0x4A), peek(0x40, 0x10));
@@ -59,7 +60,8 @@ void exec() {
   _dos_dup(1, &saved);
   _dos_dup2(nul, 1);
   static char tail[] = "\x06 quiet\r";
-  std::uint16_t block[7] = {0, static_cast<std::uint16_t>(far_offset(tail)), static_cast<std::uint16_t>(far_segment(tail))};
+  std::uint16_t block[7] = {0, static_cast<std::uint16_t>(far_offset(tail)),
+                            static_cast<std::uint16_t>(far_segment(tail))};
   static char program[] = "\\ZQ\\WHELP.COM";
   REGS r{};
   SREGS s{};

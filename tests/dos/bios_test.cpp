@@ -27,7 +27,12 @@ TEST(BiosAnswers, FollowTheVideoAdapterTheMachineAndTheFloppyDrives) {
       {{{"video", "mda"}}, "07 80", "00 00", "10 00", "4030", "......", "07 80 4030"},
       {{{"video", "vga"}, {"mode", "7"}}, "07 80", "1a 08", "03 00", "4030", "......", "07 80 4030"},
       {{{"machine", "compaq"}, {"floppies", "1"}}, "03 80", "1a 08", "03 00", "4021", "COMPAQ", "03 80 4021"},
-      {{{"machine", "pc"}, {"floppies", "2"}, {"video", "mda"}}, "07 80", "00 00", "10 00", "4071", "......",
+      {{{"machine", "pc"}, {"floppies", "2"}, {"video", "mda"}},
+       "07 80",
+       "00 00",
+       "10 00",
+       "4071",
+       "......",
        "07 80 4071"},
   };
   for (const Case& c : cases) {
@@ -86,7 +91,7 @@ TEST(VideoBios, SettingAModeClearsTheScreenAndAModeTheAdapterLacksChangesNothing
   pokeb(0xB000, 0, 'M');
   EXPECT_EQ(screen.character(0, 0), 'M');
   EXPECT_EQ(peekb(0xB800, 0), 0);  // no colour memory in a monochrome mode
-  call(0x10, 0x0083);  // mode 3, keeping video memory as the VGA can
+  call(0x10, 0x0083);              // mode 3, keeping video memory as the VGA can
   EXPECT_EQ(screen.mode().number, 3);
   EXPECT_EQ(screen.character(0, 0), 'M');
   call(0x10, 0x0003);

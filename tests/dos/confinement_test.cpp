@@ -24,10 +24,10 @@ std::map<std::string, std::string> snapshot(const fs::path& dir, const fs::path&
       it.disable_recursion_pending();
       continue;
     }
-    struct stat st{};
+    struct stat st {};
     lstat(p.c_str(), &st);
-    std::string value = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                        std::to_string(st.st_mtim.tv_nsec);
+    std::string value =
+        std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
     if (S_ISREG(st.st_mode)) value += " " + read_host(p);
     out[p.string()] = value;
   }
@@ -39,29 +39,96 @@ const std::string secret = "SECRET-OUTSIDE";
 std::vector<std::string> crafted_paths(const fs::path& base) {
   const std::string a200(200, 'A');
   std::vector<std::string> paths = {
-      "..\\outside.txt", "..\\..\\outside.txt", "\\..\\outside.txt", "C:..\\outside.txt",
-      "C:\\..\\..\\..\\..\\..\\..\\etc\\passwd", "../sibling/secret.txt", "..\\sibling\\secret.txt",
-      "C:/../sibling/secret.txt", "SUB\\..\\..\\outside.txt", "SUB\\..\\..\\..\\sibling\\secret.txt",
-      "SUB\\.\\..\\..\\outside.txt", "SUB/../../sibling", "SUB/../../../", "...\\outside.txt", "....\\outside.txt",
-      ". .\\outside.txt", "%2e%2e\\outside.txt", "..%5coutside.txt",
+      "..\\outside.txt",
+      "..\\..\\outside.txt",
+      "\\..\\outside.txt",
+      "C:..\\outside.txt",
+      "C:\\..\\..\\..\\..\\..\\..\\etc\\passwd",
+      "../sibling/secret.txt",
+      "..\\sibling\\secret.txt",
+      "C:/../sibling/secret.txt",
+      "SUB\\..\\..\\outside.txt",
+      "SUB\\..\\..\\..\\sibling\\secret.txt",
+      "SUB\\.\\..\\..\\outside.txt",
+      "SUB/../../sibling",
+      "SUB/../../../",
+      "...\\outside.txt",
+      "....\\outside.txt",
+      ". .\\outside.txt",
+      "%2e%2e\\outside.txt",
+      "..%5coutside.txt",
       // links that lead out
-      "TOROOT\\etc\\passwd", "toroot/etc/hostname", "TOROOT", "TOROOT\\", "TOROOT\\NEW.TXT", "TOROOT\\TMP\\X.TXT",
-      "TOSIB\\SECRET.TXT", "tosib\\new.txt", "TOSIB", "TOSIB\\", "TOSIB\\..\\outside.txt", "TOFILE", "tofile",
-      "ABS\\SECRET.TXT", "ABS\\NEW.TXT", "ABS\\..\\outside.txt", "DEEP\\UP\\outside.txt", "DEEP\\UP\\SIBLING\\SECRET.TXT",
-      "DEEP\\UP", "DEEP\\UP\\NEW", "C:\\DEEP\\UP\\..\\outside.txt", "DANGLE", "DANGLE.TXT",
+      "TOROOT\\etc\\passwd",
+      "toroot/etc/hostname",
+      "TOROOT",
+      "TOROOT\\",
+      "TOROOT\\NEW.TXT",
+      "TOROOT\\TMP\\X.TXT",
+      "TOSIB\\SECRET.TXT",
+      "tosib\\new.txt",
+      "TOSIB",
+      "TOSIB\\",
+      "TOSIB\\..\\outside.txt",
+      "TOFILE",
+      "tofile",
+      "ABS\\SECRET.TXT",
+      "ABS\\NEW.TXT",
+      "ABS\\..\\outside.txt",
+      "DEEP\\UP\\outside.txt",
+      "DEEP\\UP\\SIBLING\\SECRET.TXT",
+      "DEEP\\UP",
+      "DEEP\\UP\\NEW",
+      "C:\\DEEP\\UP\\..\\outside.txt",
+      "DANGLE",
+      "DANGLE.TXT",
       // absolute host paths and odd prefixes
-      "/etc/passwd", "\\etc\\passwd", "//etc//passwd", "\\\\?\\C:\\outside.txt", "\\\\server\\share\\x",
-      "C:\\\\..\\\\outside.txt", "Z:\\outside.txt", "1:\\outside.txt", ":\\outside.txt",
-      base.string(), (base / "outside.txt").string(), (base / "sibling" / "secret.txt").string(),
+      "/etc/passwd",
+      "\\etc\\passwd",
+      "//etc//passwd",
+      "\\\\?\\C:\\outside.txt",
+      "\\\\server\\share\\x",
+      "C:\\\\..\\\\outside.txt",
+      "Z:\\outside.txt",
+      "1:\\outside.txt",
+      ":\\outside.txt",
+      base.string(),
+      (base / "outside.txt").string(),
+      (base / "sibling" / "secret.txt").string(),
       // devices with paths and extensions
-      "NUL\\..\\..\\outside.txt", "CON\\..\\outside.txt", "C:\\CON\\..\\..\\sibling\\SECRET.TXT", "AUX.TXT",
-      "LPT1.DAT\\..\\..\\outside.txt", "COM1", "PRN.ANY", "NUL.", "TOSIB\\NUL", "TOROOT\\DEV\\NULL", "CLOCK$",
+      "NUL\\..\\..\\outside.txt",
+      "CON\\..\\outside.txt",
+      "C:\\CON\\..\\..\\sibling\\SECRET.TXT",
+      "AUX.TXT",
+      "LPT1.DAT\\..\\..\\outside.txt",
+      "COM1",
+      "PRN.ANY",
+      "NUL.",
+      "TOSIB\\NUL",
+      "TOROOT\\DEV\\NULL",
+      "CLOCK$",
       // over-long names
-      a200, a200 + ".TXT", "SUB\\" + a200, a200 + "\\..\\..\\outside.txt", std::string(60, '.') + "\\outside.txt",
+      a200,
+      a200 + ".TXT",
+      "SUB\\" + a200,
+      a200 + "\\..\\..\\outside.txt",
+      std::string(60, '.') + "\\outside.txt",
       std::string(127, '\\') + "outside.txt",
       // control characters and the shell's
-      "A\x01" "B.TXT", "\x1b[2J", "FILE\nNAME", "TAB\tX", "\x7f", "\x01\x02\x03", "$HOME\\x", "`id`.txt",
-      "$(touch x)", "a;rm -rf", "*.*\\..\\..", "?\\..\\outside.txt", "~\\outside.txt", "\xff\xfe.TXT",
+      "A\x01"
+      "B.TXT",
+      "\x1b[2J",
+      "FILE\nNAME",
+      "TAB\tX",
+      "\x7f",
+      "\x01\x02\x03",
+      "$HOME\\x",
+      "`id`.txt",
+      "$(touch x)",
+      "a;rm -rf",
+      "*.*\\..\\..",
+      "?\\..\\outside.txt",
+      "~\\outside.txt",
+      "\xff\xfe.TXT",
   };
   return paths;
 }
@@ -92,7 +159,7 @@ TEST_P(Confinement, NoCraftedPathReachesOutsideTheDrive) {
   const auto host_files = [&] {
     std::string seen;
     for (const char* f : {"/etc/passwd", "/etc/hostname", "/NEW.TXT", "/TMP/X.TXT", "/tmp/X.TXT", "/x", "/DEV/NULL"}) {
-      struct stat st{};
+      struct stat st {};
       seen += std::string(f) + (lstat(f, &st) == 0 ? " " + std::to_string(st.st_mtim.tv_nsec) : " none") + "\n";
     }
     for (const auto& e : fs::directory_iterator(host_cwd)) seen += e.path().string() + "\n";

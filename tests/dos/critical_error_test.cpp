@@ -12,8 +12,8 @@
 #include "dos/probe.h"
 
 using dostest::machine;
-using kitpc::CriticalAnswer;
 using kitpc::critical_error;
+using kitpc::CriticalAnswer;
 
 namespace {
 REGS seen{};

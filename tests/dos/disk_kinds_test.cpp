@@ -34,8 +34,8 @@ TEST_P(DiskKinds, NamesAttributesSeeksAndLocksAnswerAlike) {
   dos.close(h);
   ASSERT_EQ(dos.mkdir("SUB"), 0);
 
-  EXPECT_GE(dos.open("DATA.TXTX "), 0);        // cut to 8.3, the blank dropped
-  EXPECT_EQ(dos.open("A:SUB\\"), -3);          // a trailing backslash
+  EXPECT_GE(dos.open("DATA.TXTX "), 0);  // cut to 8.3, the blank dropped
+  EXPECT_EQ(dos.open("A:SUB\\"), -3);    // a trailing backslash
   EXPECT_EQ(dos.mkdir("NEW\\"), 3);
   EXPECT_GE(dos.create("A:SUB\\TOOLONGNAME.TEXT"), 0);
   EXPECT_EQ(dos.find("SUB\\*.*", 0), (std::vector<std::string>{"TOOLONGN.TEX:20"}));

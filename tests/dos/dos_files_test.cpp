@@ -52,8 +52,8 @@ TEST_F(DosTree, SearchesShowTheUpperCaseEightThreeViewInOrderWithAttributes) {
   auto files = make();
   Dos dos(*files);
   const std::vector<std::string> plain = {"FOO.TXT:20", "NOEXT:20", "README.TXT:20", "SETUP.EXE:20"};
-  const std::vector<std::string> with_dirs = {"FOO.TXT:20", "INSUB:10", "NOEXT:20", "README.TXT:20",
-                                              "SETUP.EXE:20", "SUB:10"};
+  const std::vector<std::string> with_dirs = {"FOO.TXT:20",    "INSUB:10",     "NOEXT:20",
+                                              "README.TXT:20", "SETUP.EXE:20", "SUB:10"};
   const struct {
     const char* pattern;
     std::uint16_t attrib;
@@ -139,8 +139,9 @@ TEST_F(DosTree, DevicesAreCharacterDevicesInAnyDirectory) {
   const struct {
     const char* name;
     unsigned info;
-  } devices[] = {{"C:NUL", 0x8084}, {"nul.txt", 0x8084}, {"C:\\SUB\\NUL.DAT", 0x8084}, {"CON", 0x80D3},
-                 {"con.", 0x80D3},  {"SUB\\CON.X", 0x80D3}, {"LPT1", 0x80C0}, {"COM3.DAT", 0x80C0}, {"AUX", 0x80C0}};
+  } devices[] = {{"C:NUL", 0x8084}, {"nul.txt", 0x8084},  {"C:\\SUB\\NUL.DAT", 0x8084},
+                 {"CON", 0x80D3},   {"con.", 0x80D3},     {"SUB\\CON.X", 0x80D3},
+                 {"LPT1", 0x80C0},  {"COM3.DAT", 0x80C0}, {"AUX", 0x80C0}};
   for (const auto& d : devices) {
     const int h = dos.open(d.name, 2);
     ASSERT_GE(h, 5) << d.name;
@@ -462,7 +463,8 @@ TEST_F(DosTree, DateAndTimeAreKeptThroughACopy) {
   EXPECT_EQ(stamp.dx, ((1994 - 1980) << 9) | (7 << 5) | 14);
   EXPECT_EQ(stamp.cx, (13 << 11) | (37 << 5) | 21);
   const int out = dos.create("COPY.DAT");
-  for (std::string piece; !(piece = dos.read(in, 31744)).empty();) EXPECT_EQ(dos.write(out, piece), static_cast<int>(piece.size()));
+  for (std::string piece; !(piece = dos.read(in, 31744)).empty();)
+    EXPECT_EQ(dos.write(out, piece), static_cast<int>(piece.size()));
   kitpc::DosCall set;
   set.ax = 0x5701;
   set.bx = static_cast<std::uint16_t>(out);
@@ -471,7 +473,7 @@ TEST_F(DosTree, DateAndTimeAreKeptThroughACopy) {
   kitpc::dos_call(*files, set);
   EXPECT_FALSE(set.carry);
   EXPECT_EQ(dos.close(out), 0);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((disk / "COPY.DAT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, when);
   EXPECT_EQ(read_host(disk / "COPY.DAT"), read_host(disk / "big.dat"));
@@ -483,7 +485,8 @@ TEST_F(DosTree, DateAndTimeAreKeptThroughACopy) {
 TEST(DosTime, HostTimeIsLocalTimeAsMktimeMakesIt) {
   const char* const saved = std::getenv("TZ");
   const std::string before = saved ? saved : "";
-  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "AEST-10AEDT,M10.1.0,M4.1.0/3", "NST3:30NDT,M3.2.0,M11.1.0"}) {
+  for (const char* zone :
+       {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "AEST-10AEDT,M10.1.0,M4.1.0/3", "NST3:30NDT,M3.2.0,M11.1.0"}) {
     setenv("TZ", zone, 1);
     tzset();
     int differences = 0;
@@ -491,7 +494,8 @@ TEST(DosTime, HostTimeIsLocalTimeAsMktimeMakesIt) {
       const auto date = static_cast<std::uint16_t>(days);
       const int month = (date >> 5) & 0x0F, day = date & 0x1F;
       if (month < 1 || month > 12 || day < 1 || day > 31) continue;
-      for (const std::uint16_t time : {0, (1 << 11) | (59 << 5) | 29, 2 << 11, (2 << 11) | (30 << 5), 3 << 11, (13 << 11) | (37 << 5) | 21}) {
+      for (const std::uint16_t time :
+           {0, (1 << 11) | (59 << 5) | 29, 2 << 11, (2 << 11) | (30 << 5), 3 << 11, (13 << 11) | (37 << 5) | 21}) {
         std::tm t{};
         t.tm_year = 80 + (date >> 9);
         t.tm_mon = month - 1;

@@ -26,7 +26,7 @@ TEST(DosMemoryPool, TheLargestBlockShrinksAsBlocksAreTakenAndGrowsWhenFreed) {
   EXPECT_EQ(pool.allocate(1095).largest, 1094);
 
   EXPECT_EQ(pool.release(a.segment), 0);
-  EXPECT_EQ(pool.largest_free(), 1094);  // two free blocks, not joined across b
+  EXPECT_EQ(pool.largest_free(), 1094);               // two free blocks, not joined across b
   EXPECT_EQ(pool.allocate(1000).segment, a.segment);  // first fit
   EXPECT_EQ(pool.release(a.segment), 0);
   EXPECT_EQ(pool.release(b.segment), 0);

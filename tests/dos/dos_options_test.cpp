@@ -47,8 +47,10 @@ TEST(DosOptions, BadDrivesAndStartingDirectoriesStopTheRunWithOneLine) {
       {{"--bad", "C:\\ZQ\\..\\X"}, "--bad: not a DOS path"},
   };
   // Without --cd the first drive is current when there is no C:.
-  EXPECT_EQ(kittest::kit_command({"--display", "headless", "--until", "1s", "--drive", "A=" + (dir / "disk").string(),
-                                  "ledswitch"}).exit_code, 124);
+  EXPECT_EQ(kittest::kit_command(
+                {"--display", "headless", "--until", "1s", "--drive", "A=" + (dir / "disk").string(), "ledswitch"})
+                .exit_code,
+            124);
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--display", "headless", "--until", "1s"};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -61,8 +63,8 @@ TEST(DosOptions, BadDrivesAndStartingDirectoriesStopTheRunWithOneLine) {
 }
 
 TEST(DosOptions, ScriptDiskChangesAreChecked) {
-  for (const char* bad : {"0 swap A 0\n", "0 swap A two\n", "0 swap A 1 2\n", "0 swap 1\n", "0 eject\n",
-                          "0 eject A 2\n", "0 swap\n"}) {
+  for (const char* bad :
+       {"0 swap A 0\n", "0 swap A two\n", "0 swap A 1 2\n", "0 swap 1\n", "0 eject\n", "0 eject A 2\n", "0 swap\n"}) {
     const kittest::Run run = kittest::run_kit("ledswitch", bad);
     EXPECT_EQ(run.exit_code, 2) << bad;
     EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1) << run.stderr_text;

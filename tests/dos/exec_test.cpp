@@ -15,8 +15,8 @@ using namespace dostest;
 using kitpc::DosFiles;
 
 // Prints its directory and each argument in <>, then exits with 7.
-const std::vector<std::string> shell_command = {
-    "/bin/sh", "-c", "pwd -P; for a; do printf '<%s>\\n' \"$a\"; done; exit 7", "sh"};
+const std::vector<std::string> shell_command = {"/bin/sh", "-c",
+                                                "pwd -P; for a; do printf '<%s>\\n' \"$a\"; done; exit 7", "sh"};
 
 struct Exec : ::testing::Test {
   fs::path base = fresh_dir("dos-exec"), disk = base / "disk", floppy = base / "floppy";
@@ -28,8 +28,8 @@ struct Exec : ::testing::Test {
     write_host(disk / "zq" / "zqhelp.zqh", "help");
     write_host(disk / "zq" / "other.exe", "");
     write_host(floppy / "unpack.com", "");
-    kitpc::DosSetup setup{{{'C', {disk.string()}, false, std::nullopt}, {'A', {floppy.string()}, false, std::nullopt}},
-                          'C', "ZQ"};
+    kitpc::DosSetup setup{
+        {{'C', {disk.string()}, false, std::nullopt}, {'A', {floppy.string()}, false, std::nullopt}}, 'C', "ZQ"};
     setup.programs = {{"WHELP.COM", shell_command}, {"unpack", {"/no/such/command"}}};
     files = std::make_unique<DosFiles>(setup);
     files->note = [this](const std::string& line) { notes.push_back(line); };
@@ -62,8 +62,10 @@ TEST_F(Exec, TheHostCommandGetsHostPathsRunsInTheCurrentDirectoryAndGivesItsStat
                                             "$(touch X) A:\\NOPE\\X"});
   const std::string zq = host(disk / "zq");
   // The console's lines end in CR LF; an argument is never a shell's.
-  EXPECT_EQ(dos.console, zq + "\r\n</F" + zq + "/zqhelp.zqh>\r\n<" "/W>\r\n<" + host(floppy) + ">\r\n<" + zq +
-                             "/NEW.TXT>\r\n<$(touch>\r\n<X)>\r\n<A:\\NOPE\\X>\r\n")
+  EXPECT_EQ(dos.console, zq + "\r\n</F" + zq +
+                             "/zqhelp.zqh>\r\n<"
+                             "/W>\r\n<" +
+                             host(floppy) + ">\r\n<" + zq + "/NEW.TXT>\r\n<$(touch>\r\n<X)>\r\n<A:\\NOPE\\X>\r\n")
       << dos.console;
   EXPECT_FALSE(fs::exists(disk / "zq" / "X"));
   EXPECT_EQ(return_code(), 7);
@@ -95,12 +97,12 @@ TEST_F(Exec, UnmappedProgramsEndAtOnceMissingOnesAndUnstartableCommandsFail) {
     int error;
     std::size_t notes;
   } cases[] = {
-      {"OTHER.EXE", 0, 1},            // exists, no command: started and ended, logged
-      {"NOPE.COM", 2, 0},             // no such program
-      {"C:\\NODIR\\WHELP.COM", 3, 0}, // no such directory
-      {"C:\\ZQ", 5, 0},               // a directory
-      {"NUL", 2, 0},                  // a device
-      {"A:UNPACK.COM", 2, 1},         // the host command cannot be started
+      {"OTHER.EXE", 0, 1},             // exists, no command: started and ended, logged
+      {"NOPE.COM", 2, 0},              // no such program
+      {"C:\\NODIR\\WHELP.COM", 3, 0},  // no such directory
+      {"C:\\ZQ", 5, 0},                // a directory
+      {"NUL", 2, 0},                   // a device
+      {"A:UNPACK.COM", 2, 1},          // the host command cannot be started
   };
   for (const auto& c : cases) {
     notes.clear();
@@ -195,9 +197,10 @@ TEST(ExecProgram, SpawnlAndInterrupt21LogRunAndReturnTheCode) {
   const fs::path base = fresh_dir("exec-program"), disk = base / "disk";
   write_host(disk / "ZQ" / "WHELP.COM", "");
   write_host(disk / "ZQ" / "ZQHELP.ZQH", "");
-  const probe::Result run = probe::run(
-      {"exec"}, {{"drive", "C=" + disk.string()}, {"log", (base / "log").string()},
-                 {"exec", "whelp.com=sh -c 'echo \"ran in $(pwd -P): $*\"; exit 5' whelp"}});
+  const probe::Result run =
+      probe::run({"exec"}, {{"drive", "C=" + disk.string()},
+                            {"log", (base / "log").string()},
+                            {"exec", "whelp.com=sh -c 'echo \"ran in $(pwd -P): $*\"; exit 5' whelp"}});
   ASSERT_EQ(run.exit_code, 0) << run.error;
   EXPECT_EQ(run.out, "spawnl 5\n4b00 0 5\nmissing -1 2\n");
   const std::string zq = fs::canonical(disk / "ZQ").string();
@@ -221,9 +224,12 @@ TEST(ExecProgram, BadFileReachesTheProgramsCriticalErrorHandler) {
 }
 
 TEST(ExecProgram, BadExecAndBadOptionsStopTheRunWithOneLine) {
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"--exec", "WHELP.COM=sh 'x"}, {"--exec", "WHELP.COM=   "},
-        {"--exec", "LONGPROGRAM.COM=x"}, {"--bad", "BAD.BIN"}, {"--bad", "C:"}, {"--bad", "Q:\\X"}}) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--exec", "WHELP.COM=sh 'x"},
+                                                  {"--exec", "WHELP.COM=   "},
+                                                  {"--exec", "LONGPROGRAM.COM=x"},
+                                                  {"--bad", "BAD.BIN"},
+                                                  {"--bad", "C:"},
+                                                  {"--bad", "Q:\\X"}}) {
     std::vector<std::string> args = {"--display", "headless", "--until", "1s"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("ledswitch");

@@ -24,7 +24,8 @@ std::string sh(const std::string& command) {
   const fs::path out = fs::temp_directory_path() / "sh.out";
   const int status = std::system(("MTOOLS_SKIP_CHECK=1 " + command + " >" + out.string() + " 2>&1").c_str());
   const std::string text = read_host(out);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "exit " + std::to_string(WEXITSTATUS(status)) + ": " + text;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text
+                                                       : "exit " + std::to_string(WEXITSTATUS(status)) + ": " + text;
 }
 
 // fsck.fat -n finds nothing to mend (in the partition from sector `start` on).
@@ -84,7 +85,8 @@ TEST_F(FatImage, ReadsWhatMtoolsWroteOnEveryKindOfDisk) {
     ASSERT_EQ(sh(with_image(k.make)).find("exit"), std::string::npos);
     const std::string at = with_image(k.at);
     ASSERT_EQ(sh("mmd -i " + at + " ::/SUB ::/SUB/DEEP"), "");
-    ASSERT_EQ(sh("mcopy -i " + at + " " + (dir / "HELLO.TXT").string() + " " + (dir / "BIG.DAT").string() + " ::/"), "");
+    ASSERT_EQ(sh("mcopy -i " + at + " " + (dir / "HELLO.TXT").string() + " " + (dir / "BIG.DAT").string() + " ::/"),
+              "");
     ASSERT_EQ(sh("mcopy -i " + at + " " + (dir / "HELLO.TXT").string() + " ::/SUB/DEEP/INNER.TXT"), "");
     ASSERT_EQ(sh("mattrib -i " + at + " +r +h ::/HELLO.TXT"), "");
     auto files = on_drive('C', image);
@@ -103,7 +105,8 @@ TEST_F(FatImage, ReadsWhatMtoolsWroteOnEveryKindOfDisk) {
     const kitpc::DosCall space = dos.call(0x3600);
     const std::string listing = sh("mdir -i " + at + " ::/");
     std::string digits;
-    for (const char c : listing.substr(0, listing.find("bytes free")).substr(listing.rfind('\n', listing.find("bytes free"))))
+    for (const char c :
+         listing.substr(0, listing.find("bytes free")).substr(listing.rfind('\n', listing.find("bytes free"))))
       if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
     EXPECT_EQ(std::uint64_t{space.ax} * space.bx * space.cx, std::stoull(digits)) << listing;
     files.reset();
@@ -137,7 +140,9 @@ TEST_F(FatImage, WhatDosWritesMtoolsReadsBack) {
     EXPECT_EQ(dos.rename("TOOLS\\DEEP", "TOOLS\\INNER"), 0);
     EXPECT_EQ(dos.error(dos.call(0x4301, "OLD.TXT", 0, 0x03)), 0);  // read-only and hidden
     h = dos.open("OLD.TXT");
-    EXPECT_EQ(dos.error(dos.call(0x5701, nullptr, static_cast<std::uint16_t>(h), (9 << 11) | (30 << 5), (11 << 9) | (3 << 5) | 4)), 0);
+    EXPECT_EQ(dos.error(dos.call(0x5701, nullptr, static_cast<std::uint16_t>(h), (9 << 11) | (30 << 5),
+                                 (11 << 9) | (3 << 5) | 4)),
+              0);
     dos.close(h);
     // A file written until the disk is full keeps what fitted.
     h = dos.create("FILL.DAT");
@@ -157,7 +162,8 @@ TEST_F(FatImage, WhatDosWritesMtoolsReadsBack) {
   EXPECT_NE(sh("mtype" + at + "::/GONE.TXT").find("exit"), std::string::npos);
   EXPECT_EQ(sh("mtype" + at + "::/FILL.DAT").size(), std::stoul(read_host(dir / "fill.size")));
   EXPECT_EQ(sh("mattrib" + at + "::/OLD.TXT"), "      HR     ::/OLD.TXT\n");
-  EXPECT_NE(sh("mdir -a" + at + "::/OLD.TXT").find("1991-03-04   9:30"), std::string::npos) << sh("mdir -a" + at + "::/OLD.TXT");
+  EXPECT_NE(sh("mdir -a" + at + "::/OLD.TXT").find("1991-03-04   9:30"), std::string::npos)
+      << sh("mdir -a" + at + "::/OLD.TXT");
 }
 
 // A kill at any moment leaves the image as the last file closed left it.

@@ -22,7 +22,7 @@ struct TestMachine final : kitpc::DosMachine {
   std::vector<std::uint8_t> keys;  // waiting, first first
   std::string said;
   std::map<int, FarPointer> vectors;
-  std::vector<int> interrupts;      // the interrupts called, in turn
+  std::vector<int> interrupts;       // the interrupts called, in turn
   std::uint8_t critical_answer = 0;  // what the handler of 0x24 puts in AL
 
   kitpc::DosFiles& files() override { return dos; }

@@ -36,9 +36,8 @@ struct Int21Disk {
     fs::create_directories(d);
     const std::string options = record("display", "headless") + record("floppies", "1") +
                                 record("drive", "C=" + c.string()) + record("drive", "A=" + a.string()) +
-                                record("drive", "B=" + b.string()) +
-                                record("drive", "D=" + d.string()) + record("capacity", "D=2097152") +
-                                record("cd", "C:\\");
+                                record("drive", "B=" + b.string()) + record("drive", "D=" + d.string()) +
+                                record("capacity", "D=2097152") + record("cd", "C:\\");
     setenv(kitpc::options_variable, options.c_str(), 1);
     kitpc::the_machine();
   }
@@ -108,7 +107,8 @@ void check(const Row& row) {
       {row.ax, r.x.ax}, {row.bx, r.x.bx}, {row.cx, r.x.cx}, {row.dx, r.x.dx}};
   for (std::size_t i = 0; i < 4; ++i) {
     if (!outs[i].first) continue;
-    EXPECT_EQ(outs[i].second, *outs[i].first) << row.what << ": " << "ABCD"[i] << "X";
+    EXPECT_EQ(outs[i].second, *outs[i].first) << row.what << ": "
+                                              << "ABCD"[i] << "X";
   }
 }
 
@@ -293,8 +293,14 @@ TEST(Int21, ASeekBeforeTheStartIsToldAndTheReadAfterItFails) {
   check({"42h on by 8 from there", {.ax = 0x4201, .bx = h, .dx = 8}, nullptr, false, 3, any, any, 0});
   check({"3Fh reads from 3", {.ax = 0x3F00, .bx = h, .cx = 4}, "", false, 4});
   EXPECT_EQ(std::string(buffers.name, 4), "3456");
-  check({"42h 11 back from the end", {.ax = 0x4202, .bx = h, .cx = 0xFFFF, .dx = 0xFFF5}, nullptr, false, 0xFFFF,
-         any, any, 0xFFFF});
+  check({"42h 11 back from the end",
+         {.ax = 0x4202, .bx = h, .cx = 0xFFFF, .dx = 0xFFF5},
+         nullptr,
+         false,
+         0xFFFF,
+         any,
+         any,
+         0xFFFF});
   check({"42h to the end", {.ax = 0x4202, .bx = h}, nullptr, false, 10, any, any, 0});
   check({"3Fh nothing more", {.ax = 0x3F00, .bx = h, .cx = 4}, "", false, 0});
 }
@@ -360,15 +366,26 @@ TEST(Int21, ParseFileNameFillsTheFcb) {
       {"readme.txt rest", 0x00, 0x2900, std::string("\0README  TXT", 12), 10},
       {"  a:prog.c", 0x00, 0x2900, std::string("\1PROG    C  ", 12), 10},
       {";,b:*.doc", 0x01, 0x2901, std::string("\2????????DOC", 12), 9},
-      {"q:file", 0x00, 0x29FF, std::string("\x11" "FILE       ", 12), 6},
+      {"q:file", 0x00, 0x29FF,
+       std::string("\x11"
+                   "FILE       ",
+                   12),
+       6},
       {"toolongname.text", 0x00, 0x2900, std::string("\0TOOLONGNTEX", 12), 16},
       {"f?le.*", 0x00, 0x2901, std::string("\0F?LE    ???", 12), 6},
       {"", 0x00, 0x2900, std::string("\0           ", 12), 0},
-      {"", 0x0E, 0x2900, std::string("\x7F" "KEEPNAMEEXT", 12), 0},  // drive, name and extension kept
+      {"", 0x0E, 0x2900,
+       std::string("\x7F"
+                   "KEEPNAMEEXT",
+                   12),
+       0},  // drive, name and extension kept
       {"name/x", 0x00, 0x2900, std::string("\0NAME       ", 12), 4},
   };
   for (const auto& c : cases) {
-    std::memcpy(buffers.second, "\x7F" "KEEPNAMEEXT", 12);
+    std::memcpy(buffers.second,
+                "\x7F"
+                "KEEPNAMEEXT",
+                12);
     std::snprintf(reinterpret_cast<char*>(buffers.buffer), sizeof buffers.buffer, "%s", c.text);
     const std::uint16_t si = static_cast<std::uint16_t>(far_offset(buffers.buffer));
     const REGS r = int21({.ax = static_cast<std::uint16_t>(0x2900 | c.al)});

@@ -12,8 +12,11 @@
 namespace dostest {
 
 inline kitpc::Machine& machine() {
-  static const bool configured =
-      setenv(kitpc::options_variable, "display=8:headless" "memory=2:64" "floppies=1:1", 1) == 0;
+  static const bool configured = setenv(kitpc::options_variable,
+                                        "display=8:headless"
+                                        "memory=2:64"
+                                        "floppies=1:1",
+                                        1) == 0;
   EXPECT_TRUE(configured);
   return kitpc::the_machine();
 }

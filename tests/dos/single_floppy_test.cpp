@@ -38,10 +38,9 @@ TEST(SingleFloppy, TheOtherLettersFileAsksForItsDisketteOnce) {
   write_host(base / "a" / "ID.TXT", "disk a");
   write_host(base / "b" / "ID.TXT", "disk b");
   write_host(base / "script", "1s key Space\n");
-  const std::string options = record("display", "headless") + record("floppies", "1") +
-                              record("drive", "A=" + (base / "a").string()) +
-                              record("drive", "B=" + (base / "b").string()) +
-                              record("script", (base / "script").string());
+  const std::string options =
+      record("display", "headless") + record("floppies", "1") + record("drive", "A=" + (base / "a").string()) +
+      record("drive", "B=" + (base / "b").string()) + record("script", (base / "script").string());
   setenv(kitpc::options_variable, options.c_str(), 1);
   kitpc::Machine& m = kitpc::the_machine();
   const std::string prompt = "Insert diskette for drive B: and press any key when ready";

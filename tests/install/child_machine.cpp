@@ -26,7 +26,8 @@ std::vector<std::string> lines_of(const fs::path& path) {
 
 fs::path fresh_dir() {
   static int counter = 0;
-  const fs::path dir = fs::temp_directory_path() / ("child-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  const fs::path dir =
+      fs::temp_directory_path() / ("child-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

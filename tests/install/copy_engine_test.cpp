@@ -47,14 +47,18 @@ TEST(CopyEngine, NamesForRulesAndTemporaryFiles) {
   const struct {
     const char* name;
     const char* padded;
-  } names[] = {{"STDIO.H", "STDIO   .H  "}, {"README", "README  .   "}, {"Q0S.OBJ", "Q0S     .OBJ"},
+  } names[] = {{"STDIO.H", "STDIO   .H  "},
+               {"README", "README  .   "},
+               {"Q0S.OBJ", "Q0S     .OBJ"},
                {"ABCDEFGH.XYZ", "ABCDEFGH.XYZ"}};
   for (const auto& n : names) EXPECT_EQ(padded_name(n.name), n.padded) << n.name;
   const struct {
     const char* destination;
     const char* temporary;
-  } temporaries[] = {{"C:\\ZQ\\ZQ.EXE", "C:\\ZQ\\ZQ.$$$"}, {"C:\\ZQ\\README", "C:\\ZQ\\README.$$$"},
-                     {"C:\\ZQ.OLD\\README", "C:\\ZQ.OLD\\README.$$$"}, {"B:JUNK.TMP", "B:JUNK.$$$"}};
+  } temporaries[] = {{"C:\\ZQ\\ZQ.EXE", "C:\\ZQ\\ZQ.$$$"},
+                     {"C:\\ZQ\\README", "C:\\ZQ\\README.$$$"},
+                     {"C:\\ZQ.OLD\\README", "C:\\ZQ.OLD\\README.$$$"},
+                     {"B:JUNK.TMP", "B:JUNK.$$$"}};
   for (const auto& t : temporaries) EXPECT_EQ(temporary_name(t.destination), t.temporary) << t.destination;
 }
 
@@ -92,7 +96,9 @@ TEST(CopyEngine, DiskFullLeavesNoShortFileAndTheRestIsCopied) {
   fs::create_directories(dir / "snaps");
   // The second piece does not fit: ESC at "Disk Full", S at "Could not write".
   start(dir,
-        {{"memory", "64"}, {"drive", "C=" + (dir / "c").string()}, {"drive", "D=" + (dir / "d").string()},
+        {{"memory", "64"},
+         {"drive", "C=" + (dir / "c").string()},
+         {"drive", "D=" + (dir / "d").string()},
          {"capacity", "D=100"}},
         "5s snap " + (dir / "snaps" / "full").string() + "\n10s key Esc\n15s snap " + (dir / "snaps" / "ask").string() +
             "\n20s key s\n",
@@ -135,13 +141,15 @@ TEST(CopyEngine, BadSourceFileIsAskedAboutAndSkipped) {
 // were.
 TEST(CopyEngine, WhatTheUserHadIsNeverMovedDeletedOrWrittenOver) {
   const fs::path dir = fresh_dir("copy-users-files");
-  for (const char* name : {"README", "LOCKED.TXT", "PLAIN.TXT"}) write_host(dir / "c" / name, std::string("new ") + name);
+  for (const char* name : {"README", "LOCKED.TXT", "PLAIN.TXT"})
+    write_host(dir / "c" / name, std::string("new ") + name);
   write_host(dir / "d" / "README" / "NOTES.TXT", "the user's notes");
   write_host(dir / "d" / "LOCKED.TXT", "read-only");
   fs::permissions(dir / "d" / "LOCKED.TXT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const std::map<std::string, std::string> users = {
-      {"PLAIN.TXT", "old plain"}, {"PLAIN.$$$", "the user's own"}, {"PLAIN.$$O", "also the user's"},
-      {"README.$$O", "and this"}};
+  const std::map<std::string, std::string> users = {{"PLAIN.TXT", "old plain"},
+                                                    {"PLAIN.$$$", "the user's own"},
+                                                    {"PLAIN.$$O", "also the user's"},
+                                                    {"README.$$O", "and this"}};
   for (const auto& [name, bytes] : users) write_host(dir / "d" / name, bytes);
   fs::create_directories(dir / "snaps");
   start(dir, {{"drive", "C=" + (dir / "c").string()}, {"drive", "D=" + (dir / "d").string()}},
@@ -171,8 +179,7 @@ TEST(CopyEngine, WhatTheUserHadIsNeverMovedDeletedOrWrittenOver) {
 // of them nested.
 void make_tree(const fs::path& root, int count) {
   write_host(root / "TOP.TXT", "top");
-  const std::vector<std::string> dirs = {"A",     "B",     "A/AA", "A/AB",    "B/BA",
-                                         "A/AA/X", "B/BA/Y", "C",   "A/AA/X/Z", "C/CC"};
+  const std::vector<std::string> dirs = {"A", "B", "A/AA", "A/AB", "B/BA", "A/AA/X", "B/BA/Y", "C", "A/AA/X/Z", "C/CC"};
   for (int i = 0; i + 1 < count; ++i) {
     const std::string& d = dirs[static_cast<std::size_t>(i)];
     write_host(root / d / ("F" + std::to_string(i) + ".TXT"), d);
@@ -228,8 +235,9 @@ TEST(CopyEngine, OneFloppyDriveAsksForTheDestinationAndThenTheSourceDisk) {
   copy_file("A:\\ONE.TXT", "B:\\ONE.TXT");
   flush_batch();
   copy_file("A:\\TWO.TXT", "B:\\TWO.TXT");
-  EXPECT_NE(read_host(dir / "snaps" / "destination").find("Insert DESTINATION disk for drive B:, Press ENTER when ready."),
-            std::string::npos);
+  EXPECT_NE(
+      read_host(dir / "snaps" / "destination").find("Insert DESTINATION disk for drive B:, Press ENTER when ready."),
+      std::string::npos);
   EXPECT_NE(read_host(dir / "snaps" / "source").find("Insert SOURCE disk for drive A:, Press ENTER when ready."),
             std::string::npos);
   EXPECT_EQ(read_host(dir / "b" / "ONE.TXT"), "one");
@@ -248,8 +256,7 @@ TEST(CopyEngine, ASourceThatChangesSizeBetweenPiecesIsReportedNotWrittenShort) {
          {"memory", "64"},
          {"drive", "A=" + (dir / "a1").string() + "," + (dir / "a2").string()},
          {"drive", "B=" + (dir / "b").string()}},
-        "5s key Enter\n9s swap A 2\n10s key Enter\n14s snap " + (dir / "ask").string() +
-            "\n15s key s\n20s key Enter\n",
+        "5s key Enter\n9s swap A 2\n10s key Enter\n14s snap " + (dir / "ask").string() + "\n15s key s\n20s key Enter\n",
         'A', 'B');
   copy_file("A:\\BIG.DAT", "B:\\BIG.DAT");
   flush_batch();
@@ -347,8 +354,9 @@ TEST(Steps, EachFailureAsksItsQuestionAndSGoesOn) {
   const fs::path dir = fresh_dir("steps-failing");
   for (const char* name : {"INSTALL.EXE", "ZQC.EXE", "Q0C.OBJ"}) write_host(dir / "a" / name, name);
   fs::create_directories(dir / "c");
-  const std::string script = "5s snap " + (dir / "execute").string() + "\n6s key s\n10s snap " + (dir / "call").string() +
-           "\n11s key s\n15s snap " + (dir / "create").string() + "\n16s key s\n20s key Enter\n";
+  const std::string script = "5s snap " + (dir / "execute").string() + "\n6s key s\n10s snap " +
+                             (dir / "call").string() + "\n11s key s\n15s snap " + (dir / "create").string() +
+                             "\n16s key s\n20s key Enter\n";
   start(dir, {{"drive", "A=" + (dir / "a").string()}, {"drive", "C=" + (dir / "c").string()}}, script, 'A', 'C');
   run_plan(failing_plan);
   EXPECT_NE(read_host(dir / "execute").find("Cannot Execute NOPE.COM, S)kip file, A)bort?"), std::string::npos)

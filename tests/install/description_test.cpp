@@ -20,15 +20,9 @@ void describe(const Step* steps, std::vector<std::string>& out) {
   for (const Step* step = steps; step->opcode != Opcode::end; ++step) {
     const SymText* texts = step->arguments.texts;
     switch (step->opcode) {
-      case Opcode::copy:
-        out.push_back("copy " + expand(texts[0]) + " " + expand(texts[1]));
-        break;
-      case Opcode::create:
-        out.push_back("create " + expand(texts[0]) + " " + expand(texts[1]));
-        break;
-      case Opcode::append:
-        out.push_back("append " + expand(texts[0]) + " " + expand(texts[1]));
-        break;
+      case Opcode::copy: out.push_back("copy " + expand(texts[0]) + " " + expand(texts[1])); break;
+      case Opcode::create: out.push_back("create " + expand(texts[0]) + " " + expand(texts[1])); break;
+      case Opcode::append: out.push_back("append " + expand(texts[0]) + " " + expand(texts[1])); break;
       case Opcode::execute: {
         std::string line = "execute";
         for (const SymText* text = texts; *text; ++text) line += " " + expand(*text);
@@ -44,11 +38,8 @@ void describe(const Step* steps, std::vector<std::string>& out) {
       case Opcode::conditional:
         if (condition_holds(step->operand.condition)) describe(step->arguments.steps, out);
         break;
-      case Opcode::message:
-        out.push_back("message " + expand(step->arguments.text));
-        break;
-      case Opcode::end:
-        break;
+      case Opcode::message: out.push_back("message " + expand(step->arguments.text)); break;
+      case Opcode::end: break;
     }
   }
 }
@@ -138,7 +129,8 @@ TEST_F(DescriptionPlans, TheHardDiskPlanEndsWithTheConfigurationTheHandOverAndTh
   ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps[0], "create D:\\TOOLS\\VEXELC.CFG -ID:\\TOOLS\\INCLUDE\r\n-LD:\\TOOLS\\LIB\r\n");
   EXPECT_EQ(steps[1], "execute D:\\TOOLS\\WHELP.COM /FD:\\TOOLS\\ZQHELP.ZQH /W");
-  EXPECT_EQ(steps[2], "create D:\\TOOLS\\JUNK.TMP D:\\TOOLS\\INCLUDE\r\nD:\\TOOLS\\LIB\r\nD:\\TOOLS\r\ns\r\ne\r\nDone.");
+  EXPECT_EQ(steps[2],
+            "create D:\\TOOLS\\JUNK.TMP D:\\TOOLS\\INCLUDE\r\nD:\\TOOLS\\LIB\r\nD:\\TOOLS\r\ns\r\ne\r\nDone.");
   EXPECT_EQ(steps[3], "execute D:\\TOOLS\\CFGMOVER.EXE D:\\TOOLS\\JUNK.TMP D:\\TOOLS\\ZQ.EXE /os");
   EXPECT_EQ(steps[4], "delete D:\\TOOLS\\JUNK.TMP");
   EXPECT_NE(steps[5].find("is in your CONFIG.SYS file and D:\\TOOLS is in your path.  For example:\n"

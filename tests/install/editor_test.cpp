@@ -16,7 +16,7 @@ TEST_F(ScreenTest, TheLineEditorsKeys) {
     std::string edited;
     int ended_by;
   } cases[] = {
-      {"C:\\ZQ", "x Enter", 39, "x", key_enter},  // the first key replaces the text
+      {"C:\\ZQ", "x Enter", 39, "x", key_enter},              // the first key replaces the text
       {"C:\\ZQ", "Right x Enter", 39, "Cx:\\ZQ", key_enter},  // a movement first keeps it
       {"abc", "Home x Enter", 39, "xabc", key_enter},
       {"abc", "End Backspace Enter", 39, "ab", key_enter},
@@ -28,7 +28,7 @@ TEST_F(ScreenTest, TheLineEditorsKeys) {
       {"abc", "Right Ctrl-Y z Enter", 39, "z", key_enter},
       {"abc", "Right Ctrl-Y z Ctrl-R Enter", 39, "abc", key_enter},
       {"abc", "End d e f Enter", 5, "abcde", key_enter},  // at most the maximum
-      {"ab", "End Space Space Tab", 39, "ab", key_tab},  // trailing blanks go
+      {"ab", "End Space Space Tab", 39, "ab", key_tab},   // trailing blanks go
       {"ab  ", "Shift-Tab", 39, "ab", key_shift_tab},
       {"ab", "Up", 39, "ab", key_up},
       {"ab", "Down", 39, "ab", key_down},
@@ -56,11 +56,15 @@ TEST_F(ScreenTest, TheLineEditorScrollsWithMarksForHiddenText) {
   EXPECT_EQ(field(w[0]), " abcdefgh\x10");
   EXPECT_EQ(w[0].attr(37, 6), 15);  // highlighted until the first key
   EXPECT_EQ(w[0].attr(36, 6), 112);
-  EXPECT_EQ(field(w[1]), "\x11" "jklmnop  ");  // at the end: the cursor behind the text
+  EXPECT_EQ(field(w[1]),
+            "\x11"
+            "jklmnop  ");  // at the end: the cursor behind the text
   EXPECT_EQ(w[1].attr(37, 6), 112);
   EXPECT_EQ(field(w[2]), " abcdefgh\x10");
-  EXPECT_EQ(field(w[9]), " abcdefgh\x10");   // the cursor on the eighth cell
-  EXPECT_EQ(field(w[10]), "\x11" "bcdefghi\x10");  // one more: the text moves on
+  EXPECT_EQ(field(w[9]), " abcdefgh\x10");  // the cursor on the eighth cell
+  EXPECT_EQ(field(w[10]),
+            "\x11"
+            "bcdefghi\x10");  // one more: the text moves on
   REGS r{};
   r.h.ah = 0x03;
   int86(0x10, &r, &r);
@@ -72,10 +76,22 @@ TEST_F(ScreenTest, KeysAreCharactersOrExtendedCodes) {
   const struct {
     std::string name;
     int key;
-  } cases[] = {{"a", 'a'},        {"Enter", key_enter}, {"Esc", key_esc},       {"Backspace", key_backspace},
-               {"F1", key_f1},    {"F9", key_f9},       {"Home", key_home},     {"End", key_end},
-               {"Up", key_up},    {"Down", key_down},   {"Left", key_left},     {"Right", key_right},
-               {"Del", key_del},  {"Tab", key_tab},     {"Shift-Tab", key_shift_tab}, {"Ctrl-Y", key_ctrl_y}};
+  } cases[] = {{"a", 'a'},
+               {"Enter", key_enter},
+               {"Esc", key_esc},
+               {"Backspace", key_backspace},
+               {"F1", key_f1},
+               {"F9", key_f9},
+               {"Home", key_home},
+               {"End", key_end},
+               {"Up", key_up},
+               {"Down", key_down},
+               {"Left", key_left},
+               {"Right", key_right},
+               {"Del", key_del},
+               {"Tab", key_tab},
+               {"Shift-Tab", key_shift_tab},
+               {"Ctrl-Y", key_ctrl_y}};
   for (const auto& c : cases) {
     type_ahead(c.name);
     EXPECT_EQ(get_key(), c.key) << c.name;

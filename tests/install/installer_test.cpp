@@ -77,12 +77,15 @@ struct MachineState {
 
 TEST(InstallerCommandLine, UsageIsWrittenToStandardOutputAndEndsWithCodeZero) {
   const fs::path dir = fresh_dir("usage");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"/?"}, {"-h"}, {"xH"}, {"a", "b", "c"}, {"/b", "/b", "/b", "/b"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"/?"}, {"-h"}, {"xH"}, {"a", "b", "c"}, {"/b", "/b", "/b", "/b"}}) {
     // Headless, standard output is the PC's console: the screen shows it. A
     // 40-column mode at the start stays: the usage sets up no screen.
-    std::vector<std::string> command = {"--display", "headless", "--mode", args.size() == 1 ? "3" : "1", "--log",
-                                        (dir / "log").string(), "--screen", (dir / "screen").string(), "install"};
+    std::vector<std::string> command = {"--display", "headless",
+                                        "--mode",    args.size() == 1 ? "3" : "1",
+                                        "--log",     (dir / "log").string(),
+                                        "--screen",  (dir / "screen").string(),
+                                        "install"};
     command.insert(command.end(), args.begin(), args.end());
     const kittest::Command c = kittest::kit_command(command);
     EXPECT_EQ(c.exit_code, 0) << args[0];
@@ -108,9 +111,9 @@ TEST(InstallerCommandLine, BlackAndWhiteOnlyChangesTheColourSet) {
     std::vector<std::string> args;
     int background, title;
   } cases[] = {
-      {"vga", {}, 0x01, 0x70},        {"vga", {"/b"}, 0x07, 0x07}, {"vga", {"-B"}, 0x07, 0x07},
-      {"vga", {"/x"}, 0x01, 0x70},    {"vga", {"/b", "/b"}, 0x01, 0x70},  // two arguments are ignored
-      {"mda", {}, 0x07, 0x07},        {"mda", {"/b"}, 0x07, 0x07},
+      {"vga", {}, 0x01, 0x70},     {"vga", {"/b"}, 0x07, 0x07},       {"vga", {"-B"}, 0x07, 0x07},
+      {"vga", {"/x"}, 0x01, 0x70}, {"vga", {"/b", "/b"}, 0x01, 0x70},  // two arguments are ignored
+      {"mda", {}, 0x07, 0x07},     {"mda", {"/b"}, 0x07, 0x07},
   };
   for (const auto& c : cases) {
     const kittest::Run run = run_in_child({{"video", c.video}}, "1s stop\n", [&c] { return install(c.args); });
@@ -160,7 +163,7 @@ TEST(InstallerStart, WelcomeScreenInColourSetOne) {
   EXPECT_EQ(run.text_at(10, 15, 1), "└");
   // The status line: key names in the key role.
   EXPECT_EQ(run.text_at(1, 25, 28), " ENTER-Continue  ESC-Cancel ");
-  const std::vector<std::pair<int, int>> status = {{1, 0x70},  {2, 0x74},  {6, 0x74},  {7, 0x70}, {8, 0x70},
+  const std::vector<std::pair<int, int>> status = {{1, 0x70},  {2, 0x74},  {6, 0x74},  {7, 0x70},  {8, 0x70},
                                                    {17, 0x70}, {18, 0x74}, {20, 0x74}, {21, 0x70}, {80, 0x70}};
   for (const auto& [column, attr] : status) EXPECT_EQ(run.attr_at(column, 25), attr) << column;
 }
@@ -183,19 +186,19 @@ TEST(InstallerEnd, EscOnTheWelcomeScreenGivesBackWhatTheStartFound) {
 TEST(InstallerSource, AHardDiskDirectoryIsEditedBehindItsDriveLetterAndTheStartIsGivenBack) {
   const Disks disks;
   const std::string script =
-      "100ms key Enter\n"     // welcome
-      "+100ms key c\n"        // the drive letter, lower case
+      "100ms key Enter\n"  // welcome
+      "+100ms key c\n"     // the drive letter, lower case
       "+100ms key Enter\n"
       "+100ms snap @/path\n"  // offered: the directory it has now
       "+100ms type \\NOWHERE\n"
       "+100ms key Enter\n"
       "+100ms snap @/notfound\n"
-      "+100ms key Esc\n"      // the box again, with what it had
+      "+100ms key Esc\n"  // the box again, with what it had
       "+100ms type \\OTHER\n"
       "+100ms key Enter\n"
       "+100ms snap @/menu\n"
-      "+100ms key Esc\n"      // leaves the main menu: the source question again
-      "+100ms key Esc\n";     // and ESC there ends the run
+      "+100ms key Esc\n"   // leaves the main menu: the source question again
+      "+100ms key Esc\n";  // and ESC there ends the run
   const kittest::Run run = run_in_child(disks.options("C:\\SUB"), script, [] {
     const MachineState before = MachineState::now();
     const int code = install();
@@ -243,16 +246,16 @@ TEST(InstallerSource, AnEmptyDriveIsACriticalErrorToRetryOrAbort) {
   const Disks disks;
   const std::string script =
       "50ms eject A\n"
-      "100ms key Enter\n"      // welcome
-      "+100ms key Enter\n"     // drive A, the default
+      "100ms key Enter\n"   // welcome
+      "+100ms key Enter\n"  // drive A, the default
       "+100ms snap @/critical\n"
-      "+100ms key a\n"         // abort: the drive is not taken
+      "+100ms key a\n"  // abort: the drive is not taken
       "+100ms snap @/invalid\n"
       "+100ms key Esc\n"
       "+100ms snap @/again\n"  // the question again
       "+100ms key Enter\n"
       "+100ms swap A 1\n"
-      "+100ms key R\n"         // retried with the disk in: taken
+      "+100ms key R\n"  // retried with the disk in: taken
       "+100ms snap @/menu\n"
       "+100ms key Esc\n"
       "+100ms key Esc\n";
@@ -274,23 +277,22 @@ TEST(InstallerSource, AnEmptyDriveIsACriticalErrorToRetryOrAbort) {
 
 TEST(InstallerSource, ADriveThatIsNotThereIsInvalid) {
   const Disks disks;
-  const kittest::Run run = run_in_child(
-      disks.options(), "100ms key Enter\n+100ms key Q\n+100ms key Enter\n+100ms snap @/invalid\n+100ms key Esc\n"
-                       "+100ms key Esc\n",
-      [] { return install(); });
+  const kittest::Run run =
+      run_in_child(disks.options(),
+                   "100ms key Enter\n+100ms key Q\n+100ms key Enter\n+100ms snap @/invalid\n+100ms key Esc\n"
+                   "+100ms key Esc\n",
+                   [] { return install(); });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(row_with(snap(run, "invalid"), " Invalid Drive. Press ESC "), 14);
 }
 
 TEST(InstallerAbort, YesToCtrlCEndsTheRunWithCodeTwo) {
   const Disks disks;
-  const kittest::Run run = run_in_child(
-      disks.options("C:\\SUB"),
-      "100ms key Enter\n+100ms key Ctrl-C\n+100ms snap @/asked\n+100ms key Y\n",
-      [] {
-        const MachineState before = MachineState::now();
-        return install() == 2 && MachineState::now() == before ? 0 : 1;
-      });
+  const kittest::Run run = run_in_child(disks.options("C:\\SUB"),
+                                        "100ms key Enter\n+100ms key Ctrl-C\n+100ms snap @/asked\n+100ms key Y\n", [] {
+                                          const MachineState before = MachineState::now();
+                                          return install() == 2 && MachineState::now() == before ? 0 : 1;
+                                        });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(row_with(snap(run, "asked"), "Abort installation? (Y/N)"), 14);
 }
@@ -301,7 +303,7 @@ TEST(InstallerRestart, RestartAsksForTheSourceAgainAndKeepsTheSymbolsValues) {
   const std::string script =
       "100ms key Enter\n"
       "+100ms key C\n+100ms key Enter\n+100ms type \\EMPTY\n+100ms key Enter\n"  // source C:\EMPTY
-      "+100ms key Enter\n"                                                     // the hard-disk menu
+      "+100ms key Enter\n"                                                       // the hard-disk menu
       "+100ms key Down\n+100ms key Down\n+100ms key Down\n+100ms key Down\n+100ms key Down\n"
       "+100ms key Enter\n"  // Unpack Examples: No
       "+100ms key F9\n"     // the run: its first disk is not there
@@ -332,9 +334,10 @@ TEST(InstallerDemoMachine, WithoutDrivesTheKitDataDirectoryHoldsItsDisksAndKeeps
     EXPECT_TRUE(fs::is_directory(folder / disk)) << disk;
   std::ofstream(folder / "hd" / "KEEP.TXT") << "mine\n";
   // The second run finds the hard disk as the first left it: C: is current.
-  const kittest::Run run = kittest::run_kit(
-      "install", "100ms key Enter\n+100ms key C\n+100ms key Enter\n+100ms type \\KEEP.TXT\n+100ms key Enter\n"
-                 "+100ms stop\n");
+  const kittest::Run run =
+      kittest::run_kit("install",
+                       "100ms key Enter\n+100ms key C\n+100ms key Enter\n+100ms type \\KEEP.TXT\n+100ms key Enter\n"
+                       "+100ms stop\n");
   EXPECT_NE(row_with(run, " Path not Found. Press ESC "), 0);  // a file, not a directory: but there
   EXPECT_TRUE(fs::exists(folder / "hd" / "KEEP.TXT"));
 

@@ -38,7 +38,8 @@ std::vector<std::string> log_lines(const fs::path& log, const std::string& word)
   std::istringstream in(read_host(log));
   for (std::string line; std::getline(in, line);) {
     const std::size_t blank = line.find(' ');
-    if (line.compare(blank + 1, word.size() + 1, word + " ") == 0) lines.push_back(line.substr(blank + 2 + word.size()));
+    if (line.compare(blank + 1, word.size() + 1, word + " ") == 0)
+      lines.push_back(line.substr(blank + 2 + word.size()));
   }
   return lines;
 }
@@ -46,6 +47,7 @@ std::vector<std::string> log_lines(const fs::path& log, const std::string& word)
 // The hard-disk plan's files with the default directories, every model and
 // the examples unpacked: where each distribution file goes (a copy keeps
 // its name), and what the archives and the end steps add.
+// clang-format off
 const std::vector<std::pair<std::string, std::string>> hard_disk_copies = {
     {"ZQ/CFGMOVER.EXE", "CFGMOVER.EXE"}, {"ZQ/WHELP.COM", "WHELP.COM"},   {"ZQ/ZQ.EXE", "ZQ.EXE"},
     {"ZQ/ZQC.EXE", "ZQC.EXE"},           {"ZQ/ZQLINK.EXE", "ZQLINK.EXE"}, {"ZQ/ZQINST.EXE", "ZQINST.EXE"},
@@ -55,14 +57,15 @@ const std::vector<std::pair<std::string, std::string>> hard_disk_copies = {
     {"ZQ/HELLO.C", "HELLO.C"},           {"ZQ/CHART.C", "CHART.C"},
     {"ZQ/INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"ZQ/INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"},
     {"ZQ/INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
+// clang-format on
 
 std::vector<std::pair<std::string, std::string>> hard_disk_expected() {
   std::vector<std::pair<std::string, std::string>> all = hard_disk_copies;
   for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "ZQDOS.H", "ZQCON.H", "MATH.H", "ZQGFX.H"})
     all.push_back({std::string("ZQ/INCLUDE/") + h, h});
-  for (const char* l : {"Q0T.OBJ", "Q0S.OBJ", "Q0C.OBJ", "Q0M.OBJ", "Q0L.OBJ", "Q0H.OBJ", "QS.LIB", "QC.LIB", "QM.LIB",
-                        "QL.LIB", "QH.LIB", "NUMS.LIB", "NUMC.LIB", "NUMM.LIB", "NUML.LIB", "NUMH.LIB", "FPSOFT.LIB",
-                        "FPHARD.LIB", "GRAPHICS.LIB", "ZQARGS.OBJ"})
+  for (const char* l : {"Q0T.OBJ",  "Q0S.OBJ",  "Q0C.OBJ",    "Q0M.OBJ",    "Q0L.OBJ",      "Q0H.OBJ",   "QS.LIB",
+                        "QC.LIB",   "QM.LIB",   "QL.LIB",     "QH.LIB",     "NUMS.LIB",     "NUMC.LIB",  "NUMM.LIB",
+                        "NUML.LIB", "NUMH.LIB", "FPSOFT.LIB", "FPHARD.LIB", "GRAPHICS.LIB", "ZQARGS.OBJ"})
     all.push_back({std::string("ZQ/LIB/") + l, l});
   return all;
 }
@@ -141,11 +144,10 @@ TEST(HardDiskPlan, FromOneDirectoryHoldingAllThreeDisksWithoutAPrompt) {
   EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "CFGMOVER keeps the file's date";
   EXPECT_TRUE(std::all_of(source_disks.begin(), source_disks.end(), [](const SourceDisk& d) { return d.done; }));
   const std::vector<std::string> execs = log_lines(dir / "log", "exec");
-  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
-                                             "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W",
-                                             "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK.TMP C:\\ZQ\\ZQ.EXE /os"}));
+  EXPECT_EQ(execs, (std::vector<std::string>{
+                       "A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ", "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                       "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ", "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W",
+                       "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\JUNK.TMP C:\\ZQ\\ZQ.EXE /os"}));
 }
 
 // A JUNK.TMP of the user's in the Vexel C directory stays as it is: the
@@ -173,7 +175,8 @@ TEST(HardDiskPlan, ThreeFloppiesInAAreAskedForAndSwapped) {
         'A', 'C');
   ASSERT_TRUE(install(hard_disk_plan));
   const std::string box = read_host(dir / "snaps" / "disk2");
-  for (const char* line : {"Please insert the", "COMPILER/UTILITIES", "disk into drive A:", "Press any key to continue"})
+  for (const char* line :
+       {"Please insert the", "COMPILER/UTILITIES", "disk into drive A:", "Press any key to continue"})
     EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
   expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(log_lines(dir / "log", "disk"), (std::vector<std::string>{"A 2", "A 3"}));
@@ -185,8 +188,7 @@ TEST(HardDiskPlan, RestartAtAnInsertBoxResetsTheRunAndKeepsTheSymbols) {
   // ESC at the box for disk 2, R restarts; the second run finds disk 1
   // again (its done flag was cleared), then the disks are swapped in.
   start(dir, hard_disk_options(dir, disk_set({"disk1", "disk2", "disk3"})),
-        "20s key Esc\n25s key r\n40s swap A\n41s key Enter\n60s swap A\n61s key Enter\n100s key Enter\n", 'A',
-        'C');
+        "20s key Esc\n25s key r\n40s swap A\n41s key Enter\n60s swap A\n61s key Enter\n100s key Enter\n", 'A', 'C');
   select_option(InstallHuge, 1);  // "No  "
   EXPECT_FALSE(install(hard_disk_plan));
   EXPECT_FALSE(abort_flag);
@@ -216,7 +218,7 @@ TEST(HardDiskPlan, AbortAtThePendingEscapeLeavesNothingHalfWritten) {
     EXPECT_EQ(name.find(".$$$"), std::string::npos) << name;
     const fs::path leaf = fs::path(name).filename();
     const fs::path source = leaf == "STAT.H" || leaf == "TIMEB.H" || leaf == "TYPES.H" ? dir / "source" / "SYS" / leaf
-                                                                                         : dir / "source" / leaf;
+                                                                                       : dir / "source" / leaf;
     if (fs::exists(source)) {
       EXPECT_EQ(file.bytes, read_host(source)) << name;
     }
@@ -247,11 +249,10 @@ TEST(UpdatePlan, OverTheOldInstallationWithItsSettingsCarriedOver) {
   EXPECT_EQ(zq_text(zq, 301), "C:\\ZQ\\INCLUDE");
   EXPECT_EQ(mtime(zq), mtime(demo / "all" / "ZQ.EXE")) << "the new executable's own date";
   EXPECT_EQ(log_lines(dir / "log", "exec"),
-            (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
-                                      "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
-                                      "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
-                                      "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
-                                      "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
+            (std::vector<std::string>{
+                "A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ", "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ", "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
+                "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
 
 TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
@@ -266,25 +267,28 @@ TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
          {"drive", "B=" + disk_set({"work1", "work2", "work3"}, dir)},
          {"log", (dir / "log").string()},
          {"exec", keep_junk}},
-        "10s key Enter\n"                           // work disk 1 for CFGMOVER.EXE
-        "20s swap B 3\n21s key Enter\n"             // work disk 3 for ZQHELP.ZQH
-        "30s swap A 2\n31s key Enter\n"             // distribution disk 2
-        "40s swap B 1\n41s key Enter\n"             // work disk 1 for ZQ.EXE
-        "50s swap A 3\n51s key Enter\n"             // distribution disk 3
-        "60s swap B 2\n61s key Enter\n"             // work disk 2 for the SYS headers
-        "70s swap B 3\n71s key Enter\n"             // work disk 3 for HELLO.C
-        "80s swap B 2\n81s key Enter\n"             // work disk 2 for the rest
-        "89s snap " + (dir / "snaps" / "again").string() +
-            "\n90s swap B 1\n91s key Enter\n"      // work disk 1 again, for the end steps
-            "100s key Enter\n",                    // the final message
+        "10s key Enter\n"                // work disk 1 for CFGMOVER.EXE
+        "20s swap B 3\n21s key Enter\n"  // work disk 3 for ZQHELP.ZQH
+        "30s swap A 2\n31s key Enter\n"  // distribution disk 2
+        "40s swap B 1\n41s key Enter\n"  // work disk 1 for ZQ.EXE
+        "50s swap A 3\n51s key Enter\n"  // distribution disk 3
+        "60s swap B 2\n61s key Enter\n"  // work disk 2 for the SYS headers
+        "70s swap B 3\n71s key Enter\n"  // work disk 3 for HELLO.C
+        "80s swap B 2\n81s key Enter\n"  // work disk 2 for the rest
+        "89s snap " +
+            (dir / "snaps" / "again").string() +
+            "\n90s swap B 1\n91s key Enter\n"  // work disk 1 again, for the end steps
+            "100s key Enter\n",                // the final message
         'A', 'B');
   ASSERT_TRUE(install(floppy_plan));
 
   const std::string again = read_host(dir / "snaps" / "again");
   EXPECT_NE(again.find("Vexel C Work Disk (#1)"), std::string::npos) << again;
   expect_installation(dir / "work1", {{"ZQ.EXE", "ZQ.EXE"}}, {});
+  // clang-format off
   std::vector<std::pair<std::string, std::string>> libraries = {
       {"INCLUDE/SYS/STAT.H", "SYS/STAT.H"}, {"INCLUDE/SYS/TIMEB.H", "SYS/TIMEB.H"}, {"INCLUDE/SYS/TYPES.H", "SYS/TYPES.H"}};
+  // clang-format on
   for (const char* h : {"STDIO.H", "STDLIB.H", "STRING.H", "ZQDOS.H", "ZQCON.H", "MATH.H", "ZQGFX.H"})
     libraries.push_back({std::string("INCLUDE/") + h, h});
   for (const char* l : {"Q0S.OBJ", "QS.LIB", "NUMS.LIB", "FPSOFT.LIB", "GRAPHICS.LIB"})
@@ -292,8 +296,7 @@ TEST(FloppyPlan, ThreeWorkDisksInBEachAskedForAndRecognised) {
   expect_installation(dir / "work2", libraries, {});
   expect_installation(dir / "work3", {{"ZQHELP.ZQH", "ZQHELP.ZQH"}, {"HELLO.C", "HELLO.C"}}, {});
   EXPECT_EQ(read_host(dir / "junk.copy"), "B:\\INCLUDE\r\nB:\\LIB\r\nA:\\\r\ns\r\ne\r\ns\r\ne\r\nDone.");
-  EXPECT_EQ(log_lines(dir / "log", "exec"),
-            std::vector<std::string>{"B:\\CFGMOVER.EXE B:\\JUNK.TMP B:\\ZQ.EXE /os"});
+  EXPECT_EQ(log_lines(dir / "log", "exec"), std::vector<std::string>{"B:\\CFGMOVER.EXE B:\\JUNK.TMP B:\\ZQ.EXE /os"});
 }
 
 TEST(FloppyPlan, ADiskThatIsNotBlankIsTheWrongDisk) {
@@ -331,8 +334,9 @@ TEST_P(FloppyRestart, WorkDiskOneIsTheHalfWrittenDiskOrAFreshOne) {
           {{"drive", "A=" + (demo / "disk1").string()},
            {"readonly", "A"},
            {"drive", "B=" + disk_set({"work1", "work2", "work3", "fresh"}, dir)}},
-          "10s key Enter\n20s key Esc\n25s key r\n35s swap B " + std::to_string(again) +
-              "\n40s key Enter\n45s snap " + (dir / "second").string() + "\n50s key Esc\n55s key a\n"
+          "10s key Enter\n20s key Esc\n25s key r\n35s swap B " + std::to_string(again) + "\n40s key Enter\n45s snap " +
+              (dir / "second").string() +
+              "\n50s key Esc\n55s key a\n"
               "200s stop\n",  // ends the test's process should the run wait on
           'A', 'B');
     EXPECT_FALSE(install(floppy_plan)) << "restarted";
@@ -363,7 +367,8 @@ TEST(HardDiskPlan, MoreThanTenDirectoriesIsTheFatalReport) {
 // --- Whole runs of `kit install`, keys and disks from the script ------------
 
 std::vector<std::string> kit_options(const fs::path& tools_dir) {
-  return {"--exec", "UNPACK.COM=" + (tools_dir / "unpack").string(), "--exec", "WHELP.COM=" + (tools_dir / "whelp").string(),
+  return {"--exec", "UNPACK.COM=" + (tools_dir / "unpack").string(),
+          "--exec", "WHELP.COM=" + (tools_dir / "whelp").string(),
           "--exec", "CFGMOVER.EXE=" + (tools_dir / "cfgmover").string()};
 }
 
@@ -386,9 +391,9 @@ std::string start_plan(int line) {
 TEST(KitInstall, HardDiskWithTheDefaultsFromTheThreeFloppies) {
   const fs::path dir = fresh_dir("kit-hard-defaults");
   fs::create_directories(dir / "c");
-  const kittest::Run run = run_install(start_plan(0) + "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s key Enter\n",
-                                       {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
-                                        "C=" + (dir / "c").string()});
+  const kittest::Run run =
+      run_install(start_plan(0) + "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s key Enter\n",
+                  {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive", "C=" + (dir / "c").string()});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   expect_installation(dir / "c", hard_disk_copied(), hard_disk_made());
   EXPECT_EQ(zq_text(dir / "c" / "ZQ" / "ZQ.EXE", 320), "C:\\ZQ");
@@ -407,8 +412,8 @@ TEST(KitInstall, HardDiskWithAnotherDirectoryAndTwoModels) {
       "9s key Enter\n+100ms key Down\n+100ms key Down\n+100ms key Enter\n+100ms key Down\n+100ms key Enter\n"
       "+100ms key Down\n+100ms key Down\n+100ms key Enter\n+100ms key Esc\n"
       "11s key F9\n60s key Enter\n";
-  const kittest::Run run = run_install(script, {"--drive", "A=" + (demo / "all").string(), "--drive",
-                                                "C=" + (dir / "c").string()});
+  const kittest::Run run =
+      run_install(script, {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   const std::map<std::string, Listed> got = listing(dir / "c");
   std::set<std::string> libraries;
@@ -426,12 +431,12 @@ TEST(KitInstall, HardDiskWithAnotherDirectoryAndTwoModels) {
 
   // The customiser shows the directories of the installation in its
   // Options, Directories menu.
-  const kittest::Run zqinst =
-      kittest::run_kit("zqinst", "2s key o\n3s key d\n4s stop\n", {"--drive", "C=" + (dir / "c").string(), "--cd", "C:\\VC"});
+  const kittest::Run zqinst = kittest::run_kit("zqinst", "2s key o\n3s key d\n4s stop\n",
+                                               {"--drive", "C=" + (dir / "c").string(), "--cd", "C:\\VC"});
   std::string screen;
   for (const std::string& line : zqinst.screen) screen += line + "\n";
-  for (const char* shown : {"Include directories   C:\\VC\\INCLUDE", "Library directories   C:\\VC\\LIB",
-                            "Vexel C directory     C:\\VC "})
+  for (const char* shown :
+       {"Include directories   C:\\VC\\INCLUDE", "Library directories   C:\\VC\\LIB", "Vexel C directory     C:\\VC "})
     EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
 }
 
@@ -475,15 +480,20 @@ TEST(KitInstall, FloppyPlanOntoDiskImagesAsOntoDirectories) {
     images += (images.empty() ? "" : ",") + (dir / w).string();
   }
   for (const char* w : {"work1", "work2", "work3"}) fs::create_directories(dir / w);
-  ASSERT_EQ(run_install(script, {"--drive", "A=" + disk_set({"disk1.img", "disk2.img", "disk3.img"}), "--drive",
-                                 "B=" + images}).exit_code, 0);
+  ASSERT_EQ(run_install(script,
+                        {"--drive", "A=" + disk_set({"disk1.img", "disk2.img", "disk3.img"}), "--drive", "B=" + images})
+                .exit_code,
+            0);
   ASSERT_EQ(run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
-                                 "B=" + disk_set({"work1", "work2", "work3"}, dir)}).exit_code, 0);
+                                 "B=" + disk_set({"work1", "work2", "work3"}, dir)})
+                .exit_code,
+            0);
   for (int i = 1; i <= 3; ++i) {
     const fs::path image = dir / ("w" + std::to_string(i) + ".img"), out = dir / ("out" + std::to_string(i));
     fs::create_directories(out);
     EXPECT_EQ(std::system(("fsck.fat -n " + image.string() + " >/dev/null").c_str()), 0) << image;
-    ASSERT_EQ(std::system(("MTOOLS_SKIP_CHECK=1 mcopy -s -n -i " + image.string() + " ::/* " + out.string()).c_str()), 0);
+    ASSERT_EQ(std::system(("MTOOLS_SKIP_CHECK=1 mcopy -s -n -i " + image.string() + " ::/* " + out.string()).c_str()),
+              0);
     std::map<std::string, std::string> got, want;
     for (const auto& [name, file] : listing(out)) got[name] = file.bytes;
     for (const auto& [name, file] : listing(dir / ("work" + std::to_string(i)))) want[name] = file.bytes;
@@ -495,8 +505,9 @@ TEST(KitInstall, AbortAtThePendingEscapeEndsWithCodeTwoAndNothingHalfWritten) {
   const fs::path dir = fresh_dir("kit-abort");
   fs::create_directories(dir / "c");
   // ESC typed while the files are copied, then A at "A)bort or R)estart".
-  const kittest::Run run = run_install(start_plan(0) + "+1ms key Esc\n10s key a\n",
-                                       {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
+  const kittest::Run run =
+      run_install(start_plan(0) + "+1ms key Esc\n10s key a\n",
+                  {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()});
   EXPECT_EQ(run.exit_code, 2) << run.stderr_text;
   const std::map<std::string, Listed> got = listing(dir / "c");
   EXPECT_FALSE(got.empty()) << "the abort came after the first files were written";
@@ -518,10 +529,12 @@ TEST(KitInstall, RestartAtTheInsertBoxGoesBackToTheSourceQuestion) {
   // installs into it.
   const std::string script =
       "1s key Enter\n2s key Enter\n3s key Enter\n4s key Enter\n5s type C:\\VC\n6s key Enter\n7s key F9\n"
-      "20s key Esc\n21s key r\n22s snap " + (dir / "question").string() +
-      "\n23s key Enter\n24s key Enter\n25s key F9\n40s swap A\n41s key Enter\n60s swap A\n61s key Enter\n80s key Enter\n";
-  const kittest::Run run = run_install(script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive",
-                                                "C=" + (dir / "c").string()});
+      "20s key Esc\n21s key r\n22s snap " +
+      (dir / "question").string() +
+      "\n23s key Enter\n24s key Enter\n25s key F9\n40s swap A\n41s key Enter\n60s swap A\n61s key Enter\n80s key "
+      "Enter\n";
+  const kittest::Run run = run_install(
+      script, {"--drive", "A=" + disk_set({"disk1", "disk2", "disk3"}), "--drive", "C=" + (dir / "c").string()});
   EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
   EXPECT_NE(read_host(dir / "question").find("Enter the SOURCE drive to use:"), std::string::npos)
       << read_host(dir / "question");
@@ -536,13 +549,15 @@ TEST(KitInstall, RestartAtTheInsertBoxGoesBackToTheSourceQuestion) {
 TEST(KitInstall, AFailedProgramIsAskedAboutAndTheRunEndsIncomplete) {
   const struct {
     const char* name;
-    int line;               // of the main menu: the plan
-    const char* program;    // the one that fails
-    int questions;          // how often it is asked about
-    const char* extra;      // more options, or ""
-    const char* answers;    // to the questions before the program's ("" none)
+    int line;             // of the main menu: the plan
+    const char* program;  // the one that fails
+    int questions;        // how often it is asked about
+    const char* extra;    // more options, or ""
+    const char* answers;  // to the questions before the program's ("" none)
+                          // clang-format off
   } cases[] = {
       {"hard-cfgmover", 0, "CFGMOVER.EXE", 1, "", ""},
+                          // clang-format on
       {"hard-unpack", 0, "UNPACK.COM", 3, "", ""},
       {"update-cfgmover", 1, "CFGMOVER.EXE", 1, "", ""},
       // The new ZQ.EXE cannot be read (A at the disk error, S at "Could not
@@ -554,12 +569,14 @@ TEST(KitInstall, AFailedProgramIsAskedAboutAndTheRunEndsIncomplete) {
     const fs::path dir = fresh_dir(std::string("kit-failed-") + c.name);
     fs::copy(demo / "old15", dir / "c", fs::copy_options::recursive);
     const std::string old_zq = read_host(dir / "c" / "ZQ" / "ZQ.EXE");
-    std::vector<std::string> options = {"--drive", "A=" + (demo / "all").string(), "--drive", "C=" + (dir / "c").string()};
+    std::vector<std::string> options = {"--drive", "A=" + (demo / "all").string(), "--drive",
+                                        "C=" + (dir / "c").string()};
     for (const std::string tool : {"UNPACK.COM=unpack", "WHELP.COM=whelp", "CFGMOVER.EXE=cfgmover"}) {
       const std::string name = tool.substr(0, tool.find('='));
       options.push_back("--exec");
-      options.push_back(name == c.program ? name + "=false"
-                                          : name + "=" + (fs::path(KIT_TOOLS_DIR) / tool.substr(tool.find('=') + 1)).string());
+      options.push_back(name == c.program
+                            ? name + "=false"
+                            : name + "=" + (fs::path(KIT_TOOLS_DIR) / tool.substr(tool.find('=') + 1)).string());
     }
     if (*c.extra) options.insert(options.end(), {"--bad", c.extra});
     std::string script = start_plan(c.line) + c.answers + "10s snap " + (dir / "question").string() + "\n";
@@ -614,11 +631,11 @@ TEST(KitInstall, UpdateOverTheOldTree) {
   EXPECT_EQ(read_host(dir / "c" / "ZQ" / "ZQC.EXE"), read_host(demo / "all" / "ZQC.EXE"));
   std::vector<std::string> execs;
   for (const kittest::LogLine& l : run.events("exec")) execs.push_back(l.args);
-  EXPECT_EQ(execs, (std::vector<std::string>{"A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
-                                             "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ",
-                                             "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
-                                             "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
+  EXPECT_EQ(execs,
+            (std::vector<std::string>{
+                "A:\\UNPACK.COM /r A:\\GFXDEMO.ARC C:\\ZQ", "A:\\UNPACK.COM /r A:\\PLX.ARC C:\\ZQ",
+                "A:\\UNPACK.COM /r A:\\ZQSAMPLE.ARC C:\\ZQ", "C:\\ZQ\\CFGMOVER.EXE C:\\ZQ\\ZQ.EXE C:\\ZQ\\ZQ.TMP",
+                "C:\\ZQ\\WHELP.COM /FC:\\ZQ\\ZQHELP.ZQH /W"}));
 }
 
 }  // namespace

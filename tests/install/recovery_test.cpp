@@ -70,13 +70,22 @@ TEST(RecoveryStack, UnwindingReachesTheInnermostPointAndIsPassedOnFromThere) {
 }
 
 TEST(CriticalErrorMessages, EachErrorNumberHasItsMessageWithTheDriveLetter) {
-  const std::array<std::string, 16> expected = {
-      "Disk in Drive B: is Write Protected.", "Unknown Unit.", "Drive B: Not Ready.",
-      "Critical Disk Error, Drive B:.",        "Data Integrity Error, Drive B:.", "Critical Disk Error, Drive B:.",
-      "Seek Error, Drive B:.",                 "Unknown Media in Drive B:.",      "Sector Not Found, Drive B:.",
-      "Printer Out of Paper.",                 "Write Fault, Drive B:.",          "Read Fault, Drive B:.",
-      "Disk Failure.",                         "Critical Disk Error, Drive B:.",  "Critical Disk Error, Drive B:.",
-      "Critical Disk Error, Drive B:."};
+  const std::array<std::string, 16> expected = {"Disk in Drive B: is Write Protected.",
+                                                "Unknown Unit.",
+                                                "Drive B: Not Ready.",
+                                                "Critical Disk Error, Drive B:.",
+                                                "Data Integrity Error, Drive B:.",
+                                                "Critical Disk Error, Drive B:.",
+                                                "Seek Error, Drive B:.",
+                                                "Unknown Media in Drive B:.",
+                                                "Sector Not Found, Drive B:.",
+                                                "Printer Out of Paper.",
+                                                "Write Fault, Drive B:.",
+                                                "Read Fault, Drive B:.",
+                                                "Disk Failure.",
+                                                "Critical Disk Error, Drive B:.",
+                                                "Critical Disk Error, Drive B:.",
+                                                "Critical Disk Error, Drive B:."};
   for (unsigned n = 0; n < expected.size(); ++n)  // numbers above 12 are message 13
     EXPECT_EQ(critical_error_message(n, 0x1A01, nullptr).text, expected[n]) << n;
   EXPECT_EQ(critical_error_message(2, 0x0000, nullptr).text, "Drive A: Not Ready.");
@@ -160,10 +169,8 @@ TEST(Questions, AfterAnAbortEveryQuestionUnwindsWithoutBeingShown) {
     if (!abort_flag) return 2;
     // Each of these would wait for a key; none is shown, none reads one.
     const std::array<std::function<void()>, 5> questions = {
-        [] { ask_abort_or_restart(); },
-        [] { ask_file_failure(file_question_write, "C:\\ZQ\\ZQ.EXE"); },
-        [] { notify(notice_invalid_drive); },
-        [] { ask_insert_disk(insert_source_disk, 'A'); },
+        [] { ask_abort_or_restart(); },       [] { ask_file_failure(file_question_write, "C:\\ZQ\\ZQ.EXE"); },
+        [] { notify(notice_invalid_drive); }, [] { ask_insert_disk(insert_source_disk, 'A'); },
         [] { ask_abort_installation(); },
     };
     for (const auto& ask : questions)
@@ -181,11 +188,8 @@ TEST(CriticalErrorHandler, RetriesOnRAndUnwindsOrEndsTheChildOnA) {
     std::string key;
     int expected;  // the answer in AL, or -1: the handler unwound
   } cases[] = {
-      {false, "r", 1},
-      {false, "A", -1},
-      {false, "Esc", -1},
-      {true, "R", 1},
-      {true, "a", 2},  // the child program is ended; the installer goes on
+      {false, "r", 1}, {false, "A", -1}, {false, "Esc", -1},
+      {true, "R", 1},  {true, "a", 2},  // the child program is ended; the installer goes on
   };
   for (const auto& c : cases) {
     const kittest::Run run = run_in_child({}, "100ms snap @/asked\n+100ms key " + c.key + "\n", [&c] {

@@ -45,7 +45,7 @@ inline std::string read_host(const fs::path& path) {
 }
 
 inline std::time_t mtime(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
 }
 

@@ -25,8 +25,8 @@ struct Disks {
     fs::remove_all(root, ignored);
   }
   std::vector<std::string> options(const fs::path& a) const {
-    return {"--drive", "A=" + a.string(), "--drive", "B=" + (root / "b").string(), "--drive",
-            "C=" + (root / "c").string()};
+    return {"--drive", "A=" + a.string(),           "--drive", "B=" + (root / "b").string(),
+            "--drive", "C=" + (root / "c").string()};
   }
 };
 
@@ -68,17 +68,16 @@ TEST(InstallerScreens, TheMainMenuOnTheBackgroundInColourSet1) {
     }
   }
   for (int row = 10; row <= 17; ++row) shaded(1, 80, row);
-  EXPECT_EQ(run.text_at(1, 18, 80), "┌" + [] {
-    std::string s;
-    for (int i = 0; i < 32; ++i) s += "─";
-    s += " Description ";
-    for (int i = 0; i < 33; ++i) s += "─";
-    return s;
-  }() + "┐");
-  EXPECT_EQ(run.text_at(1, 19, 80),
-            "│ Install Vexel C onto a system that has a hard drive.  This option assumes    │");
-  EXPECT_EQ(run.text_at(1, 20, 80),
-            "│ you have at least 2 megabytes of available space on your hard drive.         │");
+  EXPECT_EQ(
+      run.text_at(1, 18, 80), "┌" + [] {
+        std::string s;
+        for (int i = 0; i < 32; ++i) s += "─";
+        s += " Description ";
+        for (int i = 0; i < 33; ++i) s += "─";
+        return s;
+      }() + "┐");
+  EXPECT_EQ(run.text_at(1, 19, 80), "│ Install Vexel C onto a system that has a hard drive.  This option assumes    │");
+  EXPECT_EQ(run.text_at(1, 20, 80), "│ you have at least 2 megabytes of available space on your hard drive.         │");
   EXPECT_EQ(run.text_at(1, 21, 1), "└");
   for (int row = 18; row <= 21; ++row)
     for (int x = 1; x <= 80; ++x) EXPECT_EQ(run.attr_at(x, row), 0x17) << x << "," << row;
@@ -102,13 +101,13 @@ TEST(InstallerScreens, TheMainMenuInTheMonochromeAndBlackAndWhiteSets) {
     const kittest::Run run = kittest::run_kit("install", to_the_main_menu, options);
     ASSERT_EQ(run.exit_code, 124) << run.stderr_text;
     const int left = 40 - static_cast<int>(update_line.size()) / 2;
-    EXPECT_EQ(run.attr_at(1, 4), 0x07);          // background
-    EXPECT_EQ(run.attr_at(left, 5), 0x07);       // menu
-    EXPECT_EQ(run.attr_at(left + 1, 6), 0x70);   // highlight
-    EXPECT_EQ(run.attr_at(left + 1, 7), 0x07);   // menu
-    EXPECT_EQ(run.attr_at(1, 19), 0x07);         // description
-    EXPECT_EQ(run.attr_at(1, 25), 0x07);         // status
-    EXPECT_EQ(run.attr_at(2, 25), 0x0F);         // key
+    EXPECT_EQ(run.attr_at(1, 4), 0x07);         // background
+    EXPECT_EQ(run.attr_at(left, 5), 0x07);      // menu
+    EXPECT_EQ(run.attr_at(left + 1, 6), 0x70);  // highlight
+    EXPECT_EQ(run.attr_at(left + 1, 7), 0x07);  // menu
+    EXPECT_EQ(run.attr_at(1, 19), 0x07);        // description
+    EXPECT_EQ(run.attr_at(1, 25), 0x07);        // status
+    EXPECT_EQ(run.attr_at(2, 25), 0x0F);        // key
     EXPECT_EQ(run.text_at(left, 6, 34), "│ Install Vexel C on a Hard Drive ");
   }
 }

@@ -76,8 +76,9 @@ std::pair<std::string, std::string> box_row(int left, const std::string& line, i
           rep('.', left - 1) + "m" + rep(role, width) + "m" + rep('.', 80 - left - width - 1)};
 }
 std::pair<std::string, std::string> box_edge(int left, int width, bool top) {
-  return {rep(' ', left - 1) + (top ? "{" : "[") + rep('~', width) + (top ? "}" : "]") + rep(' ', 80 - left - width - 1),
-          rep('.', left - 1) + rep('m', width + 2) + rep('.', 80 - left - width - 1)};
+  return {
+      rep(' ', left - 1) + (top ? "{" : "[") + rep('~', width) + (top ? "}" : "]") + rep(' ', 80 - left - width - 1),
+      rep('.', left - 1) + rep('m', width + 2) + rep('.', 80 - left - width - 1)};
 }
 
 // The status line from entries of key and word.
@@ -98,7 +99,9 @@ std::pair<std::string, std::string> description_edge(bool top) {
   if (top) return {"{" + rep('~', 32) + " Description " + rep('~', 33) + "}", rep('d', 80)};
   return {"[" + rep('~', 78) + "]", rep('d', 80)};
 }
-std::pair<std::string, std::string> description_row(const std::string& line) { return {"|" + pad(line, 78) + "|", rep('d', 80)}; }
+std::pair<std::string, std::string> description_row(const std::string& line) {
+  return {"|" + pad(line, 78) + "|", rep('d', 80)};
+}
 
 TEST(Wrapping, ParagraphsBreakAtBlanksNewlinesOrHardAtWidthLessTwo) {
   const struct {
@@ -109,7 +112,9 @@ TEST(Wrapping, ParagraphsBreakAtBlanksNewlinesOrHardAtWidthLessTwo) {
       {"short", 10, {" short    "}},
       {"", 6, {"      "}},
       // the last blank before the width, more than 20 characters in
-      {"The quick brown fox jumps over the lazy dog", 30, {" The quick brown fox jumps    ", " over the lazy dog            "}},
+      {"The quick brown fox jumps over the lazy dog",
+       30,
+       {" The quick brown fox jumps    ", " over the lazy dog            "}},
       // a line holds at most width - 2 characters of the text
       {std::string(28, 'a') + " b", 30, {" " + rep('a', 28) + " ", " b" + rep(' ', 28)}},
       {std::string(29, 'a'), 30, {" " + rep('a', 28) + " ", " a" + rep(' ', 28)}},
@@ -121,20 +126,22 @@ TEST(Wrapping, ParagraphsBreakAtBlanksNewlinesOrHardAtWidthLessTwo) {
 }
 
 TEST(Wrapping, CentringRightAlignsInHalfTheWidthAndHalfTheLength) {
-  EXPECT_EQ(centre_line("abcd", 10), "   abcd");    // 5 + 2
-  EXPECT_EQ(centre_line("abc", 10), "    abc");     // 5 + 2
-  EXPECT_EQ(centre_line("", 7), "   ");           // 3 + 0
+  EXPECT_EQ(centre_line("abcd", 10), "   abcd");      // 5 + 2
+  EXPECT_EQ(centre_line("abc", 10), "    abc");       // 5 + 2
+  EXPECT_EQ(centre_line("", 7), "   ");               // 3 + 0
   EXPECT_EQ(centre_line("abcdefgh", 4), "abcdefgh");  // wider than its field
 }
 
 TEST_F(ScreenTest, TextBoxesCentreAndDrawEmptyLinesAsRules) {
   const std::vector<std::string> lines = {"first", "", "third line"};
   Window* centred = text_box(lines, 0, 0, 0);  // width 10: column 35; 3 lines: row 11
-  expect_screen(screen_now(), {{11, box_edge(35, 10, true)},
-                               {12, box_row(35, "first", 10)},
-                               {13, {rep(' ', 34) + "|" + rep('~', 10) + "|" + rep(' ', 34), rep('.', 34) + rep('m', 12) + rep('.', 34)}},
-                               {14, box_row(35, "third line", 10)},
-                               {15, box_edge(35, 10, false)}});
+  expect_screen(
+      screen_now(),
+      {{11, box_edge(35, 10, true)},
+       {12, box_row(35, "first", 10)},
+       {13, {rep(' ', 34) + "|" + rep('~', 10) + "|" + rep(' ', 34), rep('.', 34) + rep('m', 12) + rep('.', 34)}},
+       {14, box_row(35, "third line", 10)},
+       {15, box_edge(35, 10, false)}});
   close_box(centred);
   EXPECT_EQ(centred, nullptr);
   Window* placed = text_box({"a"}, 3, 2, 4, role_help);
@@ -151,10 +158,17 @@ TEST_F(ScreenTest, MessageBoxAndStatusLine) {
   show_status({{"ENTER", "Select"}, {"ESC", "Cancel"}});
   const int left = 40 - 23 / 2 - 1, right = 23 / 2 + 41;
   const int inside = right - left - 1;
-  expect_screen(screen_now(), {{13, {rep(' ', left - 1) + "{" + rep('~', inside) + "}" + rep(' ', 80 - right), rep('.', left - 1) + rep('e', inside + 2) + rep('.', 80 - right)}},
-                               {14, {rep(' ', left - 1) + "| " + pad("Disk Full. Press ESC.", inside - 1) + "|" + rep(' ', 80 - right), rep('.', left - 1) + rep('e', inside + 2) + rep('.', 80 - right)}},
-                               {15, {rep(' ', left - 1) + "[" + rep('~', inside) + "]" + rep(' ', 80 - right), rep('.', left - 1) + rep('e', inside + 2) + rep('.', 80 - right)}},
-                               {25, status_row({{"ENTER", "Select"}, {"ESC", "Cancel"}})}});
+  expect_screen(screen_now(),
+                {{13,
+                  {rep(' ', left - 1) + "{" + rep('~', inside) + "}" + rep(' ', 80 - right),
+                   rep('.', left - 1) + rep('e', inside + 2) + rep('.', 80 - right)}},
+                 {14,
+                  {rep(' ', left - 1) + "| " + pad("Disk Full. Press ESC.", inside - 1) + "|" + rep(' ', 80 - right),
+                   rep('.', left - 1) + rep('e', inside + 2) + rep('.', 80 - right)}},
+                 {15,
+                  {rep(' ', left - 1) + "[" + rep('~', inside) + "]" + rep(' ', 80 - right),
+                   rep('.', left - 1) + rep('e', inside + 2) + rep('.', 80 - right)}},
+                 {25, status_row({{"ENTER", "Select"}, {"ESC", "Cancel"}})}});
   close_box(box);
 }
 
@@ -193,12 +207,12 @@ TEST_F(ScreenTest, MainMenuInTheMonochromeAndBlackAndWhiteSets) {
     ASSERT_EQ(key_waits().size(), 1u);
     const Screen& s = key_waits()[0];
     const int left = 40 - static_cast<int>(update_line.size()) / 2;
-    EXPECT_EQ(s.attr(left, 5), 7) << set;         // menu
-    EXPECT_EQ(s.attr(left + 1, 6), 112) << set;   // highlight
-    EXPECT_EQ(s.attr(left + 1, 7), 7) << set;     // menu
-    EXPECT_EQ(s.attr(1, 18), 7) << set;           // description
-    EXPECT_EQ(s.attr(1, 25), 7) << set;           // status
-    EXPECT_EQ(s.attr(2, 25), 15) << set;          // key
+    EXPECT_EQ(s.attr(left, 5), 7) << set;        // menu
+    EXPECT_EQ(s.attr(left + 1, 6), 112) << set;  // highlight
+    EXPECT_EQ(s.attr(left + 1, 7), 7) << set;    // menu
+    EXPECT_EQ(s.attr(1, 18), 7) << set;          // description
+    EXPECT_EQ(s.attr(1, 25), 7) << set;          // status
+    EXPECT_EQ(s.attr(2, 25), 15) << set;         // key
     EXPECT_EQ(s.text(2, 25, 7), "F1-Help") << set;
     close_description();
   }
@@ -245,10 +259,12 @@ TEST_F(ScreenTest, HardDiskMenuAndItsPathEditorInColourSet1) {
   // The editor: a 42-wide box on the row under the line (7 + 0 + 2),
   // centred; the old path highlighted until the first key.
   Picture editor = menu;
-  editor[9] = {rep(' ', 19) + "{" + rep('~', 40) + "}" + rep(' ', 19), menu[9].second.substr(0, 19) + rep('m', 42) + menu[9].second.substr(61)};
+  editor[9] = {rep(' ', 19) + "{" + rep('~', 40) + "}" + rep(' ', 19),
+               menu[9].second.substr(0, 19) + rep('m', 42) + menu[9].second.substr(61)};
   editor[10] = {rep(' ', 19) + "| C:\\ZQ" + rep(' ', 34) + "|" + rep(' ', 19),
                 menu[10].second.substr(0, 19) + "mm" + rep('h', 5) + rep('m', 35) + menu[10].second.substr(61)};
-  editor[11] = {rep(' ', 19) + "[" + rep('~', 40) + "]" + rep(' ', 19), menu[11].second.substr(0, 19) + rep('m', 42) + menu[11].second.substr(61)};
+  editor[11] = {rep(' ', 19) + "[" + rep('~', 40) + "]" + rep(' ', 19),
+                menu[11].second.substr(0, 19) + rep('m', 42) + menu[11].second.substr(61)};
   for (const int row : {9, 10, 11}) {  // the menu's frame and text show at either side
     editor[row].first = menu[row].first.substr(0, 19) + editor[row].first.substr(19, 42) + menu[row].first.substr(61);
   }
@@ -291,7 +307,8 @@ TEST_F(ScreenTest, EveryMovementKeyWithItsControlTwinAndDigit) {
     run_menu(hard_disk_menu);
     std::vector<int> seen;
     for (std::size_t i = 0; i < key_waits().size(); ++i)
-      if (const int line = highlighted(key_waits()[i]); line >= 0 && key_waits()[i].text(34, 14, 4) != "Abor") seen.push_back(line);
+      if (const int line = highlighted(key_waits()[i]); line >= 0 && key_waits()[i].text(34, 14, 4) != "Abor")
+        seen.push_back(line);
     // the waits after keys that moved nothing show the same line again
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     std::vector<int> expected = c.lines;
@@ -327,8 +344,7 @@ TEST_F(ScreenTest, CycleTogglesAndThePickListRemembersItsPlace) {
   EXPECT_EQ(InstallTiny.value, "No  ");
   EXPECT_EQ(InstallTiny.option_index, 1);
   // The menu is centred both ways: six lines from row 10.
-  EXPECT_NE(key_waits().at(1).row(10).find(drawn("| Install Tiny:    No  |")),
-            std::string::npos);
+  EXPECT_NE(key_waits().at(1).row(10).find(drawn("| Install Tiny:    No  |")), std::string::npos);
   EXPECT_NE(key_waits().at(2).row(10).find(drawn("| Install Tiny:    Yes |")), std::string::npos);
 
   close_description();
@@ -427,7 +443,8 @@ TEST_F(ScreenTest, ABadPathIsRefusedAndEditedAgainAndEscKeepsTheValue) {
   keys("Enter Esc Ctrl-Y Esc Esc");
   run_menu(hard_disk_menu);
   bool refused = false;
-  for (const Screen& s : key_waits()) refused |= s.row(14).find(" Invalid drive or path.  Press ESC.") != std::string::npos;
+  for (const Screen& s : key_waits())
+    refused |= s.row(14).find(" Invalid drive or path.  Press ESC.") != std::string::npos;
   EXPECT_TRUE(refused);
   EXPECT_FALSE(ProductDir.value.has_value());
   EXPECT_EQ(screen_now().row(9), rep(' ', 80));
@@ -439,7 +456,10 @@ TEST_F(ScreenTest, TheLetterPromptTakesALetterAndEnterOrEsc) {
     bool accepted;
     char letter;
   } cases[] = {
-      {"Enter", true, 'A'}, {"b Enter", true, 'B'}, {"c D F1 1 Enter", true, 'D'}, {"x Esc", false, 'X'},
+      {"Enter", true, 'A'},
+      {"b Enter", true, 'B'},
+      {"c D F1 1 Enter", true, 'D'},
+      {"x Esc", false, 'X'},
   };
   for (const auto& c : cases) {
     char letter = 'A';

@@ -145,10 +145,8 @@ TEST(PathNormalisation, AbsoluteSingleBackslashesAndComponentLimitsOnMiddleCompo
   };
   for (const auto& c : cases) {
     const std::optional<std::string> result = normalised(c.typed);
-    if (c.expected)
-      EXPECT_EQ(result, std::optional<std::string>(c.expected)) << '"' << c.typed << '"';
-    else
-      EXPECT_EQ(result, std::nullopt) << '"' << c.typed << '"';
+    if (c.expected) EXPECT_EQ(result, std::optional<std::string>(c.expected)) << '"' << c.typed << '"';
+    else EXPECT_EQ(result, std::nullopt) << '"' << c.typed << '"';
   }
   EXPECT_EQ(recovery_depth(), -1);
 }

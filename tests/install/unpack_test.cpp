@@ -24,9 +24,9 @@ std::string arc_archive(const std::string& member_name, const std::string& data)
     for (int i = 0; i < bytes; ++i) a += static_cast<char>((value >> (8 * i)) & 0xFF);
   };
   put(static_cast<std::uint32_t>(data.size()), 4);  // stored size
-  put(0x1854, 2);                                    // date
-  put(0x1000, 2);                                    // time
-  put(0, 2);                                         // CRC
+  put(0x1854, 2);                                   // date
+  put(0x1000, 2);                                   // time
+  put(0, 2);                                        // CRC
   put(static_cast<std::uint32_t>(data.size()), 4);  // length
   a += data;
   a += std::string("\x1a\x00", 2);

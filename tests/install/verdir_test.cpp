@@ -55,8 +55,8 @@ TEST(DescriptionConditions, EqualityIsExactAndAndOrLookNoFurtherThanNeeded) {
     const Condition* condition;
     bool holds;
   } cases[] = {
-      {nullptr, true},     {&holds, true},         {&fails, false},       {&unpadded, false}, {&both_fail, false},
-      {&both_hold, true},  {&either_holds, true},  {&either_fails, false}, {&negated, true},
+      {nullptr, true},    {&holds, true},        {&fails, false},        {&unpadded, false}, {&both_fail, false},
+      {&both_hold, true}, {&either_holds, true}, {&either_fails, false}, {&negated, true},
   };
   for (const auto& c : cases) EXPECT_EQ(condition_holds(c.condition), c.holds);
 

@@ -55,7 +55,7 @@ TEST_F(WindowLayer, WindowsGiveBackWhatTheyCoveredWhicheverClosesFirst) {
   ASSERT_TRUE(lower && upper);
   win_write(lower, 1, 1, "lower", 0x70);
   EXPECT_EQ(text(11, 6, 5), "lower");
-  EXPECT_EQ(ch(30, 8), 0xC9);  // the upper window lies on the lower one
+  EXPECT_EQ(ch(30, 8), 0xC9);               // the upper window lies on the lower one
   win_write(lower, 4, 18, "HIDDEN", 0x70);  // columns 30-33 of row 9 lie under the upper window
   EXPECT_EQ(text(28, 9, 3), std::string("HI") + '\xBA');
 

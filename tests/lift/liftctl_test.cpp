@@ -143,7 +143,8 @@ TEST(Liftctl, NoLimitTripDoorCycleAndExit) {
   // The chime: 19 tones rising by 100 Hz, each 500 + 50 j ms.
   std::vector<LogLine> tones;
   for (const LogLine& l : run.log)
-    if ((l.word == "sound" && l.args != "3000") || (l.word == "nosound" && !tones.empty() && tones.back().word == "sound"))
+    if ((l.word == "sound" && l.args != "3000") ||
+        (l.word == "nosound" && !tones.empty() && tones.back().word == "sound"))
       tones.push_back(l);
   ASSERT_EQ(tones.size(), 38u);
   for (int j = 1; j <= 19; ++j) {
@@ -270,7 +271,7 @@ TEST(Liftctl, CheckLimitTripsEndOnTheModelsLimitSwitches) {
   EXPECT_EQ(moves[0], moves[2]);  // the same way back
   const int trip_steps = std::stoi(moves[0].substr(4));
   EXPECT_EQ(trip_steps % 4, 0);
-  EXPECT_GE(trip_steps, 400);                           // never before 100 cycles
+  EXPECT_GE(trip_steps, 400);                         // never before 100 cycles
   EXPECT_LE(trip_steps, kitpc::lift_car_travel / 2);  // no further than the travel
 
   const Frame floor1 = snapshot(dir / "floor1.png");
@@ -343,21 +344,19 @@ class LiftctlMenu : public testing::TestWithParam<MenuClick> {};
 // The menu acts on exactly one press right of x 440, inside a key's open zone.
 TEST_P(LiftctlMenu, SelectsAModeOnlyOnOneAcceptedPress) {
   const fs::path dir = scratch();
-  const auto run = kittest::run_kit("liftctl",
-                                    std::string(GetParam().clicks) + "5000 snap " + (dir / "menu.png").string() +
-                                        "\n6000 stop\n");
+  const auto run = kittest::run_kit(
+      "liftctl", std::string(GetParam().clicks) + "5000 snap " + (dir / "menu.png").string() + "\n6000 stop\n");
   const bool beeped = !run.events("sound").empty();
   EXPECT_EQ(beeped, GetParam().selects_check_limit);
   const Frame menu = snapshot(dir / "menu.png");
   EXPECT_EQ(pixel_at(menu, 445, 300), GetParam().selects_check_limit ? 10 : 14);  // check-limit face
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, LiftctlMenu,
-    testing::Values(MenuClick{"on_the_gate_x_440", "100 click 440 310\n", false},
-                    MenuClick{"on_the_key_border", "100 click 441 295\n", false},
-                    MenuClick{"just_inside_the_key", "100 click 441 296\n", true}),
-    [](const testing::TestParamInfo<MenuClick>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, LiftctlMenu,
+                         testing::Values(MenuClick{"on_the_gate_x_440", "100 click 440 310\n", false},
+                                         MenuClick{"on_the_key_border", "100 click 441 295\n", false},
+                                         MenuClick{"just_inside_the_key", "100 click 441 296\n", true}),
+                         [](const testing::TestParamInfo<MenuClick>& c) { return std::string(c.param.name); });
 
 // Two presses between two polls of the call buttons (both during one step
 // of the trip) are no call at all.

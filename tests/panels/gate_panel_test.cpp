@@ -71,8 +71,8 @@ TEST(GatePanel, AtStartTheGateIsOpenAndOnlyCloseMovesIt) {
   EXPECT_EQ(at(*p, 300, 290), 15);  // the open panel's white frame
   EXPECT_EQ(at(*p, 510, 295), 15);  // CLOSE raised: white top-left edges, black bottom-right
   EXPECT_EQ(at(*p, 600, 315), 0);
-  EXPECT_EQ(at(*p, 30, 450), 7);    // bottom bar
-  EXPECT_EQ(at(*p, 639, 200), 2);   // the ground, clipped at the right edge
+  EXPECT_EQ(at(*p, 30, 450), 7);   // bottom bar
+  EXPECT_EQ(at(*p, 639, 200), 2);  // the ground, clipped at the right edge
 
   kitpc::BoardStore store(board.string());
   EXPECT_EQ(store.snapshot().model.gate_lowered, 0);
@@ -81,8 +81,8 @@ TEST(GatePanel, AtStartTheGateIsOpenAndOnlyCloseMovesIt) {
 
 TEST(GatePanel, SwitchSw2ClosesTheGateOnTheModel) {
   const auto board = temp_file("board-sw2");
-  const auto run = kittest::run_kit("trainpanel", "1000 sw 2 down\n2000 sw 2 up\n60s stop\n",
-                                    {"--board", "sim:" + board.string()});
+  const auto run =
+      kittest::run_kit("trainpanel", "1000 sw 2 down\n2000 sw 2 up\n60s stop\n", {"--board", "sim:" + board.string()});
   EXPECT_EQ(run.exit_code, 124);
   const auto writes = motor_writes(run);
   ASSERT_EQ(writes.size(), 100u);
@@ -183,8 +183,8 @@ TEST_P(CloseThenEsc, ClosesWithTheKeyFlashThenOpensFullyBeforeTheEnd) {
     for (int x = 0; x < 640; ++x) {
       if (at(*ps, x, y) == at(*pe, x, y)) continue;
       const bool sky = x >= 50 && x <= 610 && y >= 100 && y <= 230;
-      const bool frame = ((y == 290 || y == 305) && x >= 260 && x <= 430) || ((x == 260 || x == 430) && y >= 290 && y <= 305) ||
-                         (x == 430 && y >= 306 && y <= 309);
+      const bool frame = ((y == 290 || y == 305) && x >= 260 && x <= 430) ||
+                         ((x == 260 || x == 430) && y >= 290 && y <= 305) || (x == 430 && y >= 306 && y <= 309);
       EXPECT_TRUE(sky || frame) << x << "," << y;
       differing += !sky;
     }

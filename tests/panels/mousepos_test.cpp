@@ -11,14 +11,17 @@ TEST(Mousepos, ShowsWhereTheMouseIsAndWhereItWasLastPressed) {
                              "\n"
                              "200 mouse 5 7\n"
                              "300 click 639 479\n"
-                             "400 snap " + b.string() +
+                             "400 snap " +
+                             b.string() +
                              "\n"
                              "500 mouse 20 30\n"
-                             "600 snap " + c.string() +
+                             "600 snap " +
+                             c.string() +
                              "\n"
                              "700 click 100 150\n"
                              "700 click 5 9\n"  // two clicks between two polls
-                             "800 snap " + d.string() +
+                             "800 snap " +
+                             d.string() +
                              "\n"
                              "900 key x\n";
   const auto run = kittest::run_kit("mousepos", script);

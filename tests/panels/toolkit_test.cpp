@@ -43,9 +43,9 @@ TEST(Button, NarrowBoxFillsOnlyTheTwoColumnsInsideItsFrame) {
   EXPECT_EQ(got.size(), 4u * 291u);  // nothing outside the box
   for (int y = 90; y <= 380; ++y) {
     const bool top = y == 90, bottom = y == 380;
-    EXPECT_EQ(got.at({107, y}), bottom ? 0 : 10) << y;                  // left edge, its foot in the bottom edge
-    EXPECT_EQ(got.at({110, y}), 0) << y;                                 // right edge
-    EXPECT_EQ(got.at({108, y}), top ? 10 : bottom ? 0 : 2) << y;         // fill, only in x 108 and 109
+    EXPECT_EQ(got.at({107, y}), bottom ? 0 : 10) << y;            // left edge, its foot in the bottom edge
+    EXPECT_EQ(got.at({110, y}), 0) << y;                          // right edge
+    EXPECT_EQ(got.at({108, y}), top ? 10 : bottom ? 0 : 2) << y;  // fill, only in x 108 and 109
     EXPECT_EQ(got.at({109, y}), top ? 10 : bottom ? 0 : 2) << y;
   }
 }
@@ -113,9 +113,7 @@ TEST(HotZone, BordersDoNotCount) {
     bool inside;
   };
   // The OPEN key's zone (510, 270, 600, 290).
-  const Case cases[] = {{511, 271, true},  {599, 289, true},  {555, 280, true},  {510, 280, false},
-                        {600, 280, false}, {555, 270, false}, {555, 290, false}, {509, 280, false},
-                        {555, 291, false}, {510, 270, false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(in_zone(c.x, c.y, 510, 270, 600, 290) != 0, c.inside) << c.x << "," << c.y;
+  const Case cases[] = {{511, 271, true},  {599, 289, true},  {555, 280, true},  {510, 280, false}, {600, 280, false},
+                        {555, 270, false}, {555, 290, false}, {509, 280, false}, {555, 291, false}, {510, 270, false}};
+  for (const Case& c : cases) EXPECT_EQ(in_zone(c.x, c.y, 510, 270, 600, 290) != 0, c.inside) << c.x << "," << c.y;
 }

@@ -33,7 +33,9 @@ class AnalyserStripTest : public ::testing::Test {
     panel_.draw(canvas_, 0, static_cast<std::uint32_t>(clock_.now_us() / 1000));
     return canvas_;
   }
-  std::uint32_t background() const { return canvas_.at(AnalyserStrip::left + 1, AnalyserStrip::top + AnalyserStrip::height - 1); }
+  std::uint32_t background() const {
+    return canvas_.at(AnalyserStrip::left + 1, AnalyserStrip::top + AnalyserStrip::height - 1);
+  }
   bool lit(int x, int y) const { return canvas_.at(x, y) != background(); }
   // Line `line` has a rising or falling edge drawn at panel column x.
   bool edge_at(int line, int x) const {

@@ -42,10 +42,10 @@ TEST_F(Pictures, ABareSnapIsTheScreenWithTheBoardPanelBesideIt) {
     const fs::path folder = dir_ / ("pictures" + std::to_string(run)), script = folder / "script";
     fs::create_directories(folder);
     std::ofstream(script) << "0 sw 0 down\n100 sw 0 up\n" << (run == 0 ? "999" : "2999") << " snap\n";
-    const auto c = kittest::kit_command({"--display", "headless", "--script", script.string(), "--until",
-                                         run == 0 ? "1s" : "3s", "--screen", (folder / "screen.png").string(),
-                                         "ledswitch"},
-                                        {{"XDG_PICTURES_DIR", folder.string()}});
+    const auto c =
+        kittest::kit_command({"--display", "headless", "--script", script.string(), "--until", run == 0 ? "1s" : "3s",
+                              "--screen", (folder / "screen.png").string(), "ledswitch"},
+                             {{"XDG_PICTURES_DIR", folder.string()}});
     ASSERT_EQ(c.exit_code, 124) << c.err;
     std::vector<fs::path> pictures;
     for (const auto& entry : fs::directory_iterator(folder / "kit")) pictures.push_back(entry.path());
@@ -98,8 +98,7 @@ TEST_F(Pictures, GoToTheUsersPicturesFolderOrElseTheDataDirectory) {
         values.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
     }
     ~Saved() {
-      for (const auto& [name, value] : values)
-        value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+      for (const auto& [name, value] : values) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
   } saved;
   const Case cases[] = {
@@ -111,14 +110,10 @@ TEST_F(Pictures, GoToTheUsersPicturesFolderOrElseTheDataDirectory) {
   for (const Case& c : cases) {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-    if (c.user_dirs)
-      unsetenv("XDG_CONFIG_HOME");
-    else
-      setenv("XDG_CONFIG_HOME", (dir_ / "no-config").c_str(), 1);
-    if (c.env_pictures)
-      setenv("XDG_PICTURES_DIR", c.env_pictures->c_str(), 1);
-    else
-      unsetenv("XDG_PICTURES_DIR");
+    if (c.user_dirs) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", (dir_ / "no-config").c_str(), 1);
+    if (c.env_pictures) setenv("XDG_PICTURES_DIR", c.env_pictures->c_str(), 1);
+    else unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(kitpc::kit_pictures_directory(), c.expected) << c.why;
     EXPECT_TRUE(fs::is_directory(c.expected)) << c.why;
   }

@@ -12,7 +12,7 @@ using kitpc::TextScreen;
 TEST(TextPicture, FortyColumnCellsAreTwiceAsWide) {
   TextScreen screen;
   ASSERT_TRUE(screen.set_mode(1));
-  screen.put(0, 0, 0xDB, 0x0E);   // full block, yellow
+  screen.put(0, 0, 0xDB, 0x0E);    // full block, yellow
   screen.put(39, 24, 0xDB, 0x0C);  // the last cell, light red
   const kitpc::Canvas c = kitpc::draw_text_screen(screen, true, false);
   EXPECT_EQ(c.width, 640);
@@ -25,8 +25,8 @@ TEST(TextPicture, FortyColumnCellsAreTwiceAsWide) {
 TEST(TextPicture, MonochromeShowsReverseUnderlineAndNothing) {
   TextScreen screen;
   ASSERT_TRUE(screen.set_mode(7));
-  screen.put(0, 0, ' ', 0x70);  // reverse video: the cell lit
-  screen.put(1, 0, ' ', 0x09);  // bright underline
+  screen.put(0, 0, ' ', 0x70);   // reverse video: the cell lit
+  screen.put(1, 0, ' ', 0x09);   // bright underline
   screen.put(2, 0, 0xDB, 0x00);  // black on black hides even a block
   screen.put(3, 0, 0xDB, 0x1C);  // colour bits beyond the adapter: normal
   const kitpc::Canvas c = kitpc::draw_text_screen(screen, true, false);

@@ -33,7 +33,8 @@ fs::path board_path(const char* name) {
 
 TEST(BoardFile, LatchKeepsTheLastPatternBetweenRuns) {
   const fs::path file = board_path("latch");
-  auto run = kittest::run_kit("ledswitch", "0 sw 0 down\n100 sw 0 up\n5000 key q\n", {"--board", "sim:" + file.string()});
+  auto run =
+      kittest::run_kit("ledswitch", "0 sw 0 down\n100 sw 0 up\n5000 key q\n", {"--board", "sim:" + file.string()});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   BoardStore store(file.string());
   EXPECT_EQ(store.snapshot().data, 0x04);  // the third pattern was on when the key came
@@ -105,8 +106,8 @@ TEST(BoardFile, WhatIsNotABoardFileOfThisUserIsRefusedAndKept) {
   EXPECT_EQ(contents(notes), "notes\n");
   EXPECT_EQ(contents(target), "precious\n");
   // The same through the kit: one line, exit 2, the file as it was.
-  const auto run = kittest::kit_command({"--display", "headless", "--board", "sim:" + notes.string(), "--until", "1s",
-                                         "swmonitor"});
+  const auto run =
+      kittest::kit_command({"--display", "headless", "--board", "sim:" + notes.string(), "--until", "1s", "swmonitor"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("holds something other than a board"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -171,7 +172,8 @@ TEST(BoardFile, AnOutOfRangeFieldLaysTheRecordOutAnewWithOneLine) {
       {"module", offsetof(BoardState, module), {0xC8}},
       {"held switches", offsetof(BoardState, held), {0xFF}},
       {"idle bits", offsetof(BoardState, idle_low), {0x55}},
-      {"rotor position", offsetof(BoardState, model) + offsetof(kitpc::ModelState, rotor_half_steps),
+      {"rotor position",
+       offsetof(BoardState, model) + offsetof(kitpc::ModelState, rotor_half_steps),
        {0xFE, 0xFF, 0xFF, 0x7F}},
       {"coil phase", offsetof(BoardState, model) + offsetof(kitpc::ModelState, last_phase), {9}},
       {"gate position", offsetof(BoardState, model) + offsetof(kitpc::ModelState, gate_lowered), {0xFF, 0xFF, 0, 0}},

@@ -115,13 +115,13 @@ TEST(Keyboard, NamesGiveTheCodesOfAPcKeyboard) {
     int ch, scan;
   };
   const Case cases[] = {
-      {"L", 'L', 0x26},        {"l", 'l', 0x26},      {"+", '+', 0x0D},      {"`", '`', 0x29},
-      {"Esc", 0x1B, 0x01},     {"Enter", 0x0D, 0x1C}, {"Ctrl-M", 0x0D, 0x32}, {"Backspace", 0x08, 0x0E},
-      {"Ctrl-H", 0x08, 0x23},  {"Ctrl-[", 0x1B, 0x1A}, {"Tab", 0x09, 0x0F},  {"Shift-Tab", 0, 0x0F},
-      {"Space", ' ', 0x39},    {"Ctrl-K", 0x0B, 0x25}, {"Alt-X", 0, 0x2D},    {"Ctrl-F1", 0, 0x5E},
-      {"Shift-F1", 0, 0x54},   {"Alt-F10", 0, 0x71},  {"F11", 0, 0x85},      {"Ctrl-F12", 0, 0x8A},
-      {"Ctrl-Left", 0, 0x73},  {"Up", 0, 0x48},       {"Del", 0, 0x53},      {"Alt-1", 0, 0x78},
-      {"#", '#', 0x04},        {"Ctrl-2", 0, 0x03},
+      {"L", 'L', 0x26},       {"l", 'l', 0x26},       {"+", '+', 0x0D},       {"`", '`', 0x29},
+      {"Esc", 0x1B, 0x01},    {"Enter", 0x0D, 0x1C},  {"Ctrl-M", 0x0D, 0x32}, {"Backspace", 0x08, 0x0E},
+      {"Ctrl-H", 0x08, 0x23}, {"Ctrl-[", 0x1B, 0x1A}, {"Tab", 0x09, 0x0F},    {"Shift-Tab", 0, 0x0F},
+      {"Space", ' ', 0x39},   {"Ctrl-K", 0x0B, 0x25}, {"Alt-X", 0, 0x2D},     {"Ctrl-F1", 0, 0x5E},
+      {"Shift-F1", 0, 0x54},  {"Alt-F10", 0, 0x71},   {"F11", 0, 0x85},       {"Ctrl-F12", 0, 0x8A},
+      {"Ctrl-Left", 0, 0x73}, {"Up", 0, 0x48},        {"Del", 0, 0x53},       {"Alt-1", 0, 0x78},
+      {"#", '#', 0x04},       {"Ctrl-2", 0, 0x03},
   };
   for (const Case& c : cases) {
     auto key = key_from_name(c.name);
@@ -157,7 +157,9 @@ TEST(Format16, IntegersAreSixteenBitsWide) {
   EXPECT_EQ(f16("%d", 40000), "-25536");
   EXPECT_EQ(f16("%u", 70000), "4464");
   EXPECT_EQ(f16("%ld", 70000L), "70000");
-  EXPECT_EQ(f16("%c%s%%", 0x1CD, "ab"), "\xCD" "ab%");
+  EXPECT_EQ(f16("%c%s%%", 0x1CD, "ab"),
+            "\xCD"
+            "ab%");
   EXPECT_EQ(f16("%5.1f|%-4d|", 2.25, 7), "  2.2|7   |");
   EXPECT_EQ(f16("%*d", 4, 3), "   3");
 }

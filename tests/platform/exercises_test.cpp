@@ -57,7 +57,7 @@ struct Home {
 };
 
 struct timespec modified(const fs::path& file) {
-  struct stat st{};
+  struct stat st {};
   stat(file.c_str(), &st);
   return st.st_mtim;
 }
@@ -85,8 +85,8 @@ TEST(ExerciseHeader, FieldsAndTheirDefaults) {
        "say \"step\"", "my exercises: motors", false, false, false},
       {"/* the header need not be first */\n// kit: board=none graphics=yes console=no arguments=yes summary=x\n",
        std::nullopt, std::nullopt, "x", "my exercises", true, false, true},
-      {"// kit: board=lift console=yes\n", kitpc::Module::lift, std::nullopt, "an exercise of your own",
-       "my exercises", false, true, false},
+      {"// kit: board=lift console=yes\n", kitpc::Module::lift, std::nullopt, "an exercise of your own", "my exercises",
+       false, true, false},
   };
   for (const Case& c : cases) {
     const fs::path source = home.folder / "probe.cpp";
@@ -136,10 +136,14 @@ TEST(ExerciseNames, NewRefusesBadOrTakenNamesAndNeverOverwrites) {
   const Home home;
   for (const char* good : {"myled", "my_led-2", "2nd", "A"}) EXPECT_TRUE(kitpc::is_exercise_name(good)) << good;
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {"my led", "not a name for an exercise"},  {"-x", "not a name for an exercise"},
-      {"../x", "not a name for an exercise"},    {"", "not a name for an exercise"},
-      {"ledswitch", "is the name of one of the kit's own"}, {"install", "is the name of one of the kit's own"},
-      {"list", "is the name of one of the kit's own"},      {"new", "is the name of one of the kit's own"},
+      {"my led", "not a name for an exercise"},
+      {"-x", "not a name for an exercise"},
+      {"../x", "not a name for an exercise"},
+      {"", "not a name for an exercise"},
+      {"ledswitch", "is the name of one of the kit's own"},
+      {"install", "is the name of one of the kit's own"},
+      {"list", "is the name of one of the kit's own"},
+      {"new", "is the name of one of the kit's own"},
   };
   for (const auto& [name, message] : refused) {
     try {
@@ -158,8 +162,8 @@ TEST(ExerciseNames, NewRefusesBadOrTakenNamesAndNeverOverwrites) {
   EXPECT_EQ(again.exit_code, 2);
   EXPECT_NE(again.err.find("mine.cpp is there already"), std::string::npos) << again.err;
   EXPECT_EQ(read_file(home.folder / "mine.cpp"), "my own work\n");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"new", "other", "--from", "nosuch"},
-                                               {"new", "other", "--from", "install"}, {"new"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"new", "other", "--from", "nosuch"}, {"new", "other", "--from", "install"}, {"new"}}) {
     const kittest::Command c = home.kit(args);
     EXPECT_EQ(c.exit_code, 2) << args.back();
     EXPECT_EQ(std::count(c.err.begin(), c.err.end(), '\n'), 1) << c.err;

@@ -114,10 +114,10 @@ TEST(Interrupts, BiosKeyboardLooksAtAKeyThenTakesIt) {
 
 TEST(Interrupts, BiosTellsTheVideoModeAndTheEquipment) {
   REGS r = call(0x10, 0x0F00);
-  EXPECT_EQ(r.h.al, 3);   // colour text, 80 columns
+  EXPECT_EQ(r.h.al, 3);  // colour text, 80 columns
   EXPECT_EQ(r.h.ah, 80);
   const std::uint16_t equipment = call(0x11, 0).x.ax;
-  EXPECT_EQ(equipment & 0x30, 0x20);     // colour adapter, 80 columns
-  EXPECT_EQ(equipment >> 14, 1);         // one parallel port
-  EXPECT_EQ(equipment & 0x01, 0);        // no floppy drive asked for
+  EXPECT_EQ(equipment & 0x30, 0x20);  // colour adapter, 80 columns
+  EXPECT_EQ(equipment >> 14, 1);      // one parallel port
+  EXPECT_EQ(equipment & 0x01, 0);     // no floppy drive asked for
 }

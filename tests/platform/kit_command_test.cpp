@@ -111,7 +111,8 @@ TEST(KitCommand, ListHelpAndProgramHelp) {
 
 TEST(KitCommand, ProgramsWrittenForOneIdleFormSayIt) {
   const auto list = kit_command({"list"});
-  for (const char* line : {"counter      leds     idle 7E", "stepmotor    stepper  idle 7E", "project      gate     idle 7F"})
+  for (const char* line :
+       {"counter      leds     idle 7E", "stepmotor    stepper  idle 7E", "project      gate     idle 7F"})
     EXPECT_NE(list.out.find(line), std::string::npos) << line << "\n" << list.out;
   const auto help = kit_command({"stepmotor", "-h"});
   EXPECT_NE(help.out.find("Idle bits: 7E"), std::string::npos) << help.out;
@@ -143,16 +144,24 @@ TEST(KitCommand, ArgumentsBelongToTheKitOrToTheProgram) {
       {{"--", "ledswitch", "--help"}, "ledswitch: runs a light along the eight LEDs from the board's switches", 0},
       {{"install", "--help"}, "install: installs the Vexel C compiler package from its distribution disks", 0},
       {{"ledswitch", "--log", "x.log"},
-       "kit: ledswitch takes no arguments: put kit's options before the program's name (kit --log x.log ledswitch)", 2},
-      {{"ledswitch", "fast"}, "kit: ledswitch takes no arguments, not fast (kit ledswitch --help says how it is worked)", 2},
+       "kit: ledswitch takes no arguments: put kit's options before the program's name (kit --log x.log ledswitch)",
+       2},
+      {{"ledswitch", "fast"},
+       "kit: ledswitch takes no arguments, not fast (kit ledswitch --help says how it is worked)",
+       2},
       {{"ledswich"}, "kit: no program named ledswich; did you mean ledswitch? (kit list shows them)", 2},
       {{"--dispaly", "terminal", "ledswitch"},
-       "kit: unknown option --dispaly; did you mean --display? (kit --help lists them)", 2},
-      {{"--modul=leds", "ledswitch"}, "kit: unknown option --modul=leds; did you mean --module? (kit --help lists them)", 2},
+       "kit: unknown option --dispaly; did you mean --display? (kit --help lists them)",
+       2},
+      {{"--modul=leds", "ledswitch"},
+       "kit: unknown option --modul=leds; did you mean --module? (kit --help lists them)",
+       2},
       {{"--", "--display", "headless"}, "kit: no program named --display (kit list shows them)", 2},
       {{"-x", "ledswitch"}, "kit: unknown option -x (kit --help lists them)", 2},
       {{"--display", "headless"},
-       "kit: the chooser needs the window or a terminal, not headless (kit --display headless PROGRAM runs one program)", 2},
+       "kit: the chooser needs the window or a terminal, not headless (kit --display headless PROGRAM runs one "
+       "program)",
+       2},
       {{"board", "leds"}, "kit: kit board takes no arguments, not leds", 2},
       {{"install", "--reset-demo", "now"}, "kit: --reset-demo takes only --yes, not now", 2},
       {{"ledswitch", "--reset-demo"}, "kit: ledswitch has no demo machine to reset (install, zqinst have one)", 2},
@@ -181,8 +190,9 @@ TEST(KitCommand, ProgramArgumentsReachTheProgram) {
 TEST(KitCommand, AProgramFallingBackToHeadlessWithNoScriptSaysSo) {
   const auto c = kit_command({"ledswitch"});
   EXPECT_EQ(c.exit_code, 124);
-  EXPECT_EQ(c.err, "kit: no desktop and no terminal: running headless with no script, so ledswitch ends at once "
-                   "(--script FILE plays one)\n");
+  EXPECT_EQ(c.err,
+            "kit: no desktop and no terminal: running headless with no script, so ledswitch ends at once "
+            "(--script FILE plays one)\n");
 }
 
 TEST(KitCommand, ResetDemoPutsTheDemoMachineBackAsNew) {
@@ -205,8 +215,8 @@ TEST(KitCommand, ResetDemoPutsTheDemoMachineBackAsNew) {
 
   c = kit_command({"zqinst", "--reset-demo", "--yes"});
   EXPECT_EQ(c.exit_code, 0) << c.err;
-  EXPECT_EQ(c.out, "kit: zqinst's demo machine is as on first start: replaced " + folder.string() +
-                       " (NOTES.TXT, ZQ.EXE)\n");
+  EXPECT_EQ(c.out,
+            "kit: zqinst's demo machine is as on first start: replaced " + folder.string() + " (NOTES.TXT, ZQ.EXE)\n");
   EXPECT_FALSE(fs::exists(folder / "NOTES.TXT"));
   EXPECT_EQ(fs::file_size(folder / "ZQ.EXE"), first_start);
   EXPECT_FALSE(fs::exists(folder.string() + ".old"));

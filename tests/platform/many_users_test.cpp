@@ -34,7 +34,8 @@ struct User {
   // kit ARGS as this user, in a login of their own.
   kittest::Command kit(std::vector<std::string> args, kittest::Environment environment = {}) const {
     const std::string id = std::to_string(uid);
-    args.insert(args.begin(), {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", (kittest::bin_dir() / "kit").string()});
+    args.insert(args.begin(),
+                {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", (kittest::bin_dir() / "kit").string()});
     environment.insert(environment.begin(), {{"HOME", home.string()},
                                              {"TMPDIR", home.string()},
                                              {"XDG_RUNTIME_DIR", runtime().string()},
@@ -69,8 +70,8 @@ TEST(ManyUsers, TwoUsersNeverSeeOrChangeEachOthersBoardDemoMachineOrSettings) {
   b.write_settings("until = 3s\n");
 
   // Each runs on a board, a demo machine and settings of their own.
-  const kittest::Command first = a.kit({"--display", "headless", "--board", "sim:" + a.board().string(), "--log",
-                                        (a.home / "log").string(), "install"});
+  const kittest::Command first = a.kit(
+      {"--display", "headless", "--board", "sim:" + a.board().string(), "--log", (a.home / "log").string(), "install"});
   ASSERT_EQ(first.exit_code, 124) << first.err;
   EXPECT_NE(read_bytes(a.home / "log").find("2000.000 stop"), std::string::npos) << "A's own settings";
   const kittest::Command second = b.kit({"--display", "headless", "--until", "1ms", "install"});
@@ -94,7 +95,8 @@ TEST(ManyUsers, TwoUsersNeverSeeOrChangeEachOthersBoardDemoMachineOrSettings) {
   }
   const kittest::Command settings = b.kit({"list"}, {{"XDG_CONFIG_HOME", a.config().string()}});
   EXPECT_EQ(settings.exit_code, 2);
-  EXPECT_EQ(settings.err.rfind("kit: cannot read the settings file " + (a.config() / "kit" / "kit.conf").string(), 0), 0u)
+  EXPECT_EQ(settings.err.rfind("kit: cannot read the settings file " + (a.config() / "kit" / "kit.conf").string(), 0),
+            0u)
       << settings.err;
   EXPECT_EQ(read_bytes(a.board()), board_before);
   EXPECT_TRUE(fs::is_directory(a.data() / "kit" / "install" / "hd" / "ZQ"));

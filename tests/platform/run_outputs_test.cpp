@@ -52,7 +52,10 @@ TEST(Options, EveryByteOfAValueReachesTheProgramAndNoOther) {
 TEST(Options, EncodedSettingsDecodeToThemselvesAndMalformedOnesAreRefused) {
   kitpc::Config c;
   c.display = kitpc::DisplayKind::headless;
-  c.log = std::string("a\x1f" "b=3:c\n\0d", 10);
+  c.log = std::string(
+      "a\x1f"
+      "b=3:c\n\0d",
+      10);
   c.until_us = kitpc::max_time_us;
   c.readonly = "AB";
   c.exec = {{"ZQ.EXE", "echo a=b, c"}};
@@ -165,7 +168,8 @@ TEST(Outputs, TheLogOfAKilledRunKeepsWhatHappened) {
 
 TEST(Outputs, ScreenNamedPngIsAPictureInTextModeToo) {
   const fs::path dir = scratch_dir("png");
-  const auto c = kit_command({"--display", "headless", "--until", "1s", "--screen", (dir / "s.png").string(), "ledswitch"});
+  const auto c =
+      kit_command({"--display", "headless", "--until", "1s", "--screen", (dir / "s.png").string(), "ledswitch"});
   EXPECT_EQ(c.exit_code, 124) << c.err;
   EXPECT_EQ(read(dir / "s.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   fs::remove_all(dir);
@@ -213,10 +217,12 @@ TEST(Messages, InputIsRepeatedWithItsControlCharactersEscaped) {
   } cases[] = {
       {"plain name.txt", "plain name.txt"},
       {"a\x1b]0;t\x07z", "a\\x1b]0;t\\x07z"},
-      {"caf\xc3\xa9", "caf\xc3\xa9"},     // UTF-8 stays readable
-      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // a C1 control does not
+      {"caf\xc3\xa9", "caf\xc3\xa9"},  // UTF-8 stays readable
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},  // a C1 control does not
       {"\xff\x7f\n", "\\xff\\x7f\\x0a"},
-      {"\xe2\x82", "\\xe2\\x82"},         // a cut character
+      {"\xe2\x82", "\\xe2\\x82"},  // a cut character
   };
   for (const auto& c : cases) EXPECT_EQ(kitpc::printable(c.in), c.shown) << c.shown;
   // A lead byte that ends the text is not read past (one character typed).

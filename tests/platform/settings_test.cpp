@@ -53,11 +53,12 @@ TEST(Settings, TheCommandLineWinsOverTheUsersFileAndItOverTheLabs) {
   EXPECT_EQ(both.stop_time({"--until", "1s"}), "1000.000 stop");
   const kittest::Command shown = kit_command({"--show-settings", "--until", "1s"}, both.environment());
   EXPECT_EQ(shown.exit_code, 0) << shown.err;
-  for (const std::string& line : std::vector<std::string>
-       {"  " + both.lab.string() + "\n", std::string("  until = 1s                            from the command line\n"),
-        "  module = dc                           from " + both.lab.string() + ":2\n",
-        "  until = 2s                            from " + both.user.string() + ":1, replaced\n",
-        "  until = 3s                            from " + both.lab.string() + ":1, replaced\n"})
+  for (const std::string& line :
+       std::vector<std::string>{"  " + both.lab.string() + "\n",
+                                std::string("  until = 1s                            from the command line\n"),
+                                "  module = dc                           from " + both.lab.string() + ":2\n",
+                                "  until = 2s                            from " + both.user.string() + ":1, replaced\n",
+                                "  until = 3s                            from " + both.lab.string() + ":1, replaced\n"})
     EXPECT_NE(shown.out.find(line), std::string::npos) << line << "\n" << shown.out;
 }
 
@@ -66,9 +67,10 @@ TEST(Settings, AKeyGivenLaterReplacesEveryValueOfItGivenEarlier) {
   const SettingsFiles files("", "");
   fs::create_directories(files.dir / "lab-a");
   fs::create_directories(files.dir / "mine");
-  std::ofstream(files.lab) << "drive = A=" << (files.dir / "lab-a").string() << "\ndrive = B=" << (files.dir / "lab-a").string() << "\n";
-  const kittest::Command c = kit_command({"--show-settings", "--drive", "A=" + (files.dir / "mine").string()},
-                                         files.environment());
+  std::ofstream(files.lab) << "drive = A=" << (files.dir / "lab-a").string()
+                           << "\ndrive = B=" << (files.dir / "lab-a").string() << "\n";
+  const kittest::Command c =
+      kit_command({"--show-settings", "--drive", "A=" + (files.dir / "mine").string()}, files.environment());
   EXPECT_EQ(c.exit_code, 0) << c.err;
   EXPECT_NE(c.out.find("drive = A=" + (files.dir / "mine").string()), std::string::npos) << c.out;
   EXPECT_NE(c.out.find(":2, replaced"), std::string::npos) << c.out;

@@ -88,12 +88,10 @@ TEST(TextMode, MonochromeAdapterShowsItsFewAttributes) {
   };
   TextScreen mono;
   ASSERT_TRUE(mono.set_mode(7));
-  for (const Case c : {Case{0x07, 7, 0, false, false}, Case{0x0F, 15, 0, false, false},
-                       Case{0x01, 7, 0, false, true}, Case{0x09, 15, 0, false, true},
-                       Case{0x70, 0, 7, false, false}, Case{0xF0, 0, 7, true, false},
-                       Case{0x00, 0, 0, false, false}, Case{0x88, 0, 0, true, false},
-                       Case{0x87, 7, 0, true, false}, Case{0x1E, 15, 0, false, false},
-                       Case{0x71, 7, 0, false, true}}) {
+  for (const Case c : {Case{0x07, 7, 0, false, false}, Case{0x0F, 15, 0, false, false}, Case{0x01, 7, 0, false, true},
+                       Case{0x09, 15, 0, false, true}, Case{0x70, 0, 7, false, false}, Case{0xF0, 0, 7, true, false},
+                       Case{0x00, 0, 0, false, false}, Case{0x88, 0, 0, true, false}, Case{0x87, 7, 0, true, false},
+                       Case{0x1E, 15, 0, false, false}, Case{0x71, 7, 0, false, true}}) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.attribute));
     const CellLook look = mono.look(c.attribute);
     EXPECT_EQ(look.foreground, c.foreground);
@@ -182,7 +180,8 @@ TEST(TextScreenChanges, MarkSeesThePictureNotTheWritesOnTheWay) {
       {"the last byte of memory", [](TextScreen& t) { t.poke(TextScreen::memory_size - 1, 0x12); }},
       {"the cursor", [](TextScreen& t) { t.set_cursor(1, 10); }},
       {"a scroll", [](TextScreen& t) { t.scroll_up(0x07); }},
-      {"the mode, on a blank screen", [](TextScreen& t) {
+      {"the mode, on a blank screen",
+       [](TextScreen& t) {
          t.clear();
          t.mark();
          t.set_mode(1);

@@ -76,8 +76,7 @@ std::string opened_in_terminal(const std::string& program) {
   }
   EXPECT_GT(child, 0);
   char buffer[4096];
-  while (child > 0 && read(master, buffer, sizeof buffer) > 0) {
-  }
+  while (child > 0 && read(master, buffer, sizeof buffer) > 0) {}
   int status = 0;
   if (child > 0) waitpid(child, &status, 0);
   close(master);
@@ -120,9 +119,9 @@ TEST(WindowModule, HeadlessAndTerminalRunsOpenNoSdl) {
 TEST(WindowModule, WithoutItTheWindowIsRefusedInOneLineAndTheAutomaticChoiceGoesOn) {
   for (const char* module : {"missing", "empty", "foreign"}) {
     const KitCopy copy(module);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--display", "window", "studenttab"}, {"--display", "window", "board"},
-          {"--display", "window"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--display", "window", "studenttab"},
+                                                 {"--display", "window", "board"},
+                                                 {"--display", "window"}}) {
       const kittest::Command r = kittest::kit_command_at(copy.kit(), args, {{"DISPLAY", ":0"}});
       EXPECT_EQ(r.exit_code, 2) << module << " " << args.back();
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -131,8 +130,9 @@ TEST(WindowModule, WithoutItTheWindowIsRefusedInOneLineAndTheAutomaticChoiceGoes
     // On a desktop without the module, as without a desktop: headless here.
     const kittest::Command r = kittest::kit_command_at(copy.kit(), {"--until", "0", "studenttab"}, {{"DISPLAY", ":0"}});
     EXPECT_EQ(r.exit_code, 124) << module << ": " << r.err;
-    EXPECT_EQ(r.err, "kit: no window and no terminal: running headless with no script, so studenttab ends at once "
-                     "(--script FILE plays one)\n")
+    EXPECT_EQ(r.err,
+              "kit: no window and no terminal: running headless with no script, so studenttab ends at once "
+              "(--script FILE plays one)\n")
         << module;
   }
 }

@@ -14,7 +14,7 @@ struct Row {
   const char* name;
   std::uint8_t own_switches_at_rest;  // the lift's car rests at the top, on SW3
 };
-constexpr Row rows[] = {{Module::leds, "leds", 0},  {Module::stepper, "stepper", 0}, {Module::dc, "dc", 0},
+constexpr Row rows[] = {{Module::leds, "leds", 0},   {Module::stepper, "stepper", 0}, {Module::dc, "dc", 0},
                         {Module::clock, "clock", 0}, {Module::gate, "gate", 0},       {Module::lift, "lift", 0x08}};
 
 TEST(BoardModules, EachRowIsItsModuleUnderItsOptionNameAndClosesOnlyItsOwnSwitches) {
@@ -44,7 +44,7 @@ TEST(BoardModules, ThePatternsReachOnlyTheModelOfTheModulePluggedOn) {
   };
   EXPECT_EQ(after(Module::leds).rotor_half_steps, 0);
   EXPECT_GT(after(Module::stepper).rotor_half_steps, 0);
-  EXPECT_EQ(after(Module::gate).gate_lowered, 0);  // table order raises it, and it starts open
+  EXPECT_EQ(after(Module::gate).gate_lowered, 0);      // table order raises it, and it starts open
   EXPECT_GT(after(Module::lift).rotor_half_steps, 0);  // the car goes down from floor 2
 }
 

@@ -43,11 +43,26 @@ class FakeSyscalls final : public kitpc::PortSyscalls {
       case PPCLAIM: record("PPCLAIM"); break;
       case PPRELEASE: record("PPRELEASE"); break;
       case PPDATADIR: record(format("PPDATADIR %d", *static_cast<int*>(argument))); break;
-      case PPWDATA: record(format("PPWDATA %02x", *byte)); data = *byte; break;
-      case PPWCONTROL: record(format("PPWCONTROL %02x", *byte)); control = *byte; break;
-      case PPRDATA: record("PPRDATA"); *byte = data; break;
-      case PPRSTATUS: record("PPRSTATUS"); *byte = status; break;
-      case PPRCONTROL: record("PPRCONTROL"); *byte = control; break;
+      case PPWDATA:
+        record(format("PPWDATA %02x", *byte));
+        data = *byte;
+        break;
+      case PPWCONTROL:
+        record(format("PPWCONTROL %02x", *byte));
+        control = *byte;
+        break;
+      case PPRDATA:
+        record("PPRDATA");
+        *byte = data;
+        break;
+      case PPRSTATUS:
+        record("PPRSTATUS");
+        *byte = status;
+        break;
+      case PPRCONTROL:
+        record("PPRCONTROL");
+        *byte = control;
+        break;
       default: record(format("ioctl %lx", request)); break;
     }
     const auto error = ioctl_errors.find(request);

@@ -15,8 +15,8 @@
 namespace fs = std::filesystem;
 using kitpc::BoardState;
 using kitpc::BoardStore;
-using kitpc::LineHistory;
 using kitpc::line_history_length;
+using kitpc::LineHistory;
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(LineHistory, KeepsEachChangeOfTheLinesWithTheRunsTime) {
   clock.advance(1000);
   latch(store, 0x03);
   clock.advance(1000);
-  latch(store, 0x03);  // the same pattern again: no change of a line
+  latch(store, 0x03);                                  // the same pattern again: no change of a line
   store.update([](BoardState& s) { s.held = 0x01; });  // SW0 pulls status bit 6 low
   clock.advance(500);
   store.update([](BoardState& s) { s.idle_low = 0x07; });  // as it was: no change

@@ -23,9 +23,9 @@ TEST(PpdevBoard, ClaimsFirstKeepsTheWordSemanticsAndReleasesAtTheEnd) {
   UsingFake using_fake(&fake);
   {
     kitpc::Ports ports(kitpc::open_ppdev_board("/dev/parport1"));
-    ports.write_word(0x378, 0xFF80);                // high byte to the status port: ignored
-    EXPECT_EQ(ports.read_word(0x379), 0xC47F);      // status, control above it
-    EXPECT_EQ(ports.read_word(0x378), 0x7F80);      // the latch read back, status above it
+    ports.write_word(0x378, 0xFF80);            // high byte to the status port: ignored
+    EXPECT_EQ(ports.read_word(0x379), 0xC47F);  // status, control above it
+    EXPECT_EQ(ports.read_word(0x378), 0x7F80);  // the latch read back, status above it
   }
   EXPECT_EQ(fake.calls, (Calls{"open /dev/parport1", "PPEXCL", "PPCLAIM", "PPDATADIR 0", "PPWDATA 80", "PPRSTATUS",
                                "PPRCONTROL", "PPRDATA", "PPRSTATUS", "PPRELEASE", "close 42"}));
@@ -66,14 +66,17 @@ TEST_P(PpdevOpenFailure, SaysWhyAndLeavesNothingOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, PpdevOpenFailure,
-    testing::Values(
-        OpenFailure{"missing", ENOENT, 0, 0, "/dev/parport0 does not exist", {}},
-        OpenFailure{"refused", EACCES, 0, 0, "join the group lp", {}},
-        OpenFailure{"busy", 0, PPCLAIM, EBUSY, "/dev/parport0 is busy", {"PPEXCL", "PPCLAIM", "close 42"}},
-        OpenFailure{"held_by_a_driver", 0, PPCLAIM, ENXIO, "such as lp", {"PPEXCL", "PPCLAIM", "close 42"}},
-        OpenFailure{"not_a_port", 0, PPEXCL, ENOTTY, "is not a parallel port", {"PPEXCL", "close 42"}},
-        OpenFailure{"direction_refused", 0, PPDATADIR, EIO, "cannot drive the data lines",
-                    {"PPEXCL", "PPCLAIM", "PPDATADIR 0", "PPRELEASE", "close 42"}}),
+    testing::Values(OpenFailure{"missing", ENOENT, 0, 0, "/dev/parport0 does not exist", {}},
+                    OpenFailure{"refused", EACCES, 0, 0, "join the group lp", {}},
+                    OpenFailure{"busy", 0, PPCLAIM, EBUSY, "/dev/parport0 is busy", {"PPEXCL", "PPCLAIM", "close 42"}},
+                    OpenFailure{"held_by_a_driver", 0, PPCLAIM, ENXIO, "such as lp", {"PPEXCL", "PPCLAIM", "close 42"}},
+                    OpenFailure{"not_a_port", 0, PPEXCL, ENOTTY, "is not a parallel port", {"PPEXCL", "close 42"}},
+                    OpenFailure{"direction_refused",
+                                0,
+                                PPDATADIR,
+                                EIO,
+                                "cannot drive the data lines",
+                                {"PPEXCL", "PPCLAIM", "PPDATADIR 0", "PPRELEASE", "close 42"}}),
     [](const testing::TestParamInfo<OpenFailure>& failure) { return std::string(failure.param.name); });
 
 // How a program on a ppdev board ends, seen from outside: a child process
@@ -142,7 +145,8 @@ TEST(IoportBoard, RefusalNamesRoot) {
     kitpc::open_ioport_board(0x278);
     FAIL() << "opened";
   } catch (const kitpc::BoardError& e) {
-    EXPECT_STREQ(e.what(), "direct port access at 0x278 needs root; --board ppdev needs only the parallel port's group");
+    EXPECT_STREQ(e.what(),
+                 "direct port access at 0x278 needs root; --board ppdev needs only the parallel port's group");
   }
 }
 

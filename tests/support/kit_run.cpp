@@ -30,8 +30,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 fs::path fresh_dir() {
   static std::atomic<int> counter{0};
-  fs::path dir = fs::temp_directory_path() /
-                 ("kit-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  fs::path dir = fs::temp_directory_path() / ("kit-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -92,8 +91,9 @@ Run run_kit(const std::string& program, const std::string& script, const std::ve
   const fs::path script_file = run.dir / "script", log = run.dir / "log", screen = run.dir / "screen",
                  attrs = run.dir / "attrs";
   std::ofstream(script_file) << script;
-  std::vector<std::string> args = {"--display", "headless", "--script", script_file.string(), "--log", log.string(),
-                                   "--screen",  screen.string(), "--attrs", attrs.string()};
+  std::vector<std::string> args = {"--display", "headless",    "--script", script_file.string(),
+                                   "--log",     log.string(),  "--screen", screen.string(),
+                                   "--attrs",   attrs.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   args.push_back(program);
   const Command c = kit_command(args);

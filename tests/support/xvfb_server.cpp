@@ -46,8 +46,7 @@ XvfbServer::XvfbServer() {
     char number[16] = {};
     ssize_t got = -1;
     if (pid_ > 0)
-      while ((got = read(fds[0], number, sizeof number - 1)) < 0 && errno == EINTR) {
-      }
+      while ((got = read(fds[0], number, sizeof number - 1)) < 0 && errno == EINTR) {}
     // The server may write its number again later and dies when it cannot:
     // the pipe stays open as long as the server runs.
     ready_pipe_ = fds[0];

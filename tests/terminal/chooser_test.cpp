@@ -49,7 +49,10 @@ TEST(ChooserText, ShortenAndWrapBreakBetweenWords) {
   };
   const std::vector<Case> cases = {
       {"fits as it is", 20, "fits as it is", {"fits as it is"}},
-      {"runs a light from the board's switches", 30, "runs a light from the...", {"runs a light from the board's", "switches"}},
+      {"runs a light from the board's switches",
+       30,
+       "runs a light from the...",
+       {"runs a light from the board's", "switches"}},
       {"exactly ten", 11, "exactly ten", {"exactly ten"}},
       {"unbreakableword here", 8, "unbre...", {"unbreaka", "bleword", "here"}},
       {"a, b, c, d", 7, "a...", {"a, b,", "c, d"}},  // no comma before the mark

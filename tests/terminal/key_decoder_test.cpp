@@ -68,7 +68,10 @@ TEST(KeyDecoder, SequencesGiveThePcKeys) {
       {"CSI u Alt-a", "\x1b[97;3u", {{0x00, 0x1E}}},
       {"unknown sequence is dropped", "\x1b[99~x", {{'x', 0x2D}}},
       {"UTF-8 e acute", "\xc3\xa9", {{0x82, 0x00}}},
-      {"UTF-8 without a PC character", "\xe2\x82\xac" "a", {{'a', 0x1E}}},
+      {"UTF-8 without a PC character",
+       "\xe2\x82\xac"
+       "a",
+       {{'a', 0x1E}}},
       {"Ctrl-1 gives nothing", "\x1b[49;5u", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode_all(c.bytes), c.keys) << c.what;

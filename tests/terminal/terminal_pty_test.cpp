@@ -49,7 +49,8 @@ class PtyKit {
     ws.ws_col = static_cast<unsigned short>(columns);
     ws.ws_row = static_cast<unsigned short>(rows);
     if (openpty(&master_, &terminal_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
-    std::vector<std::string> all = {direct.executable.empty() ? (kittest::bin_dir() / "kit").string() : direct.executable};
+    std::vector<std::string> all = {direct.executable.empty() ? (kittest::bin_dir() / "kit").string()
+                                                              : direct.executable};
     const std::string options = kitpc::encode_options(direct.config);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -262,8 +263,9 @@ TEST_F(TerminalPty, TheKitKeysMenuSwapsADiskAndEndsTheRunWithoutThePrograms) {
   // ledswitch ends on any key: the menu's keys must not reach it.
   fs::create_directories(dir_ / "one");
   fs::create_directories(dir_ / "two");
-  std::vector<std::string> args = {"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string(),
-                                   "--readonly", "A", "--log", (dir_ / "log").string()};
+  std::vector<std::string> args = {"--drive",    "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string(),
+                                   "--readonly", "A",
+                                   "--log",      (dir_ / "log").string()};
   for (const std::string& a : program("ledswitch")) args.push_back(a);
   PtyKit kit(args);
   ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
@@ -370,7 +372,9 @@ TEST_F(DriveStrip, TheRowNamesAnImageOrADirectoryWithItsVolumeLabel) {
     ASSERT_TRUE(kit.read_until([&](const std::string& out) {
       const std::size_t row = out.find(strip_row);
       return row != std::string::npos && out.find(c.shown, row) != std::string::npos;
-    })) << c.shown << "\n" << kit.output;
+    })) << c.shown
+        << "\n"
+        << kit.output;
     end(kit);
   }
 }
@@ -469,10 +473,10 @@ TEST_F(TerminalPty, BoardViewReadsWithoutColour) {
 // letter then a number inserts that disk of its set.
 TEST_F(TerminalPty, TheKitMenuShowsBothDrivesAndInsertsADiskByItsNumber) {
   for (const char* disk : {"one", "two", "three", "four", "five"}) fs::create_directories(dir_ / disk);
-  std::vector<std::string> args = {"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string() + "," +
-                                                  (dir_ / "three").string(),
-                                   "--drive", "B=" + (dir_ / "four").string() + "," + (dir_ / "five").string(),
-                                   "--log", (dir_ / "log").string()};
+  std::vector<std::string> args = {
+      "--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string() + "," + (dir_ / "three").string(),
+      "--drive", "B=" + (dir_ / "four").string() + "," + (dir_ / "five").string(),
+      "--log",   (dir_ / "log").string()};
   for (const std::string& a : program("ledswitch")) args.push_back(a);
   PtyKit kit(args);
   ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
@@ -571,7 +575,8 @@ TEST_F(TerminalPty, CtrlF5TakesAPictureAndSaysWhere) {
   const std::string saved = before ? before : "";
   setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
   PtyKit kit(program("ledswitch"));
-  if (before) setenv("XDG_PICTURES_DIR", saved.c_str(), 1); else unsetenv("XDG_PICTURES_DIR");
+  if (before) setenv("XDG_PICTURES_DIR", saved.c_str(), 1);
+  else unsetenv("XDG_PICTURES_DIR");
   ASSERT_TRUE(kit.read_until("Delay Time")) << kit.output;
   kit.type("\x1b[15;5~");
   ASSERT_TRUE(kit.read_until("picture saved as ")) << kit.output;
@@ -597,7 +602,7 @@ TEST_F(TerminalPty, CtrlF5TakesAPictureAndSaysWhere) {
 TEST_F(TerminalPty, AScriptPlaysOnTheRealClockWhileTheUsersKeysCount) {
   std::ofstream(dir_ / "script") << "5000 sw 0 down\n5100 sw 0 up\n500s key x\n";
   std::vector<std::string> args = {"--script", (dir_ / "script").string(), "--script-speed", "50",
-                                   "--log", (dir_ / "log").string()};
+                                   "--log",    (dir_ / "log").string()};
   for (const std::string& a : program("ledswitch")) args.push_back(a);
   kitpc::BoardStore store(board_);
   PtyKit kit(args);

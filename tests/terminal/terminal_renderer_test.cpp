@@ -106,11 +106,11 @@ void expect_shows(const Terminal& t, const TextScreen& screen) {
 
 TEST(TerminalRenderer, FirstFrameDrawsTheWholeScreenInItsColours) {
   TextScreen screen;
-  screen.put(0, 0, 0xC9, 0x1E);      // box corner, yellow on blue
-  screen.put(79, 0, 0xBB, 0x4F);     // white on red in the last column
-  screen.put(10, 5, 'A', 0x9C);      // light red on blue, blinking
-  screen.put(79, 24, 0x01, 0x70);    // the last cell
-  screen.put(40, 12, 0x00, 0x07);    // NUL shows as a blank
+  screen.put(0, 0, 0xC9, 0x1E);    // box corner, yellow on blue
+  screen.put(79, 0, 0xBB, 0x4F);   // white on red in the last column
+  screen.put(10, 5, 'A', 0x9C);    // light red on blue, blinking
+  screen.put(79, 24, 0x01, 0x70);  // the last cell
+  screen.put(40, 12, 0x00, 0x07);  // NUL shows as a blank
   screen.set_cursor(5, 7);
   TerminalRenderer renderer;
   Terminal t;

@@ -19,8 +19,8 @@ namespace {
 struct Vcd {
   std::vector<std::string> sections;  // $date, $version, ... in file order
   std::string timescale, scope;
-  std::vector<std::string> names;        // in declaration order
-  std::map<std::string, int> initial;    // from $dumpvars
+  std::vector<std::string> names;      // in declaration order
+  std::map<std::string, int> initial;  // from $dumpvars
   struct Change {
     long long time_us;
     std::string name;
@@ -38,10 +38,8 @@ struct Vcd {
       if (c.name[0] != 'D') continue;
       const int bit = c.name[1] - '0';
       byte = (byte & ~(1 << bit)) | (c.value << bit);
-      if (!steps.empty() && steps.back().first == c.time_us)
-        steps.back().second = byte;
-      else
-        steps.emplace_back(c.time_us, byte);
+      if (!steps.empty() && steps.back().first == c.time_us) steps.back().second = byte;
+      else steps.emplace_back(c.time_us, byte);
     }
     return steps;
   }
@@ -116,15 +114,15 @@ TEST(SignalTrace, FollowsTheDataLinesAndTheSwitchesAsTheProgramSawThem) {
   const auto dir = std::filesystem::temp_directory_path() / ("kit-trace-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto trace = dir / "ledswitch.vcd";
-  const auto run = kittest::run_kit("ledswitch",
-                                    "0 sw 0 down\n100 sw 0 up\n3500 sw 0 down\n4500 sw 0 up\n7000 key x\n",
+  const auto run = kittest::run_kit("ledswitch", "0 sw 0 down\n100 sw 0 up\n3500 sw 0 down\n4500 sw 0 up\n7000 key x\n",
                                     {"--trace", trace.string()});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   const Vcd vcd = read_vcd(trace);
 
-  EXPECT_EQ(vcd.sections, (std::vector<std::string>{"$date", "$version", "$comment", "$timescale", "$scope", "$var",
-                                                    "$var", "$var", "$var", "$var", "$var", "$var", "$var", "$var",
-                                                    "$var", "$var", "$var", "$var", "$upscope", "$enddefinitions"}));
+  EXPECT_EQ(vcd.sections, (std::vector<std::string>{"$date", "$version", "$comment", "$timescale", "$scope",
+                                                    "$var",  "$var",     "$var",     "$var",       "$var",
+                                                    "$var",  "$var",     "$var",     "$var",       "$var",
+                                                    "$var",  "$var",     "$var",     "$upscope",   "$enddefinitions"}));
   EXPECT_EQ(vcd.timescale, "1 us");
   EXPECT_EQ(vcd.scope, "module board");
   for (int bit = 0; bit < 8; ++bit) EXPECT_EQ(vcd.names[bit], "D" + std::to_string(bit));
@@ -164,9 +162,7 @@ TEST(SignalTrace, FollowsTheDataLinesAndTheSwitchesAsTheProgramSawThem) {
   std::filesystem::remove_all(dir);
 }
 
-bool on_path(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool on_path(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 // The standard output of a shell command line.
 std::string output_of(const std::string& command) {
@@ -208,8 +204,7 @@ TEST_F(TraceReaders, SigrokReadsEveryLine) {
     if (line.rfind("; Channels", 0) == 0) channels = line;
     if (!line.empty() && (line[0] == '0' || line[0] == '1')) rows.push_back(line);
   }
-  EXPECT_NE(channels.find("D0, D1, D2, D3, D4, D5, D6, D7, S3_SW4, S4_SW3, S5_SW2, S6_SW0, S7_SW1"),
-            std::string::npos)
+  EXPECT_NE(channels.find("D0, D1, D2, D3, D4, D5, D6, D7, S3_SW4, S4_SW3, S5_SW2, S6_SW0, S7_SW1"), std::string::npos)
       << channels;
   ASSERT_GE(rows.size(), 7500u);
   auto data_at = [&](std::size_t ms) {
@@ -218,8 +213,8 @@ TEST_F(TraceReaders, SigrokReadsEveryLine) {
     return byte;
   };
   auto sw0_at = [&](std::size_t ms) { return rows[ms][2 * 11] - '0'; };
-  for (const auto& [ms, data, ack] : std::vector<std::tuple<int, int, int>>{
-           {1000, 0x01, 0}, {3000, 0x02, 1}, {5000, 0x04, 0}, {7000, 0x08, 1}}) {
+  for (const auto& [ms, data, ack] :
+       std::vector<std::tuple<int, int, int>>{{1000, 0x01, 0}, {3000, 0x02, 1}, {5000, 0x04, 0}, {7000, 0x08, 1}}) {
     EXPECT_EQ(data_at(std::size_t(ms)), data) << ms;
     EXPECT_EQ(sw0_at(std::size_t(ms)), ack) << ms;
   }
@@ -240,9 +235,9 @@ TEST_F(TraceReaders, GtkwaveOpensTheSaveFileWithTheBuses) {
                            " [gtkwave::getTraceValueAtMarkerFromName {board.S[7:3]}]\"\n"
                            "}\n"
                            "gtkwave::/File/Quit\n";
-  const std::string out = output_of("cd " + dir_.string() + " && DISPLAY=" + server.display() +
-                                    " HOME=" + dir_.string() + " timeout 60 gtkwave -S ask.tcl " + save.string() +
-                                    " 2>/dev/null");
+  const std::string out =
+      output_of("cd " + dir_.string() + " && DISPLAY=" + server.display() + " HOME=" + dir_.string() +
+                " timeout 60 gtkwave -S ask.tcl " + save.string() + " 2>/dev/null");
   // The buses are shown by their wires, D7 first; then each line alone, in order.
   EXPECT_NE(out.find("signals: board.D7 board.D6 board.D5 board.D4 board.D3 board.D2 board.D1 board.D0 "
                      "board.D0 board.D1 board.D2 board.D3 board.D4 board.D5 board.D6 board.D7 "

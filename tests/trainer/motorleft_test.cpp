@@ -22,11 +22,29 @@ struct Motor {
 };
 
 const Motor motors[] = {
-    {"motorleft", 500, {"0001", "0002", "0004", "0008", "0001"}, 36, 15, false, "     Motor turn Left       ",
+    {"motorleft",
+     500,
+     {"0001", "0002", "0004", "0008", "0001"},
+     36,
+     15,
+     false,
+     "     Motor turn Left       ",
      "   Press Any key to Exit   "},
-    {"motorleftb", 3000, {"0001", "0002", "0004", "0008", "0001"}, 36, 15, false, "     Motor turn Left       ",
+    {"motorleftb",
+     3000,
+     {"0001", "0002", "0004", "0008", "0001"},
+     36,
+     15,
+     false,
+     "     Motor turn Left       ",
      "   Press Any key to Exit   "},
-    {"motorright", 3000, {"0008", "0004", "0002", "0001", "0008"}, 35, 14, true, "     Motor turn Right       ",
+    {"motorright",
+     3000,
+     {"0008", "0004", "0002", "0001", "0008"},
+     35,
+     14,
+     true,
+     "     Motor turn Right       ",
      "   Press any key for Exit   "},
 };
 
@@ -56,8 +74,7 @@ TEST_P(FreeRunningMotor, FirstPatternShowsBeforeOrAfterItsWait) {
   const std::string first = m.first_five.front() == "0001" ? "Data out = [1]" : "Data out = [8]";
   EXPECT_EQ(early.text_at(m.text_x, m.text_y, 14), m.shown_before_the_wait ? first : std::string(14, ' '));
   const auto late = run_kit(m.name, "", {"--until", at_ms(1.5 * m.step_ms)});
-  EXPECT_EQ(late.text_at(m.text_x, m.text_y, 14),
-            m.shown_before_the_wait ? "Data out = [4]" : first);
+  EXPECT_EQ(late.text_at(m.text_x, m.text_y, 14), m.shown_before_the_wait ? "Data out = [4]" : first);
 }
 
 TEST_P(FreeRunningMotor, KeyPutsTheOutputsOffAfterTheCurrentStep) {

@@ -38,9 +38,9 @@ TEST(Step2ph, EachPatternShowsAfterItsStep) {
     const char* until;
     const char* shown;
   };
-  const Case cases[] = {{"4999", "               "}, {"5001", "Data out = [03]"}, {"10001", "Data out = [06]"},
-                        {"15001", "Data out = [12]"}, {"20001", "Data out = [09]"},
-                        {"205001", "Data out = [09]"}, {"210001", "Data out = [12]"}};
+  const Case cases[] = {{"4999", "               "},  {"5001", "Data out = [03]"},  {"10001", "Data out = [06]"},
+                        {"15001", "Data out = [12]"}, {"20001", "Data out = [09]"}, {"205001", "Data out = [09]"},
+                        {"210001", "Data out = [12]"}};
   for (const Case& c : cases) {
     const auto run = run_kit("step2ph", "", {"--until", c.until});
     EXPECT_EQ(run.exit_code, 124);

@@ -29,17 +29,21 @@ TEST(Stepkeys, RunsFollowTheKeys) {
     Outs outs;
   };
   const Case cases[] = {
-      {"a left run, stopped by another key", "0 key L\n250 key x\n1000 key Esc\n",
+      {"a left run, stopped by another key",
+       "0 key L\n250 key x\n1000 key Esc\n",
        {"0001", "0003", "0002", "0000", "0000", "0000"}},
-      {"left then R: straight into a right run at its first pattern", "0 key l\n150 key R\n420 key x\n1000 key Esc\n",
+      {"left then R: straight into a right run at its first pattern",
+       "0 key l\n150 key R\n420 key x\n1000 key Esc\n",
        {"0001", "0003", "0009", "0008", "000c", "0000", "0000", "0000"}},
-      {"right then L: straight into a left run", "0 key r\n150 key l\n250 key Esc\n",
+      {"right then L: straight into a left run",
+       "0 key r\n150 key l\n250 key Esc\n",
        {"0009", "0008", "0001", "0000", "0000"}},
       {"a right run, stopped by another key", "0 key R\n50 key x\n500 key Esc\n", {"0009", "0000", "0000", "0000"}},
       {"a right run ended by Esc", "0 key R\n150 key Esc\n", {"0009", "0008", "0000", "0000"}},
       // Ins comes as 0, which stops the left run, and its scan code 0x52,
       // which is R.
-      {"an extended key is two keys", "0 key L\n50 key Ins\n320 key Esc\n",
+      {"an extended key is two keys",
+       "0 key L\n50 key Ins\n320 key Esc\n",
        {"0001", "0000", "0009", "0008", "000c", "0000", "0000"}},
   };
   for (const Case& c : cases) {
@@ -69,7 +73,7 @@ TEST(Stepkeys, RunsStepEvery100msWithAMovingArrow) {
     for (std::size_t k = 0; k < outs.size(); ++k) EXPECT_NEAR(outs[k].time_ms, 100.0 * k, 1) << c.key;
     EXPECT_EQ(run.text_at(30, 17, 21), c.text);
     EXPECT_EQ(run.text_at(c.arrow_x, 15, 1), c.key[0] == 'L' ? "<" : ">");
-    EXPECT_EQ(run.attr_at(c.arrow_x, 15), 0x02);  // colour i
+    EXPECT_EQ(run.attr_at(c.arrow_x, 15), 0x02);                                 // colour i
     EXPECT_EQ(run.text_at(c.arrow_x + (c.key[0] == 'L' ? 1 : -1), 15, 1), " ");  // the step before blanked
   }
 }

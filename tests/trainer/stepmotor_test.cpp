@@ -60,8 +60,9 @@ TEST(Stepmotor, HeldOffByteStopsOnEveryPass) {
 TEST(Stepmotor, LeftRunGoesOnThroughItsBytesAndIgnoresTheKeyboard) {
   // 0x5E starts it; 0xFF and 0x5F keep it going; the key at 3000 waits
   // until 0x6E (no dispatch byte) has ended the run at 8000.
-  const auto run = run_kit("stepmotor", "0 status 0x5E\n1000 status 0xFF\n3000 key x\n3500 status 0x5F\n"
-                                        "7000 status 0x6E\n");
+  const auto run = run_kit("stepmotor",
+                           "0 status 0x5E\n1000 status 0xFF\n3000 key x\n3500 status 0x5F\n"
+                           "7000 status 0x6E\n");
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   EXPECT_EQ(run.outs(), (Outs{"0009", "0008", "000c", "0004"}));
   const auto outs = run.events("out");

@@ -39,8 +39,8 @@ std::vector<std::string> lines(const kittest::Run& run) {
 }  // namespace
 
 TEST(Studenttab, PrintsEachFacultysTotal) {
-  const auto run = run_kit("studenttab", answers({plain, plain, plain, plain,
-                                                  {"Science", {"10", "20", "30", "40"}}}) + "+10ms key x\n");
+  const auto run = run_kit(
+      "studenttab", answers({plain, plain, plain, plain, {"Science", {"10", "20", "30", "40"}}}) + "+10ms key x\n");
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   const auto l = lines(run);
   EXPECT_EQ(l[18], "FACLTy: Science");
@@ -70,9 +70,8 @@ TEST(Studenttab, CountsConvertAsAtolDoes) {
 TEST(Studenttab, LongLinesKeepWhatFitsAndTheNextAnswerIsIntact) {
   const std::string long_name(500, 'A');
   const auto run = run_kit(
-      "studenttab",
-      answers({plain, plain, plain, plain, {long_name, {"1234567", std::string(500, '9'), "10", "20"}}}) +
-          "+10ms key x\n");
+      "studenttab", answers({plain, plain, plain, plain, {long_name, {"1234567", std::string(500, '9'), "10", "20"}}}) +
+                        "+10ms key x\n");
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
   const auto l = lines(run);
   // 19 characters of the name, 3 of each count: 123 + 999 + 10 + 20.

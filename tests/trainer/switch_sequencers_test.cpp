@@ -18,19 +18,19 @@ struct Sequencer {
   const char* left_text;
   const char* right_text;
   const char* off_text;
-  int data_x;             // column of the pattern shown
+  int data_x;  // column of the pattern shown
   const char* first_left_shown;
   const char* first_right_written;
-  int left_marker_star;   // column of the star on the first left step
-  int stop_writes;        // how many times the stop routine writes 0
+  int left_marker_star;  // column of the star on the first left step
+  int stop_writes;       // how many times the stop routine writes 0
   int title_attr, menu_attr;
 };
 
 const Sequencer sequencers[] = {
     {"ledswitch", "< Turn  Left  LED >", "< Turn  Right LED >", "<  Turn  off LED  >", 42, "[0001]", "ff80", 42, 1,
      0x1E, 0x2F},
-    {"stepswitch", "< Turn  Left  Motor >", "< Turn  Right Motor >", "<  Turn  off Motor  >", 44, "[01]", "0009", 44,
-     2, 0x4D, 0x1A},
+    {"stepswitch", "< Turn  Left  Motor >", "< Turn  Right Motor >", "<  Turn  off Motor  >", 44, "[01]", "0009", 44, 2,
+     0x4D, 0x1A},
 };
 
 void PrintTo(const Sequencer& s, std::ostream* os) { *os << s.name; }
@@ -179,8 +179,8 @@ TEST(Ledswitch, EighthLeftStepLightsLed7AndShowsTheWidenedPattern) {
 
 TEST(Stepswitch, MarkerMovesLeftAndLeavesTheOldStarAfterTheWrap) {
   const auto run = run_kit("stepswitch", "0 sw 0 down\n100 sw 0 up\n17000 key q\n");
-  EXPECT_EQ(run.outs(), (std::vector<std::string>{"0001", "0003", "0002", "0006", "0004", "000c", "0008", "0009",
-                                                  "0001"}));
+  EXPECT_EQ(run.outs(),
+            (std::vector<std::string>{"0001", "0003", "0002", "0006", "0004", "000c", "0008", "0009", "0001"}));
   EXPECT_EQ(run.text_at(36, 19, 10), " *      * ");
   EXPECT_EQ(run.text_at(44, 17, 4), "[01]");
 }

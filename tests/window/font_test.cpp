@@ -53,8 +53,8 @@ TEST_P(FontTest, EveryVisibleCharacterHasItsOwnGlyph) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontTest,
-                         ::testing::Values(+[] { return &kitpc::vga_font_8x16(); },
-                                           +[] { return &kitpc::vga_font_8x8(); }),
+                         ::testing::Values(
+                             +[] { return &kitpc::vga_font_8x16(); }, +[] { return &kitpc::vga_font_8x8(); }),
                          [](const auto& param_info) {
                            const Font& f = *param_info.param();
                            return std::to_string(f.width) + "x" + std::to_string(f.height);

@@ -48,11 +48,17 @@ TEST(WindowOpen, AStaleOrMissingDisplaySaysSoInOneLineAndNeverRunsInvisibly) {
       // The default display: the run goes on headless (standard output is
       // not a terminal here) and ends at --until.
       {":5999", {"--until", "100ms", "ledswitch"}, 124, "kit: no window (cannot reach the desktop at DISPLAY=:5999"},
-      {":5999", {"--display", "window", "--until", "100ms", "ledswitch"}, 2,
+      {":5999",
+       {"--display", "window", "--until", "100ms", "ledswitch"},
+       2,
        "kit: cannot open a window: cannot reach the desktop at DISPLAY=:5999"},
-      {":5999", {"--display", "window", "board"}, 2,
+      {":5999",
+       {"--display", "window", "board"},
+       2,
        "kit: cannot open a window: cannot reach the desktop at DISPLAY=:5999"},
-      {nullptr, {"--display", "window", "--until", "100ms", "ledswitch"}, 2,
+      {nullptr,
+       {"--display", "window", "--until", "100ms", "ledswitch"},
+       2,
        "kit: cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set"},
   };
   for (const Case& c : cases) {

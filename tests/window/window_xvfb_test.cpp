@@ -119,7 +119,8 @@ class WindowTest : public ::testing::Test {
       char* name = nullptr;
       XWindowAttributes a;
       if (XFetchName(x_, children[i], &name) && name) {
-        if (title == name && XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable) found = children[i];
+        if (title == name && XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable)
+          found = children[i];
         XFree(name);
       }
     }
@@ -242,7 +243,8 @@ int text_screen_mismatches(XImage* shot, const kittest::Run& headless, std::stri
   for (int cy = 0; cy < 25; ++cy)
     for (int cx = 0; cx < 80; ++cx) {
       const std::uint8_t attr = screen.attribute(cx, cy);
-      const std::uint32_t fg = kitpc::pc_colour(attr & 0x0F) & 0xFFFFFF, bg = kitpc::pc_colour(attr >> 4 & 7) & 0xFFFFFF;
+      const std::uint32_t fg = kitpc::pc_colour(attr & 0x0F) & 0xFFFFFF,
+                          bg = kitpc::pc_colour(attr >> 4 & 7) & 0xFFFFFF;
       int lit_expected = 0, lit_shown = 0, foreign = 0;
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) lit_expected += (expected.at(cx * 8 + x, cy * 16 + y) & 0xFFFFFF) == fg && fg != bg;
@@ -255,9 +257,9 @@ int text_screen_mismatches(XImage* shot, const kittest::Run& headless, std::stri
         }
       if ((foreign > 8 || std::abs(lit_shown - lit_expected * 6 / 5) > 4 + lit_expected / 5)) {
         if (++mismatches <= 5)
-          report += "cell " + std::to_string(cx + 1) + "," + std::to_string(cy + 1) + ": " +
-                    std::to_string(lit_shown) + " lit shown, " + std::to_string(lit_expected) + " expected, " +
-                    std::to_string(foreign) + " of other colours\n";
+          report += "cell " + std::to_string(cx + 1) + "," + std::to_string(cy + 1) + ": " + std::to_string(lit_shown) +
+                    " lit shown, " + std::to_string(lit_expected) + " expected, " + std::to_string(foreign) +
+                    " of other colours\n";
       }
     }
   return mismatches;
@@ -377,8 +379,9 @@ TEST_F(WindowTest, PanelShowsTheFloppyDrivesAndSwapsADiskByAClick) {
 TEST_F(WindowTest, WithoutABoardThePanelShowsTheDrivesLargeAndInsertsADiskByItsButton) {
   for (const char* disk : {"one", "two", "three"}) fs::create_directories(dir_ / disk);
   const fs::path log = dir_ / "log";
-  start_kit({"--drive", "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string() + "," + (dir_ / "three").string(),
-             "--log", log.string(), "mousepos"});
+  start_kit({"--drive",
+             "A=" + (dir_ / "one").string() + "," + (dir_ / "two").string() + "," + (dir_ / "three").string(), "--log",
+             log.string(), "mousepos"});
   const Window program = wait_window("kit mousepos");
   ASSERT_NE(program, 0u) << "mousepos's window did not open";
   const auto button_colour = [&](int disk) {
@@ -479,14 +482,16 @@ TEST_F(WindowTest, CtrlF5PutsAPictureOfTheWindowInThePicturesFolder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(pictures / "kit", error)) taken = entry.path();
     return !taken.empty() && (picture = kittest::read_rgb_png(taken));
-  })) << "no picture in " << (pictures / "kit");
+  })) << "no picture in "
+      << (pictures / "kit");
   EXPECT_EQ(taken.filename().string().rfind("ledswitch-", 0), 0u) << taken;
   EXPECT_EQ(taken.extension(), ".png");
   ASSERT_EQ(picture->width, 960);
   ASSERT_EQ(picture->height, 480);
   EXPECT_EQ(picture->at(strip_x, strip_y), strip) << "the panel as the window shows it";
-  EXPECT_TRUE(eventually([&] { return window_title(program).find("picture saved as " + taken.string()) != std::string::npos; }))
-      << window_title(program);
+  EXPECT_TRUE(eventually([&] {
+    return window_title(program).find("picture saved as " + taken.string()) != std::string::npos;
+  })) << window_title(program);
   close_window(program);
   EXPECT_EQ(wait_kit(), 124);
 }

@@ -298,10 +298,9 @@ TEST_F(DisplayScreens, ModesAndSnowAnswersAreStored) {
     std::uint8_t mode, snow;
     bool snow_test;
   } cases[] = {
-      {"M", 7, 0, false},  // Monochrome: no test, snow checking off
-      {"C", 3, 1, true},   // Color, then "Yes..."
-      {"B", 2, 0, true},
-      {"L", 2, 2, true},  // LCD or composite is black and white
+      {"M", 7, 0, false},                       // Monochrome: no test, snow checking off
+      {"C", 3, 1, true},                        // Color, then "Yes..."
+      {"B", 2, 0, true},    {"L", 2, 2, true},  // LCD or composite is black and white
       {"D", 0xFF, 1, true},
   };
   const std::string snow_answers[] = {"", "Y", "N", "M", "Y"};
@@ -596,13 +595,19 @@ TEST_F(ColourScreens, WrappingMovesOfThePicker) {
     std::string keys;
     std::uint8_t stored;
   } cases[] = {
-      {0x70, "Up Enter", 0x7F},     {0x7F, "Down Enter", 0x70},
-      {0x05, "Left Enter", 0x75},   {0x75, "Right Enter", 0x05},
-      {0x12, "PgUp Enter", 0x1A},   {0x1A, "PgDn Enter", 0x12},
-      {0x12, "Ctrl-R Enter", 0x1A}, {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
+      {0x70, "Up Enter", 0x7F},
+      {0x7F, "Down Enter", 0x70},
+      {0x05, "Left Enter", 0x75},
+      {0x75, "Right Enter", 0x05},
+      {0x12, "PgUp Enter", 0x1A},
+      {0x1A, "PgDn Enter", 0x12},
+      {0x12, "Ctrl-R Enter", 0x1A},
+      {0x12, "Ctrl-E Ctrl-X Ctrl-S Ctrl-D Enter", 0x12},
       // Bit 7 stays unless another background is picked.
-      {0x92, "Enter", 0x92},        {0x81, "Down Enter", 0x82},
-      {0x92, "Right Left Enter", 0x92}, {0x92, "Right Enter", 0x22},
+      {0x92, "Enter", 0x92},
+      {0x81, "Down Enter", 0x82},
+      {0x92, "Right Left Enter", 0x92},
+      {0x92, "Right Enter", 0x22},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -40,9 +40,13 @@ struct Shot {
   std::string text(int column, int row, int length) const {
     std::string out;
     for (int c = column; c < column + length; ++c) {
-      const unsigned char ch = static_cast<unsigned char>(rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)]);
+      const unsigned char ch =
+          static_cast<unsigned char>(rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)]);
       switch (ch) {
-        case 0xDA: case 0xBF: case 0xC0: case 0xD9: out += '+'; break;
+        case 0xDA:
+        case 0xBF:
+        case 0xC0:
+        case 0xD9: out += '+'; break;
         case 0xC4: out += '-'; break;
         case 0xB3: out += '|'; break;
         case 0xC3: out += '<'; break;

@@ -69,7 +69,9 @@ TEST_F(MenuTest, CodeGenerationShowsEveryValueInItsValueColumn) {
   const Shot shot = now();
   // 41 cells wide (16 extra and the widest item, 23, and 2) from column 19,
   // values at the width less 11, interior column 30.
-  const auto item = [](std::string text, std::string value) { return "| " + padded(text, 28) + padded(value, 12) + "|"; };
+  const auto item = [](std::string text, std::string value) {
+    return "| " + padded(text, 28) + padded(value, 12) + "|";
+  };
   const std::vector<std::string> expected = {
       "+------------ Code generation ------------+",
       "|" + std::string(41, ' ') + "|",
@@ -95,8 +97,7 @@ TEST_F(MenuTest, CodeGenerationShowsEveryValueInItsValueColumn) {
     EXPECT_EQ(shot.attr(20, row), enabled ? 0x74 : 0x70) << "row " << row;
     expect_attrs(shot, 21, 60, row, 0x70);
   }
-  EXPECT_EQ(shot.text(1, 25, 80), padded(std::string(25, ' ') + "Install code generation items.", 70) +
-                                      "ESC-exit  ");
+  EXPECT_EQ(shot.text(1, 25, 80), padded(std::string(25, ' ') + "Install code generation items.", 70) + "ESC-exit  ");
   expect_attrs(shot, 1, 70, 25, 0x70);
   expect_attrs(shot, 71, 73, 25, 0x74);
   expect_attrs(shot, 74, 80, 25, 0x70);
@@ -112,7 +113,9 @@ TEST_F(MenuTest, DirectoriesAreShownAsFarAsTheMenusRightBorder) {
   zq::show_menu_values(23);
   const Shot shot = now();
   // 44 cells wide from column 18; values from interior column 24 to the border.
-  const auto item = [](std::string text, std::string value) { return "| " + padded(text, 22) + padded(value, 21) + "|"; };
+  const auto item = [](std::string text, std::string value) {
+    return "| " + padded(text, 22) + padded(value, 21) + "|";
+  };
   const std::vector<std::string> expected = {
       "+----------- Vexel C directories ------------+",
       "|" + std::string(44, ' ') + "|",
@@ -131,8 +134,7 @@ TEST_F(MenuTest, DirectoriesAreShownAsFarAsTheMenusRightBorder) {
     EXPECT_EQ(shot.attr(19, row), enabled ? 0x74 : 0x70) << "row " << row;
     expect_attrs(shot, 20, 62, row, 0x70);
   }
-  EXPECT_EQ(shot.text(1, 25, 80), padded(std::string(24, ' ') + "Install the Vexel C directories.", 70) +
-                                      "ESC-exit  ");
+  EXPECT_EQ(shot.text(1, 25, 80), padded(std::string(24, ' ') + "Install the Vexel C directories.", 70) + "ESC-exit  ");
 }
 
 TEST_F(MenuTest, EachDisplayKindHasItsPaletteAndMonochromeWritesAtB000) {
@@ -378,7 +380,7 @@ TEST_F(MenuTest, TheNumberPromptRefusesNonNumbersAndOutOfRangeValuesWithABeep) {
       {17, 1, 32, {"text:33 Enter", "Ctrl-Y text:0 Enter", "Esc"}, 17, false, 2},
       {17, 1, 32, {"Ctrl-Y Enter", "text:-5 Enter", "Backspace Backspace text:32 Enter"}, 32, true, 2},
       {5, 0, 100, {"text:0 Enter"}, 0, true, 0},
-      {17, 1, 32, {"Enter"}, 17, false, 0},  // the same value
+      {17, 1, 32, {"Enter"}, 17, false, 0},               // the same value
       {17, 1, 32, {"Right text:1 Enter"}, 17, false, 1},  // 171 is out of range...
   };
   for (const auto& c : cases) {
@@ -425,7 +427,8 @@ TEST_F(MenuTest, TheNumberPromptsTextsAndFields) {
     const Shot& shot = keys.shots.at(0);
     const int field = static_cast<int>(c.prompt.size()) + 1;
     EXPECT_EQ(shot.text(1, 25, field - 1), c.prompt);
-    EXPECT_EQ(shot.text(field, 25, c.text.field_chars + 1), padded(std::to_string(c.value), static_cast<std::size_t>(c.text.field_chars + 1)));
+    EXPECT_EQ(shot.text(field, 25, c.text.field_chars + 1),
+              padded(std::to_string(c.value), static_cast<std::size_t>(c.text.field_chars + 1)));
     EXPECT_EQ(shot.attr(field, 25), 0x0F);
     EXPECT_EQ(shot.cursor_row, 25);
     EXPECT_EQ(now().rows, before.rows);

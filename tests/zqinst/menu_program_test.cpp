@@ -40,12 +40,9 @@ std::string script_of(const std::string& keys) {
   std::istringstream words(keys);
   std::string script = "100ms key Home\n", word;  // Home does nothing in the main menu
   while (words >> word) {
-    if (word == "stop")
-      script += "+20ms stop\n";
-    else if (word.rfind("text:", 0) == 0)
-      script += "+20ms type " + word.substr(5) + "\n";
-    else
-      script += "+20ms key " + word + "\n";
+    if (word == "stop") script += "+20ms stop\n";
+    else if (word.rfind("text:", 0) == 0) script += "+20ms type " + word.substr(5) + "\n";
+    else script += "+20ms key " + word + "\n";
   }
   return script;
 }
@@ -59,14 +56,10 @@ std::string cells(const kittest::Run& run, int column, int row, int length) {
   std::string out;
   for (int x = column; x < column + length; ++x) {
     const std::string cell = run.text_at(x, row, 1);
-    if (cell == "┌" || cell == "┐" || cell == "└" || cell == "┘")
-      out += '+';
-    else if (cell == "─")
-      out += '-';
-    else if (cell == "│")
-      out += '|';
-    else
-      out += cell;
+    if (cell == "┌" || cell == "┐" || cell == "└" || cell == "┘") out += '+';
+    else if (cell == "─") out += '-';
+    else if (cell == "│") out += '|';
+    else out += cell;
   }
   return out;
 }
@@ -149,7 +142,7 @@ TEST(ZqMenus, DirectoriesAsTheProgramShowsThem) {
     return std::string(slot.begin(), std::find(slot.begin(), slot.end(), 0)).substr(0, 21);
   };
   const std::vector<std::pair<std::string, std::string>> items = {
-      {"Include directories", text(301)}, {"Library directories", ""}, {"Output directory", text(300)},
+      {"Include directories", text(301)}, {"Library directories", ""},   {"Output directory", text(300)},
       {"Vexel C directory", text(320)},   {"Pick file name", text(319)},
   };
   EXPECT_EQ(cells(run, 17, 3, 46), "+----------- Vexel C directories ------------+");
@@ -159,7 +152,8 @@ TEST(ZqMenus, DirectoriesAsTheProgramShowsThem) {
     EXPECT_EQ(run.attr_at(19, row), row == 5 ? 0x0F : row == 6 ? 0x70 : 0x74) << row;
   }
   EXPECT_EQ(cells(run, 17, 11, 46), "+" + std::string(44, '-') + "+");
-  EXPECT_EQ(run.text_at(1, 25, 80), padded(std::string(24, ' ') + "Install the Vexel C directories.", 70) + "ESC-exit  ");
+  EXPECT_EQ(run.text_at(1, 25, 80),
+            padded(std::string(24, ' ') + "Install the Vexel C directories.", 70) + "ESC-exit  ");
 }
 
 TEST(ZqMenus, ADisabledItemSaysSoAndWaitsForEsc) {

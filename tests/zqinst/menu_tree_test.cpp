@@ -27,10 +27,10 @@ TEST_F(MenuTest, ChoicesStoreTheItemLessOneAndEscKeepsTheValue) {
     int before, after;
     bool modified;
   } cases[] = {
-      {"b Enter Esc", 1, 1, true},    // choosing the current value again still counts as a change
-      {"b Esc Esc", 1, 1, false},     // Esc in the submenu changes nothing
+      {"b Enter Esc", 1, 1, true},  // choosing the current value again still counts as a change
+      {"b Esc Esc", 1, 1, false},   // Esc in the submenu changes nothing
       {"b Down Down Enter Esc", 1, 3, true},
-      {"b l Esc", 0, 3, true},        // "Link" by its first letter
+      {"b l Esc", 0, 3, true},  // "Link" by its first letter
   };
   for (const auto& c : cases) {
     zq::set_word_at(config(13), static_cast<std::uint16_t>(c.before));
@@ -53,10 +53,8 @@ TEST_F(MenuTest, TheSubmenuOpensOnTheCurrentValue) {
       {"e s", 19, 30, 22, 1},  // neither 25 nor 50: item 1
   };
   for (const auto& c : cases) {
-    if (c.code == 19)
-      zq::set_word_at(config(c.code), static_cast<std::uint16_t>(c.value));
-    else
-      config(c.code)[0] = static_cast<std::uint8_t>(c.value);
+    if (c.code == 19) zq::set_word_at(config(c.code), static_cast<std::uint16_t>(c.value));
+    else config(c.code)[0] = static_cast<std::uint8_t>(c.value);
     menutest::KeyFeeder& keys = feed({c.path, "Esc Esc Esc"});
     bool modified = false;
     zq::options_menu(modified);
@@ -68,8 +66,8 @@ TEST_F(MenuTest, TheSubmenuOpensOnTheCurrentValue) {
 }
 
 TEST_F(MenuTest, ScreenSizeStoresTwentyFiveOrFifty) {
-  for (const auto& [keys, stored] : std::vector<std::pair<std::string, int>>{{"e s 4 Esc Esc", 50},
-                                                                            {"e s 2 Esc Esc", 25}}) {
+  for (const auto& [keys, stored] :
+       std::vector<std::pair<std::string, int>>{{"e s 4 Esc Esc", 50}, {"e s 2 Esc Esc", 25}}) {
     zq::set_word_at(config(19), 0x1234);
     feed({keys});
     bool modified = false;
@@ -86,26 +84,24 @@ TEST_F(MenuTest, TogglesCyclesAndEditorBits) {
     bool iface, wide;
     int before, after;
   } cases[] = {
-      {"c c c Esc Esc Esc", 219, false, false, 1, 0},         // Calling convention
-      {"c c c Esc Esc Esc", 219, false, false, 7, 0},         // anything but 0 becomes 0
-      {"c c f Esc Esc Esc", 202, false, false, 1, 2},         // Floating point cycles...
-      {"c c f Esc Esc Esc", 202, false, false, 2, 0},         // ...back to 0 after the last
-      {"c c o Esc Esc Esc", 23, false, true, 0x0100, 0},     // a 16-bit toggle
-      {"c e d Esc Esc Esc", 207, false, false, 0, 1},         // Display warnings
-      {"e m Esc Esc", 3, false, true, 2, 0},                  // Message tracking
-      {"e f Esc Esc", 10, true, true, 0, 1},                  // Full graphics save (interface block)
-      {"e o u Esc Esc Esc", 2, true, true, 0x0401, 0x0409},   // Use tabs: bit 0x0008
-      {"e o o Esc Esc Esc", 2, true, true, 0x0401, 0x0001},   // Optimal fill: bit 0x0400
-      {"e o b i Esc Esc Esc", 2, true, true, 0x0000, 0x0801}, // Backspace unindents, Insert mode
-      {"e o m Esc Esc Esc", 16, true, true, 1, 0},            // EMS
-      {"c e l a Esc Esc Esc Esc", 101, false, false, 0, 1},   // Less common errors, A
+      {"c c c Esc Esc Esc", 219, false, false, 1, 0},          // Calling convention
+      {"c c c Esc Esc Esc", 219, false, false, 7, 0},          // anything but 0 becomes 0
+      {"c c f Esc Esc Esc", 202, false, false, 1, 2},          // Floating point cycles...
+      {"c c f Esc Esc Esc", 202, false, false, 2, 0},          // ...back to 0 after the last
+      {"c c o Esc Esc Esc", 23, false, true, 0x0100, 0},       // a 16-bit toggle
+      {"c e d Esc Esc Esc", 207, false, false, 0, 1},          // Display warnings
+      {"e m Esc Esc", 3, false, true, 2, 0},                   // Message tracking
+      {"e f Esc Esc", 10, true, true, 0, 1},                   // Full graphics save (interface block)
+      {"e o u Esc Esc Esc", 2, true, true, 0x0401, 0x0409},    // Use tabs: bit 0x0008
+      {"e o o Esc Esc Esc", 2, true, true, 0x0401, 0x0001},    // Optimal fill: bit 0x0400
+      {"e o b i Esc Esc Esc", 2, true, true, 0x0000, 0x0801},  // Backspace unindents, Insert mode
+      {"e o m Esc Esc Esc", 16, true, true, 1, 0},             // EMS
+      {"c e l a Esc Esc Esc Esc", 101, false, false, 0, 1},    // Less common errors, A
   };
   for (const auto& c : cases) {
     const std::span<std::uint8_t> bytes = c.iface ? iface(c.code) : config(c.code);
-    if (c.wide)
-      zq::set_word_at(bytes, static_cast<std::uint16_t>(c.before));
-    else
-      bytes[0] = static_cast<std::uint8_t>(c.before);
+    if (c.wide) zq::set_word_at(bytes, static_cast<std::uint16_t>(c.before));
+    else bytes[0] = static_cast<std::uint8_t>(c.before);
     feed({c.keys});
     bool modified = false;
     zq::options_menu(modified);
@@ -169,12 +165,9 @@ TEST_F(MenuTest, FileNamesAreCompletedAfterAChange) {
     set_text(c.code, c.before);
     feed({c.keys});
     bool modified = false;
-    if (c.code == 303)
-      zq::project_menu(modified);
-    else if (c.code == 321)
-      zq::compile_menu(modified);
-    else
-      zq::options_menu(modified);
+    if (c.code == 303) zq::project_menu(modified);
+    else if (c.code == 321) zq::compile_menu(modified);
+    else zq::options_menu(modified);
     EXPECT_EQ(text_of(c.code), c.after) << c.keys;
     EXPECT_EQ(modified, c.modified) << c.keys;
   }
@@ -267,8 +260,8 @@ TEST_F(MenuTest, SegmentNamesHaveTheirKindInTitleAndPrompt) {
   EXPECT_EQ(text_of(309), "") << "the Code kind's group is another slot";
   EXPECT_TRUE(modified);
   const zq::Menu& names = zq::menus[17];
-  EXPECT_EQ(keys.shots.at(1).text(names.left - 1, names.top - 1, names.width + 2),
-            "+- Data names -+") << "menu 17's title";
+  EXPECT_EQ(keys.shots.at(1).text(names.left - 1, names.top - 1, names.width + 2), "+- Data names -+")
+      << "menu 17's title";
   const std::string editor_top = keys.shots.at(2).row_text(names.top + names.height + 1);
   EXPECT_NE(editor_top.find(" Data group name "), std::string::npos) << editor_top;
 }

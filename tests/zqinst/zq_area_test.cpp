@@ -305,13 +305,13 @@ TEST(ZqArea, ConfigurationSlotsFollowTheCodeTable) {
     zq::ValueKind kind;
     int capacity;
   };
-  const Case cases[] = {{1, zq::ValueKind::word, 2},     {24, zq::ValueKind::word, 2},   {8, zq::ValueKind::byte, 2},
-                        {17, zq::ValueKind::byte, 1},    {128, zq::ValueKind::byte, 1},  {133, zq::ValueKind::byte, 1},
-                        {213, zq::ValueKind::byte, 1},   {226, zq::ValueKind::byte, 1},  {321, zq::ValueKind::text, 129},
-                        {318, zq::ValueKind::text, 11},  {308, zq::ValueKind::text, 31}, {316, zq::ValueKind::text, 31},
-                        {7, zq::ValueKind::unknown, 0},  {129, zq::ValueKind::unknown, 0},
-                        {131, zq::ValueKind::unknown, 0}, {214, zq::ValueKind::unknown, 0},
-                        {0, zq::ValueKind::unknown, 0},  {322, zq::ValueKind::unknown, 0}};
+  const Case cases[] = {
+      {1, zq::ValueKind::word, 2},      {24, zq::ValueKind::word, 2},     {8, zq::ValueKind::byte, 2},
+      {17, zq::ValueKind::byte, 1},     {128, zq::ValueKind::byte, 1},    {133, zq::ValueKind::byte, 1},
+      {213, zq::ValueKind::byte, 1},    {226, zq::ValueKind::byte, 1},    {321, zq::ValueKind::text, 129},
+      {318, zq::ValueKind::text, 11},   {308, zq::ValueKind::text, 31},   {316, zq::ValueKind::text, 31},
+      {7, zq::ValueKind::unknown, 0},   {129, zq::ValueKind::unknown, 0}, {131, zq::ValueKind::unknown, 0},
+      {214, zq::ValueKind::unknown, 0}, {0, zq::ValueKind::unknown, 0},   {322, zq::ValueKind::unknown, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(zq::config_slot_kind(c.code).kind, c.kind) << c.code;
     EXPECT_EQ(zq::config_slot_kind(c.code).capacity, c.capacity) << c.code;
@@ -342,10 +342,10 @@ TEST(ZqStartUp, FileNameCompletion) {
       {".", ".\\ZQ.EXE"},
       {"ZQ.", "ZQ."},  // a dot last: an empty extension, kept as typed
       {"..\\", "..\\ZQ.EXE"},
-      {"A.B\\ZQ", "A.B\\ZQ.EXE"},   // a dot before the last four characters: no extension
+      {"A.B\\ZQ", "A.B\\ZQ.EXE"},  // a dot before the last four characters: no extension
       {"A.\\", "A.\\ZQ.EXE"},
-      {"A./", "A./ZQ.EXE"},         // a directory part ending the name: the base and the extension
-      {"A.B/", "A.B/"},             // the dot starts an extension
+      {"A./", "A./ZQ.EXE"},  // a directory part ending the name: the base and the extension
+      {"A.B/", "A.B/"},      // the dot starts an extension
       {"VERYLONGNAME", "VERYLONGNAME.EXE"},
   };
   for (const Case& c : cases) EXPECT_EQ(zq::complete_file_name(c.name, "ZQ", ".EXE", 79), c.completed) << c.name;
@@ -370,8 +370,8 @@ TEST(ZqStartUp, CommandLineAndModes) {
       {{"/b"}, 3, "ZQ.EXE", 2},
       {{"/C"}, 2, "ZQ.EXE", 3},
       {{"/b", "/c"}, 3, "ZQ.EXE", 3},
-      {{"/C"}, 7, "ZQ.EXE", 7},   // not on a monochrome adapter
-      {{"/"}, 3, "ZQ.EXE", 3},    // too short to be a switch
+      {{"/C"}, 7, "ZQ.EXE", 7},  // not on a monochrome adapter
+      {{"/"}, 3, "ZQ.EXE", 3},   // too short to be a switch
       {{"/X", "/BLACK"}, 3, "ZQ.EXE", 2},
       {{std::string(200, 'n')}, 3, nullptr, 3},
   };

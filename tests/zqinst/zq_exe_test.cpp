@@ -31,10 +31,12 @@ TEST(ZqExe, TheFactoryCommandKeysPackTo161And184Bytes) {
   // Secondary command 50: Ctrl-K Ctrl-Q, WordStar-like; primary 66: CtrlF1.
   std::size_t at = 2;
   for (int n = 0; n < 50; ++n) at += 1 + (block[at] & 0x3F);
-  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + at, block.begin() + at + 3), (std::vector<std::uint8_t>{0xC2, 11, 17}));
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + at, block.begin() + at + 3),
+            (std::vector<std::uint8_t>{0xC2, 11, 17}));
   at = 304;
   for (int n = 0; n < 66; ++n) at += 1 + (block[at] & 0x3F);
-  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + at, block.begin() + at + 3), (std::vector<std::uint8_t>{0xC2, 0, 94}));
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + at, block.begin() + at + 3),
+            (std::vector<std::uint8_t>{0xC2, 0, 94}));
   EXPECT_EQ(block[304 + 184], 0);  // zeros after the 71st sequence
   // The IDE ships what the customiser restores as its factory keys.
   const auto& restored = zq::factory_command_block();
@@ -84,8 +86,8 @@ TEST(ZqExe, TheToolRefusesWhatItCannotMake) {
   zqexe::Options o;
   std::filesystem::path path;
   std::string help;
-  ASSERT_TRUE(zqexe::parse_command_line({"--config-size", "301=-4", "--iface-absent", "0x8", "--size", "4194304", "ZQ.EXE"},
-                                        o, path, help));
+  ASSERT_TRUE(zqexe::parse_command_line(
+      {"--config-size", "301=-4", "--iface-absent", "0x8", "--size", "4194304", "ZQ.EXE"}, o, path, help));
   EXPECT_EQ(o.config_size.at(301), -4);
   EXPECT_EQ(o.iface_absent.count(8), 1u);
   EXPECT_EQ(o.size, 4194304u);

@@ -77,7 +77,9 @@ TEST(ZqProgram, EveryFatalLoadEndsOnRow25WithExitCode1AndLeavesTheFileAlone) {
       {"Count error reading Config Items", made([](zqexe::Options& o) { o.config_items = 101; })},
       {"Count error reading Config Items", made([](zqexe::Options& o) { o.config_items = 0; })},
       {"Iface item 1 lies outside ZQ.EXE", iface_outside},
-      {"Config item 301 lies outside ZQ.EXE", made([](zqexe::Options& o) { o.config_offset = {{301, 0xFFF0}}; })},
+      {"Config item 301 lies outside ZQ.EXE", made([](zqexe::Options& o) {
+         o.config_offset = {{301, 0xFFF0}};
+       })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -109,8 +111,9 @@ TEST(ZqProgram, QuittingWithoutAChangeAsksNothingAndLeavesTheFileAlone) {
 
 // Compile, Primary file, "HELLO" typed and taken, back to the main menu,
 // Quit/save; then the answer to the question.
-const std::string change_primary_file = "100ms key C\n+50ms key P\n+50ms type HELLO\n+50ms key Enter\n+50ms key Esc\n"
-                                        "+50ms key Q\n";
+const std::string change_primary_file =
+    "100ms key C\n+50ms key P\n+50ms type HELLO\n+50ms key Enter\n+50ms key Esc\n"
+    "+50ms key Q\n";
 
 // The bytes a save of change_primary_file gives.
 std::vector<std::uint8_t> with_primary_file(const zqexe::Image& image) {
@@ -138,8 +141,8 @@ TEST(ZqProgram, ASaveThatCannotBeWrittenEndsWithOneLineAndLeavesTheFileAloneWith
     const char* answer;  // to DOS's question, if it asks
     const char* row_25;
   } cases[] = {
-      {{"--readonly", "C"}, "F", "Cannot create file"},  // Fail: the customiser's fatal end
-      {{"--readonly", "C"}, "A", nullptr},               // Abort: DOS ends the program
+      {{"--readonly", "C"}, "F", "Cannot create file"},                   // Fail: the customiser's fatal end
+      {{"--readonly", "C"}, "A", nullptr},                                // Abort: DOS ends the program
       {{"--capacity", "C=8"}, nullptr, "Internal write count error #2"},  // the copy half written, removed
   };
   for (const auto& c : cases) {
@@ -187,11 +190,12 @@ TEST(ZqProgram, ASaveKilledAtAnyWriteLeavesTheOldFileOrTheNew) {
     write_bytes(d.exe, old_file);
     set_old_mtime(d.exe);
     const std::int64_t mtime = mtime_ns(d.exe);
-    const kittest::Command c = kittest::kit_command_at(
-        strace, {"-f", "-o", "/dev/null", "-e", "inject=write:signal=SIGKILL:when=" + std::to_string(n), "--",
-                 (kittest::bin_dir() / "kit").string(), "--display", "headless", "--script", script.string(),
-                 "--drive", "C=" + d.dir.string(), "zqinst"},
-        environment);
+    const kittest::Command c =
+        kittest::kit_command_at(strace,
+                                {"-f", "-o", "/dev/null", "-e", "inject=write:signal=SIGKILL:when=" + std::to_string(n),
+                                 "--", (kittest::bin_dir() / "kit").string(), "--display", "headless", "--script",
+                                 script.string(), "--drive", "C=" + d.dir.string(), "zqinst"},
+                                environment);
     const std::vector<std::uint8_t> after = read_bytes(d.exe);
     EXPECT_TRUE(after == old_file || after == new_file);
     EXPECT_EQ(mtime_ns(d.exe), mtime);
@@ -273,8 +277,9 @@ TEST(ZqProgram, UnknownCodesAreReportedOneByOneAndSkipped) {
 
   // The save pass reports them again, and writes the known items alone:
   // here the window split moved one row down.
-  const std::string loaded = "1s key Esc\n+1s key Esc\n+1s key Esc\n+1s key R\n+50ms key Down\n+50ms key Enter\n"
-                             "+50ms key Q\n+50ms key Y\n";
+  const std::string loaded =
+      "1s key Esc\n+1s key Esc\n+1s key Esc\n+1s key R\n+50ms key Down\n+50ms key Enter\n"
+      "+50ms key Q\n+50ms key Y\n";
   run = run_on(drive_with(before), loaded, {"--until", "20s"});
   EXPECT_EQ(run.exit_code, 124);
   EXPECT_EQ(row(run, 25), padded("Unrecognized iface code: 77.  Press <ESC>"));

@@ -49,4 +49,6 @@ char* pc_gets(char* buffer, std::size_t size);
 #define puts pc_puts
 #define putchar pc_putchar
 template <std::size_t N>
-inline char* gets(char (&buffer)[N]) { return pc_gets(buffer, N); }
+inline char* gets(char (&buffer)[N]) {
+  return pc_gets(buffer, N);
+}

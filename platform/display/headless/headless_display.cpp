@@ -35,10 +35,8 @@ void play_script_event(const ScriptEvent& e, InputSink& in, void (*said)(const s
     case Kind::button: in.mouse_button(e.down); break;
     case Kind::swap: in.disk_swap(e.text); break;
     case Kind::snap:
-      if (!e.text.empty())
-        in.snapshot(e.text);
-      else
-        said(in.take_picture());
+      if (!e.text.empty()) in.snapshot(e.text);
+      else said(in.take_picture());
       break;
     case Kind::stop: in.stop();
   }

@@ -134,7 +134,8 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
     } else if (word == "swap" || word == "eject") {
       // The display hands the machine "L", "L N" (disk N of the set) or "L -" (taken out).
       const std::string_view drive = next_word(rest);
-      if ((drive.size() != 1 && !(drive.size() == 2 && drive[1] == ':')) || !std::isalpha(static_cast<unsigned char>(drive[0])))
+      if ((drive.size() != 1 && !(drive.size() == 2 && drive[1] == ':')) ||
+          !std::isalpha(static_cast<unsigned char>(drive[0])))
         fail(std::string(word) + ": expected a drive letter");
       e.kind = ScriptEvent::Kind::swap;
       e.text = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
@@ -167,7 +168,7 @@ std::string read_script_file(const std::string& path) {
   const std::string shown = printable(path);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw UsageError("cannot read the script " + shown + ": " + std::strerror(errno));
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
     throw UsageError("the script " + shown + " is a directory");

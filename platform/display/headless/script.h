@@ -14,12 +14,12 @@ struct ScriptEvent {
   enum class Kind { key, sw, status, mouse, click, button, swap, snap, stop };
   std::int64_t time_us = 0;
   Kind kind = Kind::stop;
-  Key key;                   // key
-  int number = 0;            // sw: the switch; status: the byte, -1 for auto; mouse/click: x
-  int y = 0;                 // mouse/click
-  bool down = false;         // sw, button
-  std::string text;          // snap: the file; swap: the drive letter
-  int line = 0;              // where it stands in the file
+  Key key;            // key
+  int number = 0;     // sw: the switch; status: the byte, -1 for auto; mouse/click: x
+  int y = 0;          // mouse/click
+  bool down = false;  // sw, button
+  std::string text;   // snap: the file; swap: the drive letter
+  int line = 0;       // where it stands in the file
 };
 
 // Parses a whole script; throws UsageError naming the file and line.

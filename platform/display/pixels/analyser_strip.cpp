@@ -32,7 +32,8 @@ bool inside(int x, int y, int bx, int by, int w, int h) { return x >= bx && x < 
 
 int AnalyserStrip::x_of(const LineAnalyser& view, std::int64_t t) {
   const std::int64_t from_left = t - view.left_us();
-  return plot_left + static_cast<int>(std::clamp<std::int64_t>(from_left * plot_width / view.span_us(), -1, plot_width + 1));
+  return plot_left +
+         static_cast<int>(std::clamp<std::int64_t>(from_left * plot_width / view.span_us(), -1, plot_width + 1));
 }
 
 std::int64_t AnalyserStrip::time_at(const LineAnalyser& view, int x) {
@@ -69,7 +70,8 @@ void AnalyserStrip::draw(Canvas& c, int x0, const LineAnalyser& view) {
     for (int line = 0; line < LineAnalyser::line_count; ++line) {
       const std::uint32_t colour = line < 8 ? data_colour : status_colour;
       for (std::ptrdiff_t i = first; i <= last; ++i) {
-        const int from = std::max(x_of(view, at(i).time_us), plot_left), to = std::min(segment_end(i), plot_left + plot_width);
+        const int from = std::max(x_of(view, at(i).time_us), plot_left),
+                  to = std::min(segment_end(i), plot_left + plot_width);
         const bool high = LineAnalyser::level(at(i), line);
         if (to > from) c.fill_rect(x0 + from, high ? high_y(line) : low_y(line), to - from, 1, colour);
         if (i > first && LineAnalyser::level(at(i - 1), line) != high && from >= plot_left)
@@ -110,10 +112,8 @@ bool AnalyserStrip::press(LineAnalyser& view, int x, int y, bool right_button) {
     view.zoom_in();
   } else if (x >= plot_left && x < plot_left + plot_width && y >= bus_y) {
     const std::int64_t t = time_at(view, x), snap = snap_pixels * view.span_us() / plot_width;
-    if (right_button)
-      view.set_mark_b(t, snap);
-    else
-      view.set_mark_a(t, snap);
+    if (right_button) view.set_mark_b(t, snap);
+    else view.set_mark_a(t, snap);
   }
   return true;
 }

@@ -63,8 +63,8 @@ void BoardPanel::draw(Canvas& c, int x0, std::uint32_t now_ms) {
   c.text(x0 + 8, 2, "TRAINER BOARD", white);
   for (int m = 0; m < module_count; ++m) {
     const Module mod = static_cast<Module>(m);
-    button(c, x0 + 8 + (m % 3) * (button_w + 4), module_buttons_y + (m / 3) * (button_h + 4), button_w, module_name(mod),
-           mod == s.module);
+    button(c, x0 + 8 + (m % 3) * (button_w + 4), module_buttons_y + (m / 3) * (button_h + 4), button_w,
+           module_name(mod), mod == s.module);
   }
   button(c, x0 + 8, idle_buttons_y, button_w, "idle 7F", s.idle_low == 0x07);
   button(c, x0 + 112, idle_buttons_y, button_w, "idle 7E", s.idle_low == 0x06);
@@ -97,18 +97,31 @@ void BoardPanel::draw(Canvas& c, int x0, std::uint32_t now_ms) {
 
 BoardPanel::Shown BoardPanel::shown_of(const BoardState& s) {
   const ModelState& m = s.model;
-  return {s.data,         s.idle_low,          s.held,    s.toggled, status_byte(s),    s.module,
-          s.status_override, m.rotor_half_steps, m.steps,   m.stalls,  m.door_half_steps, m.door_stalls,
-          m.gate_lowered,    m.direction,        m.last_phase};
+  return {s.data,
+          s.idle_low,
+          s.held,
+          s.toggled,
+          status_byte(s),
+          s.module,
+          s.status_override,
+          m.rotor_half_steps,
+          m.steps,
+          m.stalls,
+          m.door_half_steps,
+          m.door_stalls,
+          m.gate_lowered,
+          m.direction,
+          m.last_phase};
 }
 
 bool BoardPanel::animating(const BoardState& s, std::uint32_t now_ms) const {
-  return board_module(s.module).turning(s.data) != 0 || shown_half_steps_ != s.model.rotor_half_steps || seen_stalls_ != s.model.stalls ||
-         (stall_shown_ && now_ms >= stall_until_ms_);
+  return board_module(s.module).turning(s.data) != 0 || shown_half_steps_ != s.model.rotor_half_steps ||
+         seen_stalls_ != s.model.stalls || (stall_shown_ && now_ms >= stall_until_ms_);
 }
 
 bool BoardPanel::needs_draw(std::uint32_t now_ms) {
-  if (!store_) return !drawn_ || (real_ && (real_->read_data() != shown_.data || real_->read_status() != shown_.status));
+  if (!store_)
+    return !drawn_ || (real_ && (real_->read_data() != shown_.data || real_->read_status() != shown_.status));
   // The analyser follows the history here, so that the drawing shows what was decided on.
   if (analyser_shown_ && analyser_.follow(*store_)) analyser_changed_ = true;
   if (!drawn_ || analyser_changed_) return true;

@@ -36,7 +36,8 @@ void DrivesPanel::draw(Canvas& c, int x0, const std::vector<DriveView>& drives) 
     c.text(x0 + 8, y + 3, std::string(1, d.letter) + ":", white, 0, vga_font_8x8());
     c.disc(x0 + 32, y + 6, 4, d.busy ? light_on : light_off);
     std::string disk = "empty";
-    if (d.disk > 0) disk = std::to_string(d.disk) + "/" + std::to_string(d.disks) + " " + shown_name(d.name, name_length);
+    if (d.disk > 0)
+      disk = std::to_string(d.disk) + "/" + std::to_string(d.disks) + " " + shown_name(d.name, name_length);
     c.text(x0 + 42, y + 3, disk, white, 0, vga_font_8x8());
     if (d.write_protected) c.text(x0 + 172, y + 3, "WP", yellow, 0, vga_font_8x8());
     small_button(c, x0 + swap_left, y, swap_width, "swap");
@@ -66,9 +67,9 @@ void DrivesPanel::draw_large(Canvas& c, int x0, const std::vector<DriveView>& dr
     c.text(x0 + 8, y, std::string(1, d.letter) + ":", white, 0, vga_font_8x16());
     c.disc(x0 + 38, y + 8, 6, d.busy ? light_on : light_off);
     c.text(x0 + 52, y + 4,
-           d.disk > 0 ? "disk " + std::to_string(d.disk) + " of " + std::to_string(d.disks) + ": " +
-                            shown_name(d.name, 18)
-                      : "no disk in it",
+           d.disk > 0
+               ? "disk " + std::to_string(d.disk) + " of " + std::to_string(d.disks) + ": " + shown_name(d.name, 18)
+               : "no disk in it",
            white, 0, vga_font_8x8());
     if (d.disk > 0)
       c.text(x0 + 52, y + 18, d.label.empty() ? "no label" : "label " + shown_name(d.label, 11), grey, 0,

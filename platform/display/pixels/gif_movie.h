@@ -38,7 +38,7 @@ class GifMovie {
   int error_ = 0;        // the first of giflib's errors
   Canvas pending_;       // the picture shown last, whose frame is written once it ends
   std::int64_t pending_cs_ = 0;
-  Canvas written_;       // what the movie shows after the frames written
+  Canvas written_;  // what the movie shows after the frames written
 };
 
 }  // namespace kitpc

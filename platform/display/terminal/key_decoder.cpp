@@ -75,10 +75,12 @@ std::optional<std::uint8_t> letter_key(char final) {
 // The number before '~' in the VT220 style of editing and function keys.
 std::optional<std::uint8_t> tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return scan::home;
+    case 1:
+    case 7: return scan::home;
     case 2: return scan::ins;
     case 3: return scan::del;
-    case 4: case 8: return scan::end;
+    case 4:
+    case 8: return scan::end;
     case 5: return scan::pgup;
     case 6: return scan::pgdn;
     case 23: return scan::f11;
@@ -232,7 +234,8 @@ std::size_t KeyDecoder::decode_one(std::vector<Key>& keys, bool at_end) {
     const auto final = static_cast<unsigned char>(s[i]);
     if (final < 0x20 || final == 0x7F) return i;  // not a sequence after all: drop its start
     const std::string_view params = s.substr(2, i - 2);
-    emit(keys, introducer == '[' ? csi_press(params, static_cast<char>(final)) : ss3_press(params, static_cast<char>(final)));
+    emit(keys,
+         introducer == '[' ? csi_press(params, static_cast<char>(final)) : ss3_press(params, static_cast<char>(final)));
     return i + 1;
   }
   if (introducer == static_cast<char>(esc)) {  // Esc pressed twice, or Esc before a sequence

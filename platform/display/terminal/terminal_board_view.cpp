@@ -45,9 +45,9 @@ std::int64_t column_time(const LineAnalyser& view, int column) {
 }
 
 struct SwitchHold {
-  bool held = false;       // by this view, until `release`
+  bool held = false;  // by this view, until `release`
   Clock::time_point release;
-  bool latched = false;    // by this view
+  bool latched = false;  // by this view
 };
 
 class BoardView {
@@ -170,11 +170,12 @@ class BoardView {
     p.text(1, 0, title, "kit board  " + store_.path());
     const std::uint8_t status = status_byte(s);
     p.text(2, 2, label, "data latch");
-    p.text(14, 2, background, format_text("D7..D0  %s   %02X   (%llu writes)", bits(s.data).c_str(), s.data,
-                                     static_cast<unsigned long long>(s.data_writes)));
+    p.text(14, 2, background,
+           format_text("D7..D0  %s   %02X   (%llu writes)", bits(s.data).c_str(), s.data,
+                       static_cast<unsigned long long>(s.data_writes)));
     p.text(2, 3, label, "status");
-    p.text(14, 3, background, format_text("b7..b0  %s   %02X   idle %s", bits(status).c_str(), status,
-                                     s.idle_low == 0x06 ? "7E" : "7F"));
+    p.text(14, 3, background,
+           format_text("b7..b0  %s   %02X   idle %s", bits(status).c_str(), status, s.idle_low == 0x06 ? "7E" : "7F"));
     if (s.status_override >= 0) p.text(64, 3, lit, "set by a script");
     int switches_row = 16;
     if (analyser_shown_) {
@@ -187,7 +188,8 @@ class BoardView {
     } else {
       p.text(2, 5, label, "module");
       p.text(10, 5, background, std::string(module_name(s.module)));
-      board_module(s.module).draw_text(p, s, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+      board_module(s.module).draw_text(
+          p, s, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
       p.text(2, 16, label, "switches");
     }
     const std::uint8_t pressed = pressed_switches(s);
@@ -203,8 +205,7 @@ class BoardView {
     p.text(1, 23, help, "0-4 press SW0-SW4 (down while the key repeats)   Shift+0-4 or F1-F5 latch/free");
     if (analyser_shown_)
       p.text(1, 24, help, "a analyser off  p pause  +/- zoom  \x1B/\x1A mark A  b mark B at A  m i r  q leave");
-    else
-      p.text(1, 24, help, "m/M module  i idle 7F/7E  r release switches  a analyser  q or Esc leave");
+    else p.text(1, 24, help, "m/M module  i idle 7F/7E  r release switches  a analyser  q or Esc leave");
     session_.show(screen_);
   }
 

@@ -1,6 +1,5 @@
 #include "display/terminal/terminal_display.h"
 
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -84,7 +83,8 @@ void append(TextLine& to, const TextLine& more) {
 // number of a disk, the menu asks for it instead.
 std::vector<TextLine> menu_lines(const std::vector<DriveView>& drives, char choosing, int width) {
   constexpr std::string_view bar = "\xB3";
-  const std::string head = " Kit " + std::string(bar), tail = " X end run " + std::string(bar) + " Ctrl-F5 picture " + std::string(bar) + " Esc";
+  const std::string head = " Kit " + std::string(bar),
+                    tail = " X end run " + std::string(bar) + " Ctrl-F5 picture " + std::string(bar) + " Esc";
   if (choosing) {
     TextLine line;
     line.add(head, menu_attribute);
@@ -103,8 +103,7 @@ std::vector<TextLine> menu_lines(const std::vector<DriveView>& drives, char choo
     part.add(std::string(1, key++) + " swap ", menu_attribute);
     part.add(std::string(1, key++) + " eject", menu_attribute);
     if (d.disks > 1)
-      part.add(std::string("  ") + static_cast<char>(d.letter + 'a' - 'A') + " 1-" + std::to_string(d.disks) +
-                   " disk",
+      part.add(std::string("  ") + static_cast<char>(d.letter + 'a' - 'A') + " 1-" + std::to_string(d.disks) + " disk",
                menu_attribute);
     part.add(" " + std::string(bar), menu_attribute);
     parts.push_back(std::move(part));
@@ -276,8 +275,7 @@ class TerminalDisplay final : public Display {
       drawn_generation_ = screen.generation();
     return screen.generation() != drawn_generation_ || screen.cursor_start() != drawn_cursor_start_ ||
            screen.cursor_end() != drawn_cursor_end_ || menu_open_ != drawn_menu_open_ ||
-           drives_generation_ != drawn_drives_generation_ || notice_shown() != drawn_notice_ ||
-           session_.picture_lost();
+           drives_generation_ != drawn_drives_generation_ || notice_shown() != drawn_notice_ || session_.picture_lost();
   }
 
   bool notice_shown() const { return !notice_.empty() && clock_.now_us() < notice_until_us_; }
@@ -353,7 +351,8 @@ class TerminalDisplay final : public Display {
     for (const char c : input().take_picture())
       notice_ += static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E ? '?' : c;
     const std::size_t room = static_cast<std::size_t>(frame().text().columns()) - 2, head = 20;
-    if (notice_.size() > room) notice_ = notice_.substr(0, head) + "..." + notice_.substr(notice_.size() - (room - head - 3));
+    if (notice_.size() > room)
+      notice_ = notice_.substr(0, head) + "..." + notice_.substr(notice_.size() - (room - head - 3));
     notice_until_us_ = now + notice_us;
   }
 
@@ -404,7 +403,7 @@ class TerminalDisplay final : public Display {
   std::string notice_;  // where the last picture went
   std::int64_t notice_until_us_ = 0;
   bool drawn_notice_ = false;
-  char choosing_ = 0;  // the drive whose disk number the menu waits for
+  char choosing_ = 0;              // the drive whose disk number the menu waits for
   std::vector<DriveView> drives_;  // as last looked at
   std::uint64_t drives_generation_ = 0, drawn_drives_generation_ = 0;
   std::int64_t next_drive_look_us_ = 0;

@@ -45,7 +45,6 @@ std::string attribute_sequence(std::uint8_t attribute, bool colour) {
   return buffer;
 }
 
-
 std::string TerminalRenderer::frame(const TextScreen& screen, const TextLine& below) {
   std::string out;
   // A 40-column mode is drawn 40 wide; the monochrome one in its own looks.

@@ -144,7 +144,7 @@ TerminalSession::TerminalSession(Screen screen) : screen_(screen) {
   rows_ = rows;
   if (columns < min_columns || rows < min_rows)
     throw EnvironmentError("the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
-                     "; the terminal display needs at least 80x25");
+                           "; the terminal display needs at least 80x25");
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw EnvironmentError("cannot read the terminal's settings");
   SessionSignals::install();
   enter();

@@ -27,6 +27,8 @@ constexpr double turn_ms = 16;
 constexpr unsigned turn_check_pumps = 256;
 
 // What the page does. The page's script (kit.js) puts `kitPage` on the module.
+// The JavaScript inside EM_JS is no C++ for the formatter to lay out.
+// clang-format off
 EM_JS(void, web_draw, (const std::uint8_t* rgba, int width, int height),
       { Module.kitPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, web_show_text, (const char* text), { Module.kitPage.showText(UTF8ToString(text)); });
@@ -34,6 +36,7 @@ EM_JS(void, web_tone, (int hz), { Module.kitPage.tone(hz); });
 // The browser's turn, resumed as soon as its queue of events is done (not
 // through a timer, which browsers slow down when nested).
 EM_JS(void, web_give_turn, (), { Asyncify.handleSleep(function(wake) { Module.kitPage.giveTurn(wake); }); });
+// clang-format on
 
 // What came from the page since the last look, in order.
 struct PageEvent {
@@ -65,8 +68,11 @@ class WebSpeaker final : public SpeakerOutput {
 class WebDisplay final : public Display {
  public:
   WebDisplay(Clock& clock, Speaker& speaker, BoardStore* board_store, Board* board, std::unique_ptr<Display> scripted)
-      : clock_(clock), speaker_(speaker), panel_(board_store, board_store ? nullptr : board),
-        scripted_(std::move(scripted)), last_turn_ms_(emscripten_get_now()) {
+      : clock_(clock),
+        speaker_(speaker),
+        panel_(board_store, board_store ? nullptr : board),
+        scripted_(std::move(scripted)),
+        last_turn_ms_(emscripten_get_now()) {
     speaker_.attach(&audio_);
   }
 
@@ -157,13 +163,12 @@ class WebDisplay final : public Display {
         const bool down = e.c != 0, right = e.d != 0;
         if (x >= screen_width || (!down && panel_has_button_)) {
           const int px = x - screen_width;
-          const std::optional<std::string> change = !down                 ? std::nullopt
-                                                    : frame().uses_board() ? DrivesPanel::press(px, y, shown_drives_)
-                                                                           : DrivesPanel::press_large(px, y, shown_drives_);
-          if (change)
-            input().disk_swap(*change);
-          else if (down && frame().uses_board())
-            panel_has_button_ = panel_.mouse_down(px, y, right);
+          const std::optional<std::string> change = !down ? std::nullopt
+                                                    : frame().uses_board()
+                                                        ? DrivesPanel::press(px, y, shown_drives_)
+                                                        : DrivesPanel::press_large(px, y, shown_drives_);
+          if (change) input().disk_swap(*change);
+          else if (down && frame().uses_board()) panel_has_button_ = panel_.mouse_down(px, y, right);
           else {
             panel_.mouse_up();
             panel_has_button_ = false;
@@ -181,7 +186,8 @@ class WebDisplay final : public Display {
   // The PC mouse counts in pixels of the picture: 640x480 in graphics, 640x400 in text.
   void screen_mouse(int x, int y) {
     const int height = frame().graphics_mode() ? screen_height : text_picture_height;
-    input().mouse_move(std::clamp(x, 0, screen_width - 1), std::clamp(y, 0, screen_height - 1) * height / screen_height);
+    input().mouse_move(std::clamp(x, 0, screen_width - 1),
+                       std::clamp(y, 0, screen_height - 1) * height / screen_height);
   }
 
   // Draws the page's picture when something in it changed.
@@ -208,7 +214,8 @@ class WebDisplay final : public Display {
     }
     shown_ = look;
     shown_drives_ = std::move(drives);
-    const Canvas screen = graphics ? draw_graphics_screen(frame().graphics()) : draw_text_screen(text, blink_on, cursor_on);
+    const Canvas screen =
+        graphics ? draw_graphics_screen(frame().graphics()) : draw_text_screen(text, blink_on, cursor_on);
     picture_.fill_rect(0, 0, screen_width, screen_height, pc_colour(0));
     for (int y = 0; y < std::min(screen.height, screen_height); ++y)
       std::copy_n(screen.pixels.begin() + std::ptrdiff_t(y) * screen.width, std::min(screen.width, screen_width),

@@ -8,6 +8,7 @@ namespace {
 
 // Physical keys of the main block, the function keys and the grey keys, by
 // their PC scan code. Keys on the keypad are below.
+// clang-format off
 constexpr std::pair<SDL_Scancode, std::uint8_t> main_keys[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},    {SDL_SCANCODE_1, 0x02},         {SDL_SCANCODE_2, 0x03},
     {SDL_SCANCODE_3, 0x04},         {SDL_SCANCODE_4, 0x05},         {SDL_SCANCODE_5, 0x06},
@@ -39,13 +40,16 @@ constexpr std::pair<SDL_Scancode, std::uint8_t> main_keys[] = {
     {SDL_SCANCODE_KP_MINUS, 0x4A},  {SDL_SCANCODE_KP_PLUS, 0x4E},   {SDL_SCANCODE_KP_5, 0x4C},
     {SDL_SCANCODE_PRINTSCREEN, 0x37},
 };
+// clang-format on
 
 // The keypad keys that type a digit or the point with NumLock on, by scan code.
+// clang-format off
 constexpr std::pair<SDL_Scancode, std::uint8_t> keypad_keys[] = {
     {SDL_SCANCODE_KP_7, 0x47}, {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_KP_4, 0x4B},
     {SDL_SCANCODE_KP_6, 0x4D}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_KP_3, 0x51},
     {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
 };
+// clang-format on
 
 unsigned pc_modifiers(std::uint16_t mod) {
   unsigned m = mod_none;

@@ -22,7 +22,10 @@ std::string start_video() {
   // Only the drivers of the desktop that is named: SDL would otherwise try
   // the others in turn, print their complaints and end on an invisible one.
   // The override wins over an SDL_VIDEODRIVER of the environment.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland",
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
+                          x11 && wayland ? "x11,wayland"
+                          : x11          ? "x11"
+                                         : "wayland",
                           SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A click on a switch or a disk button counts even when it is the one
@@ -30,7 +33,8 @@ std::string start_video() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   const std::string where = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY")
                                 : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "cannot reach the desktop at " + where + " (" + SDL_GetError() + ")";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return "cannot reach the desktop at " + where + " (" + SDL_GetError() + ")";
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver ? driver : "";
   if (name != "x11" && name != "wayland") {
@@ -152,8 +156,10 @@ void SdlWindow::present() {
       if (same_pixels) {
         for (int y = 0; y < to.h; ++y) {
           auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(surface->pixels) +
-                                                       std::size_t(to.y + y) * surface->pitch) + to.x;
-          const std::uint32_t* source = &picture_[std::size_t(std::int64_t(y) * logical_height_ / to.h) * logical_width_];
+                                                       std::size_t(to.y + y) * surface->pitch) +
+                      to.x;
+          const std::uint32_t* source =
+              &picture_[std::size_t(std::int64_t(y) * logical_height_ / to.h) * logical_width_];
           for (int x = 0; x < to.w; ++x) row[x] = source[std::int64_t(x) * logical_width_ / to.w];
         }
       } else {

@@ -65,8 +65,8 @@ class SdlWindow {
   std::vector<std::uint32_t> picture_;
   std::vector<SDL_Rect> changed_;  // areas of the picture put since the last present
   bool whole_ = true;
-  void* x_display_ = nullptr;  // the X server's connection, or null where SDL must be asked instead
-  int desktop_fd_ = -1;        // its socket
+  void* x_display_ = nullptr;   // the X server's connection, or null where SDL must be asked instead
+  int desktop_fd_ = -1;         // its socket
   bool desktop_quiet_ = false;  // wait() found nothing to read there just now
 };
 

@@ -21,7 +21,7 @@ namespace kitpc {
 namespace {
 
 constexpr int screen_width = 640, screen_height = 480;
-constexpr std::int64_t frame_us = 16667;      // at most 60 pictures a second
+constexpr std::int64_t frame_us = 16667;  // at most 60 pictures a second
 // While the program waits and nothing moves, what can change without telling
 // the window (a real board's lines, a drive's light going out, the sound
 // ending) is looked for this often. A simulated board tells of its changes.
@@ -153,7 +153,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       const std::uint32_t until = SDL_GetTicks() + signal_line_ms;
       for (SDL_Event e; SDL_GetTicks() < until;) {
         if (!SDL_WaitEventTimeout(&e, 100)) continue;
-        const bool closing = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+        const bool closing =
+            e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
         if (closing || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) break;
         if (e.type == SDL_WINDOWEVENT) {
           redraw_ = true;
@@ -161,8 +162,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         }
       }
       close();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 
   void open_console_window(std::string_view title) override {
@@ -240,15 +240,14 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
         const SDL_Point at = window_->to_logical(e.button.x, e.button.y);
         if (at.x >= screen_width || (!down && panel_has_button_)) {
           const int px = at.x - screen_width;
-          const std::optional<std::string> change =
-              !down                ? std::nullopt
-              : frame().uses_board() ? DrivesPanel::press(px, at.y, shown_drives_)
-                                     : DrivesPanel::press_large(px, at.y, shown_drives_);
+          const std::optional<std::string> change = !down ? std::nullopt
+                                                    : frame().uses_board()
+                                                        ? DrivesPanel::press(px, at.y, shown_drives_)
+                                                        : DrivesPanel::press_large(px, at.y, shown_drives_);
           if (change) {
             input().disk_swap(*change);
           } else if (down && frame().uses_board()) {
-            panel_has_button_ =
-                panel_.mouse_down(px, at.y, e.button.button == SDL_BUTTON_RIGHT);
+            panel_has_button_ = panel_.mouse_down(px, at.y, e.button.button == SDL_BUTTON_RIGHT);
           } else {
             panel_.mouse_up();
             panel_has_button_ = false;
@@ -269,7 +268,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   void host_move(int x, int y) {
     // Clamped first: an event from far outside the picture must not overflow.
     const int height = frame().graphics_mode() ? screen_height : text_picture_height;
-    input().mouse_move(std::clamp(x, 0, screen_width - 1), std::clamp(y, 0, screen_height - 1) * height / screen_height);
+    input().mouse_move(std::clamp(x, 0, screen_width - 1),
+                       std::clamp(y, 0, screen_height - 1) * height / screen_height);
   }
 
   // How the text screen looks now, beyond its video memory.
@@ -306,8 +306,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   void draw_text(const TextScreen& t, std::int64_t now) {
     text_blinks_ = any_blinking(t);
     const TextLook look = text_look(t, now);
-    const bool whole = t.columns() != shown_columns_ || screen_canvas_.width != text_picture_width || screen_canvas_.height != text_picture_height ||
-                       look.blink_on != shown_look_.blink_on;
+    const bool whole = t.columns() != shown_columns_ || screen_canvas_.width != text_picture_width ||
+                       screen_canvas_.height != text_picture_height || look.blink_on != shown_look_.blink_on;
     if (whole) {
       screen_canvas_ = draw_text_screen(t, look.blink_on, false);
       screen_part_ = {0, 0, screen_canvas_.width, screen_canvas_.height};
@@ -324,8 +324,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       for (std::size_t i = 0; i < std::size_t(columns * TextScreen::rows * 2); i += 2)
         if (memory[i] != shown_memory_[i] || memory[i + 1] != shown_memory_[i + 1])
           cell(int(i / 2) % columns, int(i / 2) / columns);
-      cell(std::clamp(shown_look_.cursor_x, 0, columns - 1),
-           std::clamp(shown_look_.cursor_y, 0, TextScreen::rows - 1));
+      cell(std::clamp(shown_look_.cursor_x, 0, columns - 1), std::clamp(shown_look_.cursor_y, 0, TextScreen::rows - 1));
       cell(t.cursor_x(), t.cursor_y());
     }
     if (look.cursor_on) draw_text_cursor(screen_canvas_, t);
@@ -425,7 +424,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   bool input_arrived_ = false;
   // What the window shows now.
   Canvas screen_canvas_, panel_canvas_{BoardPanel::width, BoardPanel::height};
-  std::string title_;                // the window's own title
+  std::string title_;                  // the window's own title
   std::int64_t title_restore_us_ = 0;  // when the title stops saying where a picture went
   bool shown_graphics_ = false;
   std::uint64_t shown_generation_ = 0;
@@ -434,7 +433,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   int shown_columns_ = 0;
   TextLook shown_look_{};
   bool text_blinks_ = false;  // some cell of the shown text blinks
-  SDL_Rect screen_part_{};  // of screen_canvas_, drawn and not yet sent
+  SDL_Rect screen_part_{};    // of screen_canvas_, drawn and not yet sent
   bool redraw_ = true;        // the window needs a new picture whatever it shows
   bool panel_has_button_ = false;
   int mouse_x_ = -1, mouse_y_ = -1;  // where the mouse last moved, for its wheel

@@ -14,7 +14,9 @@ constexpr std::uint8_t panel_segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D,
 void seven_segment(Canvas& c, int x, int y, int digit) {
   using namespace panel_colour;
   const std::uint8_t on = digit <= 9 ? panel_segments[digit] : 0;
-  auto seg = [&](int bit, int sx, int sy, int w, int h) { c.fill_rect(x + sx, y + sy, w, h, on & (1 << bit) ? led_on : led_off); };
+  auto seg = [&](int bit, int sx, int sy, int w, int h) {
+    c.fill_rect(x + sx, y + sy, w, h, on & (1 << bit) ? led_on : led_off);
+  };
   seg(0, 8, 0, 40, 8);    // a
   seg(1, 48, 8, 8, 40);   // b
   seg(2, 48, 56, 8, 40);  // c

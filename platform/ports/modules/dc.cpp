@@ -25,7 +25,11 @@ void draw_panel(Canvas& c, PanelPlace place, const BoardState& s, const PanelMot
     const double a = (motion.motor_turns + k / 3.0) * 2 * std::numbers::pi;
     c.line(mid_x, top + 90, mid_x + int(50 * std::sin(a)), top + 90 - int(50 * std::cos(a)), yellow);
   }
-  c.text(place.left + 16, top + 170, turn > 0 ? "turning right (D0)" : turn < 0 ? "turning left (D1)" : "stopped", white);
+  c.text(place.left + 16, top + 170,
+         turn > 0   ? "turning right (D0)"
+         : turn < 0 ? "turning left (D1)"
+                    : "stopped",
+         white);
 }
 
 void draw_text(TextPainter& p, const BoardState& s, std::int64_t now_ms) {

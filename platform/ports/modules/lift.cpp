@@ -27,8 +27,11 @@ void draw_text(TextPainter& p, const BoardState& s, std::int64_t) {
   for (int row = 7; row <= 12; ++row) p.text(13, row, dim, row == car_row ? "" : "\xB3  \xB3");
   const double open = travel_fraction(m.door_half_steps, lift_door_travel);
   p.text(13, car_row, label, open > 0 ? "[  ]" : "[\xDB\xDB]");
-  p.text(20, 7, background, format_text("car   %+d half steps from floor 2%s", m.rotor_half_steps,
-                                         down <= 0 ? ", at the top" : down >= 1 ? ", at the bottom" : ""));
+  p.text(20, 7, background,
+         format_text("car   %+d half steps from floor 2%s", m.rotor_half_steps,
+                     down <= 0   ? ", at the top"
+                     : down >= 1 ? ", at the bottom"
+                                 : ""));
   p.text(20, 8, background, format_text("steps %d   stalls %d", m.steps, m.stalls));
   p.text(20, 10, background, "door  closed ");
   p.text(33, 10, label, text_bar(open, 16));

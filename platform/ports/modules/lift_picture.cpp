@@ -10,8 +10,7 @@ namespace kitpc {
 
 namespace {
 constexpr std::uint32_t white = 0xFFFFFFFF, grey = 0xFFA0A0A0, shaft_black = 0xFF101010, car_blue = 0xFF3050E0,
-                        stall_red = 0xFFFF3030, switch_on = 0xFFFF3030, switch_off = 0xFF502020,
-                        door_grey = 0xFFC0C0C0;
+                        stall_red = 0xFFFF3030, switch_on = 0xFFFF3030, switch_off = 0xFF502020, door_grey = 0xFFC0C0C0;
 constexpr int shaft_w = 44, shaft_h = 186, car_h = 34;
 
 std::string hex(int nibble) {
@@ -50,12 +49,14 @@ void draw_lift_model(Canvas& c, int x, int y, const BoardState& s, bool stalled)
   c.text(door_x - 24, door_y + door_h + 4, "door stalls " + std::to_string(m.door_stalls), white);
 
   const int text_x = x + shaft_w + 20;
-  c.text(text_x, y + 106, "car " + std::to_string(depth) + "/" + std::to_string(lift_car_travel) + "  coils " +
-                              hex(s.data), white);
+  c.text(text_x, y + 106,
+         "car " + std::to_string(depth) + "/" + std::to_string(lift_car_travel) + "  coils " + hex(s.data), white);
   c.text(text_x, y + 124, "car stalls " + std::to_string(m.stalls) + (stalled ? "  STALL" : ""),
          stalled ? stall_red : white);
-  c.text(text_x, y + 142, "door " + std::to_string(m.door_half_steps) + "/" + std::to_string(lift_door_travel) +
-                              "  coils " + hex(s.data >> 4), white);
+  c.text(text_x, y + 142,
+         "door " + std::to_string(m.door_half_steps) + "/" + std::to_string(lift_door_travel) + "  coils " +
+             hex(s.data >> 4),
+         white);
 }
 
 }  // namespace kitpc

@@ -96,7 +96,9 @@ void draw_stepper_text(TextPainter& p, const ModelState& m, std::uint8_t data, i
   p.text(5, y + 1, background, "\xFE");
   const auto& at = spot[static_cast<std::size_t>(((m.rotor_half_steps % 8) + 8) % 8)];
   p.text(4 + at[0], y + at[1], lit, "\x04");
-  const char* direction = m.direction > 0 ? "forward (table order)" : m.direction < 0 ? "backward (reversed)" : "not turned yet";
+  const char* direction = m.direction > 0   ? "forward (table order)"
+                          : m.direction < 0 ? "backward (reversed)"
+                                            : "not turned yet";
   p.text(10, y, background, format_text("rotor      %+d half steps", m.rotor_half_steps));
   p.text(10, y + 1, background, format_text("direction  %s", direction));
   p.text(10, y + 2, background, format_text("steps      %d", m.steps));
