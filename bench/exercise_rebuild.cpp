@@ -5,10 +5,7 @@
 // scale, a run after an edit, which compiles it again. Goal: under 50 ms
 // before the unchanged exercise starts, which its whole run bounds.
 //   exercise_rebuild [ROUNDS]   (default 21; the median of each is shown)
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,31 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "run_quietly.h"
 #include "support/kit_run.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs argv with its output to /dev/null; its exit code, or -1.
-int run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = -1;
-  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // The median wall time of `rounds` runs, in milliseconds; `before` runs
 // ahead of each, untimed.
@@ -55,7 +33,7 @@ double median_ms(
   for (int i = 0; i < rounds; ++i) {
     before();
     const auto start = std::chrono::steady_clock::now();
-    const int code = run(args);
+    const int code = kitbench::run_quietly(args);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (code != expected) {
       std::fprintf(stderr, "exercise_rebuild: %s ... %s: exit code %d, not %d\n", args[0].c_str(), args.back().c_str(),
@@ -84,8 +62,8 @@ int main(int argc, char** argv) {
   unsetenv("WAYLAND_DISPLAY");
   const std::string kit = (kittest::bin_dir() / "kit").string();
   const fs::path source = home / "kit-exercises" / "myled.cpp";
-  if (run({kit, "new", "myled", "--from", "ledswitch"}) != 0 ||
-      run({kit, "--display", "headless", "--until", "0", "myled"}) != 124) {
+  if (kitbench::run_quietly({kit, "new", "myled", "--from", "ledswitch"}) != 0 ||
+      kitbench::run_quietly({kit, "--display", "headless", "--until", "0", "myled"}) != 124) {
     std::fprintf(stderr, "exercise_rebuild: cannot make and build the exercise myled\n");
     return 1;
   }
