@@ -229,4 +229,10 @@ std::string TextScreen::dump_attributes() const {
   return out;
 }
 
+bool TextScreen::any_blinking() const {
+  for (std::size_t i = 1; i < memory_.size(); i += 2)
+    if (memory_[i] & 0x80) return true;
+  return false;
+}
+
 }  // namespace kitpc

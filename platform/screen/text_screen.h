@@ -81,6 +81,10 @@ class TextScreen {
   std::uint8_t cursor_start() const { return cursor_start_; }
   std::uint8_t cursor_end() const { return cursor_end_; }
   void set_cursor_shape(std::uint8_t start, std::uint8_t end);
+  // Whether the cursor's shape lets it be seen.
+  bool cursor_visible() const { return !(cursor_start_ & 0x20) && (cursor_start_ & 0x1F) <= (cursor_end_ & 0x1F); }
+  // Whether any cell has its blink bit (bit 7 of the attribute) set.
+  bool any_blinking() const;
 
   std::uint8_t text_attribute = 0x07;
 

@@ -48,17 +48,6 @@ std::deque<PageEvent>& page_events() {
   return events;
 }
 
-bool cursor_visible(const TextScreen& t) {
-  return !(t.cursor_start() & 0x20) && (t.cursor_start() & 0x1F) <= (t.cursor_end() & 0x1F);
-}
-
-bool any_blinking(const TextScreen& t) {
-  const auto& memory = t.memory();
-  for (std::size_t i = 1; i < memory.size(); i += 2)
-    if (memory[i] & 0x80) return true;
-  return false;
-}
-
 class WebSpeaker final : public SpeakerOutput {
  public:
   void tone(unsigned hz) override { web_tone(static_cast<int>(hz)); }
@@ -197,8 +186,8 @@ class WebDisplay final : public Display {
     const std::uint32_t now_ms = static_cast<std::uint32_t>(now / 1000);
     const bool graphics = frame().graphics_mode();
     const TextScreen& text = frame().text();
-    const bool blink_on = !any_blinking(text) || now / blink_us % 2 == 0;
-    const bool cursor_on = cursor_visible(text) && now / cursor_blink_us % 2 == 0;
+    const bool blink_on = !text.any_blinking() || now / blink_us % 2 == 0;
+    const bool cursor_on = text.cursor_visible() && now / cursor_blink_us % 2 == 0;
     const std::uint64_t generation = graphics ? frame().graphics().generation() : text.generation();
     const Look look{graphics, generation, blink_on, cursor_on, text.cursor_x(), text.cursor_y()};
     const bool uses_board = frame().uses_board();

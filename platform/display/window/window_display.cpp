@@ -40,17 +40,6 @@ constexpr std::int64_t max_render_cost_us = 5000;
 // How long the title says where a picture went.
 constexpr std::int64_t picture_title_us = 5000000;
 
-bool cursor_visible(const TextScreen& t) {
-  return !(t.cursor_start() & 0x20) && (t.cursor_start() & 0x1F) <= (t.cursor_end() & 0x1F);
-}
-
-bool any_blinking(const TextScreen& t) {
-  const auto& memory = t.memory();
-  for (std::size_t i = 1; i < memory.size(); i += 2)
-    if (memory[i] & 0x80) return true;
-  return false;
-}
-
 // It is also the console window of a Windows console program.
 class WindowDisplay final : public Display, public ConsoleWindowHost {
  public:
@@ -285,7 +274,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
             t.cursor_start(),
             t.cursor_end(),
             !text_blinks_ || now / blink_us % 2 == 0,
-            cursor_visible(t) && now / cursor_blink_us % 2 == 0};
+            t.cursor_visible() && now / cursor_blink_us % 2 == 0};
   }
 
   // Whether the PC's screen looks different from what the window shows.
@@ -304,7 +293,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
   // Brings the text picture up to date: the cells that changed and those
   // the cursor left or entered; all of it when blinking text changed phase.
   void draw_text(const TextScreen& t, std::int64_t now) {
-    text_blinks_ = any_blinking(t);
+    text_blinks_ = t.any_blinking();
     const TextLook look = text_look(t, now);
     const bool whole = t.columns() != shown_columns_ || screen_canvas_.width != text_picture_width ||
                        screen_canvas_.height != text_picture_height || look.blink_on != shown_look_.blink_on;
@@ -363,7 +352,7 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     if (!frame().graphics_mode()) {
       // The next change of phase of the cursor or of blinking text.
       const TextScreen& t = frame().text();
-      const std::int64_t period = cursor_visible(t) ? cursor_blink_us : text_blinks_ ? blink_us : 0;
+      const std::int64_t period = t.cursor_visible() ? cursor_blink_us : text_blinks_ ? blink_us : 0;
       if (period) next_frame_us_ = std::min(next_frame_us_, (started / period + 1) * period);
     }
     if (!screen && !panel && !redraw_) return;
