@@ -1,38 +1,38 @@
 // A page's program ends by returning from main, which the page turns into
-// its exit (kit_web_exit), or by calling exit; it has no signals. The exit
-// status is the runtime's, or, for a call of exit (which runs the handlers
-// before the runtime learns the status), the one the call was given: the
-// programs are linked with exit wrapped (--wrap=exit).
+// its exit (kit_web_exit), or by calling exit; it has no signals. The
+// programs are linked with exit wrapped (--wrap=exit), so that every exit
+// ends the runtime, which learns the status before it runs the handlers.
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "api/process_end.h"
 
 namespace {
 void (*at_exit)(int status) = nullptr;
-std::optional<int> exit_called_with;
 
 // The JavaScript inside EM_JS is no C++ for the formatter to lay out.
 // clang-format off
 EM_JS(int, runtime_exit_status, (), { return EXITSTATUS; });
-// The page learns of the end here: the runtime's own word of it comes only
-// when nothing of the program is still asleep.
+// The page learns of the end here, once the machine has finished (its last
+// screen drawn, what it wrote closed).
 EM_JS(void, tell_page_ended, (int status), { if (Module.kitPage) Module.kitPage.ended(status); });
 // clang-format on
 
 void call_at_exit() {
-  const int status = exit_called_with.value_or(runtime_exit_status());
+  const int status = runtime_exit_status();
   at_exit(status);
   tell_page_ended(status);
 }
 }  // namespace
 
-extern "C" [[noreturn]] void __real_exit(int status);
+// While main is asleep, or has slept once, the runtime is kept alive for
+// it, and a plain exit would end the program without running the exit
+// handlers or telling the page: the page would wait for its end for ever.
+// The program is over, so the runtime goes with it.
 extern "C" [[noreturn]] void __wrap_exit(int status) {
-  exit_called_with = status;
-  __real_exit(status);
+  emscripten_force_exit(status);
+  __builtin_unreachable();
 }
 
 // The page runs main itself and ends the program with what main returned:

@@ -121,26 +121,76 @@ class Browser:
         self.devtools = DevTools(found.group(1))
 
     def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
+        """Ends the browser and waits for the end of every process of it, so
+        that none still writes into its profile when that is removed."""
+        try:
+            self.devtools.call("Browser.close")
+        except (EOFError, OSError):
+            pass
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def open(self, url):
+        return Page(self.devtools, url)
 
     def run(self, url, probe):
         """Opens `url`, waits for its program's end, and gives data-exit and
         what the expression `probe` gives then."""
-        target = self.devtools.call("Target.createTarget", url=url)["targetId"]
-        session = self.devtools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        evaluate = lambda expression: self.devtools.call(
-            "Runtime.evaluate", session, expression=expression, returnByValue=True)["result"].get("value")
-        deadline = time.monotonic() + page_timeout_s
-        code = None
-        while time.monotonic() < deadline:
-            code = evaluate("document.body && document.body.getAttribute('data-exit')")
-            if code is not None:
-                break
-            time.sleep(0.05)
-        value = evaluate(probe)
-        self.devtools.call("Target.closeTarget", targetId=target)
+        tab = self.open(url)
+        code = tab.wait_for("document.body && document.body.getAttribute('data-exit')")
+        value = tab.evaluate(probe)
+        tab.close()
         return code, value
+
+
+class Page:
+    """One tab: expressions evaluated in it, and the user's keys and clicks
+    on the canvas."""
+
+    # The keys the checks press: KeyboardEvent's code, key and keyCode.
+    keys = {"Enter": ("Enter", "Enter", 13), "F9": ("F9", "F9", 120)}
+
+    def __init__(self, devtools, url):
+        self.devtools = devtools
+        self.target = devtools.call("Target.createTarget", url=url)["targetId"]
+        self.session = devtools.call("Target.attachToTarget", targetId=self.target, flatten=True)["sessionId"]
+
+    def evaluate(self, expression):
+        return self.devtools.call("Runtime.evaluate", self.session, expression=expression,
+                                  returnByValue=True)["result"].get("value")
+
+    def wait_for(self, expression):
+        """What `expression` gives once it gives something (not null, false
+        or ""), or what it gives at the page's timeout."""
+        deadline = time.monotonic() + page_timeout_s
+        while True:
+            value = self.evaluate(expression)
+            if value or time.monotonic() >= deadline:
+                return value
+            time.sleep(0.05)
+
+    def key(self, name):
+        code, key, key_code = self.keys[name]
+        for kind in ("rawKeyDown", "keyUp"):
+            self.devtools.call("Input.dispatchKeyEvent", self.session, type=kind, code=code, key=key,
+                               windowsVirtualKeyCode=key_code)
+
+    def click(self, x, y):
+        """A click on pixel x, y of the page's picture (the PC screen, the
+        panel beside it)."""
+        at = self.evaluate("""(() => {
+  const r = document.getElementById('pc').getBoundingClientRect(), c = document.getElementById('pc');
+  return [r.left + (%d + 0.5) * r.width / c.width, r.top + (%d + 0.5) * r.height / c.height];
+})()""" % (x, y))
+        for kind in ("mousePressed", "mouseReleased"):
+            self.devtools.call("Input.dispatchMouseEvent", self.session, type=kind, x=at[0], y=at[1],
+                               button="left", buttons=1 if kind == "mousePressed" else 0, clickCount=1)
+
+    def close(self):
+        self.devtools.call("Target.closeTarget", targetId=self.target)
 
 
 def page(base, program=None, script=None):
@@ -214,6 +264,47 @@ def main():
             code, text = browser.run(page(base, "zqinst", look) + "&afresh=1", screen_text)
             check("zqinst started afresh has the demo's ZQ.EXE again", code == "124" and "HELLO" not in text,
                   "exit %s, screen:\n%s" % (code, text))
+
+            # A run that has given the browser its turns ends by exit (the
+            # script's stop) as one that returns from main does.
+            code, _ = browser.run(page(base, "ledswitch", "0 sw 0 down\n+3000s stop\n"), "0")
+            check("a long run ended by the script's stop ends the page with exit code 124", code == "124",
+                  "exit %s" % code)
+
+            # The hard-disk plan on the installer's demo machine, the next
+            # distribution disk swapped in by the script at each prompt; the
+            # run is stopped at the installer's last message. The examples'
+            # archives are unpacked by the page's own UNPACK.COM.
+            plan = "1s key Enter\n2s key Enter\n+100ms key Enter\n+100ms key F9\n"
+            installed = plan + "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s stop\n"
+            hard_disk = "/kit/data/install/hd/ZQ"
+            code, (text, files) = browser.run(
+                page(base, "install", installed) + "&afresh=1",
+                "[%s, Module.FS.readdir('%s')]" % (screen_text, hard_disk))
+            check("install's hard-disk plan in the page ends with its message of success",
+                  code == "124" and "Vexel C is now installed on your system." in text,
+                  "exit %s, screen:\n%s" % (code, text))
+            unpacked = {"GFXDEMO.C", "DEMO.C", "DEMO.PRJ", "PLX.DOC", "PLX.H"}
+            check("install's examples are unpacked onto the page's hard disk", unpacked <= set(files),
+                  "%s has %s" % (hard_disk, sorted(files)))
+
+            # The same plan by hand: at the prompt for the second disk a
+            # click on the panel's button of disk 2 in drive A: swaps it in,
+            # and the installer goes on to ask for the third.
+            prompt = "(%s || '').includes('%%s')" % screen_text
+            tab = browser.open(page(base, "install") + "&afresh=1")
+            tab.wait_for(prompt % "Installation Utility")
+            for key in ["Enter", "Enter", "Enter", "F9"]:
+                tab.key(key)
+            asked = tab.wait_for(prompt % "COMPILER/UTILITIES")
+            if asked:
+                tab.click(640 + 100, 28 + 60 + 18 + 6)
+                tab.key("Enter")
+            swapped = tab.wait_for(prompt % "HEADER FILES/LIBRARIES")
+            text = tab.evaluate(screen_text)
+            tab.close()
+            check("a disk swapped from the panel is the one the installer reads next", asked and swapped,
+                  "screen:\n%s" % text)
         finally:
             browser.close()
     server.shutdown()
