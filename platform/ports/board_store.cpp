@@ -77,6 +77,25 @@ std::int64_t monotonic_us() {
 using Atomic32 = SharedWord<std::int32_t>;
 using Atomic64 = SharedWord<std::uint64_t>;
 
+// Where the run's clock stands on the monotonic clock that views in other
+// processes read. The two are read close together: a read pair that a busy
+// host split apart is taken again, so that the origin is off by a
+// microsecond or two, not by however long the thread was away.
+std::int64_t clock_origin(const Clock& clock) {
+  std::int64_t best_origin = 0, best_gap = -1;
+  for (int tries = 0; tries < 8; ++tries) {
+    const std::int64_t before = monotonic_us();
+    const std::int64_t now = clock.now_us();
+    const std::int64_t after = monotonic_us();
+    if (best_gap < 0 || after - before < best_gap) {
+      best_gap = after - before;
+      best_origin = before + (after - before) / 2 - now;
+    }
+    if (best_gap <= 2) break;
+  }
+  return best_origin;
+}
+
 bool process_gone(std::int32_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
 
 // The SIGBUS guard. A shared file truncated by someone else leaves pages of
@@ -286,7 +305,7 @@ void BoardStore::time_lines_by(const Clock* clock) {
   Lock lock(*this);
   line_clock_ = clock;
   if (!clock) return;
-  header()->clock_origin_us = clock->is_virtual() ? -1 : monotonic_us() - clock->now_us();
+  header()->clock_origin_us = clock->is_virtual() ? -1 : clock_origin(*clock);
   restart_history(clock->now_us());
   next_generation();
 }

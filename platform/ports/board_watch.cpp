@@ -42,8 +42,22 @@ void BoardWatch::arm(std::uint64_t seen) {
   } else if (armed_ == seen) {
     return;
   }
+  // A generation that has moved on already is told at once: the watching
+  // thread may be asleep on the board for another one, and nothing would
+  // wake it.
+  if (store_.generation() != seen) {
+    armed_.reset();
+    tell();
+    return;
+  }
   armed_ = seen;
   armed_changed_.notify_one();
+}
+
+void BoardWatch::tell() {
+  told_ = true;
+  const std::uint64_t one = 1;
+  (void)!::write(fd_, &one, sizeof one);
 }
 
 void BoardWatch::run() {
@@ -67,9 +81,7 @@ void BoardWatch::run() {
     if (stop_) return;
     if (!moved || armed_ != seen) continue;  // woken for nothing, or armed anew meanwhile
     armed_.reset();
-    told_ = true;
-    const std::uint64_t one = 1;
-    (void)!::write(fd_, &one, sizeof one);
+    tell();
   }
 }
 

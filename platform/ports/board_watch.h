@@ -30,6 +30,7 @@ class BoardWatch {
 
  private:
   void run();
+  void tell();  // with mutex_ held: readable now
 
   BoardStore& store_;
   int fd_ = -1;
