@@ -2,8 +2,11 @@
 // has one of its own, `unpack`, the demo distribution's UNPACK.COM, which
 // the native kit runs as a script on the host's arc: "unpack /r ARCHIVE
 // DIRECTORY" extracts the ARC archive into DIRECTORY (made when it is not
-// there), with the members' dates. Any other command fails to start, as a
-// command that is not there does.
+// there), with the members' dates; and `whelp`, WHELP.COM, which has nothing
+// to do in the demo and succeeds, as the native stand-in does. Any other
+// command fails to start, as a command that is not there does: the
+// installer then asks about it and counts the installation incomplete,
+// where a program that seemed to run would be taken to have done its work.
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -67,6 +70,7 @@ int unpack(const HostRun& run) {
 
 std::optional<int> run_host_command(const HostRun& run) {
   if (!run.argv.empty() && run.argv[0] == "unpack") return unpack(run);
+  if (!run.argv.empty() && run.argv[0] == "whelp") return 0;
   errno = ENOSYS;
   return std::nullopt;
 }

@@ -274,15 +274,17 @@ def main():
             # The hard-disk plan on the installer's demo machine, the next
             # distribution disk swapped in by the script at each prompt; the
             # run is stopped at the installer's last message. The examples'
-            # archives are unpacked by the page's own UNPACK.COM.
+            # archives are unpacked by the page's own UNPACK.COM; CFGMOVER.EXE
+            # cannot run in the browser, is skipped, and the installation is
+            # said to be incomplete.
             plan = "1s key Enter\n2s key Enter\n+100ms key Enter\n+100ms key F9\n"
-            installed = plan + "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n60s stop\n"
+            installed = plan + "20s swap A\n21s key Enter\n40s swap A\n41s key Enter\n50s key S\n60s stop\n"
             hard_disk = "/kit/data/install/hd/ZQ"
             code, (text, files) = browser.run(
                 page(base, "install", installed) + "&afresh=1",
                 "[%s, Module.FS.readdir('%s')]" % (screen_text, hard_disk))
-            check("install's hard-disk plan in the page ends with its message of success",
-                  code == "124" and "Vexel C is now installed on your system." in text,
+            check("install's hard-disk plan in the page skips CFGMOVER.EXE and says it is not complete",
+                  code == "124" and "Cannot Execute" not in text and "The installation is not complete" in text,
                   "exit %s, screen:\n%s" % (code, text))
             unpacked = {"GFXDEMO.C", "DEMO.C", "DEMO.PRJ", "PLX.DOC", "PLX.H"}
             check("install's examples are unpacked onto the page's hard disk", unpacked <= set(files),

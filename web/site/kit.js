@@ -102,7 +102,7 @@
       A: [['install/dist1', 'install/disk1'], ['install/dist2', 'install/disk2'], ['install/dist3', 'install/disk3']],
       B: [['install/work1', null], ['install/work2', null], ['install/work3', null]],
       C: [['install/hd', 'install/old15']],
-    }, commands: [['UNPACK.COM', 'unpack']]},
+    }, commands: [['UNPACK.COM', 'unpack'], ['WHELP.COM', 'whelp'], ['CFGMOVER.EXE', 'cfgmover']]},
   };
   const dataDir = '/kit/data';
 
