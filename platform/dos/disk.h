@@ -60,6 +60,10 @@ class Disk {
   // The entry `path` names, nothing when there is none; the root is a
   // directory. dos_path_not_found when a directory on the way is missing.
   virtual DosError lookup(const DiskPath& path, std::optional<DiskEntry>& entry) = 0;
+  // The same, for a caller that needs only to know whether the entry is
+  // there and whether it is a directory (opening a file to read it,
+  // searching a directory): of the rest only its name is sure to be right.
+  virtual DosError lookup_kind(const DiskPath& path, std::optional<DiskEntry>& entry) { return lookup(path, entry); }
   // The next entry of the directory `dir` at or after `index` that `wanted`
   // takes; `index` is then just past it. dos_no_more_files at the end, with
   // `index` there.

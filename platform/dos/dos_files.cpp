@@ -24,8 +24,6 @@ constexpr std::size_t max_tail = 126;            // the command tail's text, wit
 constexpr std::uint32_t no_search = 0xFFFFFFFF;  // a search with nothing more to find
 constexpr std::uint8_t attr_device = 0x40;       // what a search says of a device
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 void put32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 std::uint32_t get32(const std::uint8_t* p) {
   std::uint32_t v;
@@ -36,8 +34,11 @@ std::uint32_t get32(const std::uint8_t* p) {
 // What `path` names on the disk, as its directory's search shows it.
 std::string dos_path_of(char letter, const DiskPath& path) {
   std::string out(1, letter);
-  out += ":";
-  for (const std::string& part : path) out += "\\" + part;
+  out += ':';
+  for (const std::string& part : path) {
+    out += '\\';
+    out += part;
+  }
   return out;
 }
 
@@ -51,10 +52,10 @@ DosFiles::DosFiles(DosSetup setup) : programs_(std::move(setup.programs)) {
   const bool default_drive = setup.drives.empty();
   if (default_drive) setup.drives.push_back({'C', {"."}, false, std::nullopt});
   for (DosDriveSetup& s : setup.drives) {
-    if (upper(s.letter) < 'A' || upper(s.letter) > 'Z')
+    if (ascii_upper(s.letter) < 'A' || ascii_upper(s.letter) > 'Z')
       throw UsageError("--drive: no drive letter " + printable(std::string(1, s.letter)));
-    Drive& d = drives_[static_cast<std::size_t>(upper(s.letter) - 'A')];
-    d.letter = upper(s.letter);
+    Drive& d = drives_[static_cast<std::size_t>(ascii_upper(s.letter) - 'A')];
+    d.letter = ascii_upper(s.letter);
     std::optional<std::int64_t> capacity_bytes;
     if (s.capacity_kb) capacity_bytes = *s.capacity_kb * 1024;
     else if (d.letter <= 'B') capacity_bytes = floppy_kb * 1024;
@@ -82,15 +83,15 @@ DosFiles::DosFiles(DosSetup setup) : programs_(std::move(setup.programs)) {
   };
   for (const std::string& bad : setup.bad_files) {
     std::string path = bad;
-    for (char& c : path) c = c == '/' ? '\\' : upper(c);
+    for (char& c : path) c = c == '/' ? '\\' : ascii_upper(c);
     if (path.size() < 4 || path[1] != ':' || path[2] != '\\')
       throw UsageError("--bad: expected L:\\PATH, not " + printable(bad));
     if (!drive(path[0])) throw UsageError("--bad: no drive " + path.substr(0, 2));
     unread_bad_.insert(path);
   }
   char cd = 'C';
-  if (setup.current_drive) cd = upper(*setup.current_drive);
-  else if (!drive('C')) cd = upper(setup.drives.front().letter);
+  if (setup.current_drive) cd = ascii_upper(*setup.current_drive);
+  else if (!drive('C')) cd = ascii_upper(setup.drives.front().letter);
   if (!drive(cd)) throw UsageError(std::string("--cd: no drive ") + cd + ":");
   current_ = cd;
   if (!setup.current_dir.empty()) {
@@ -139,7 +140,7 @@ std::optional<int> DosFiles::change_disk(char letter, std::string_view which) {
 }
 
 std::optional<DosFiles::DiskStatus> DosFiles::disk_status(char letter) const {
-  letter = upper(letter);
+  letter = ascii_upper(letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   const Drive& d = drives_[static_cast<std::size_t>(letter - 'A')];
   if (!d.letter) return std::nullopt;
@@ -147,7 +148,7 @@ std::optional<DosFiles::DiskStatus> DosFiles::disk_status(char letter) const {
 }
 
 DosFiles::Drive* DosFiles::drive(char letter) {
-  letter = upper(letter);
+  letter = ascii_upper(letter);
   if (letter < 'A' || letter > 'Z') return nullptr;
   Drive& d = drives_[static_cast<std::size_t>(letter - 'A')];
   return d.letter ? &d : nullptr;
@@ -171,13 +172,13 @@ DosError DosFiles::need_disk(Drive& d, bool writing) {
   }
 }
 
-DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, bool ask) {
+DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, bool ask, Lookup lookup) {
   if (!path) return dos_invalid_memory_address;
   std::string_view p(path, ::strnlen(path, max_path + 1));
   if (p.size() > max_path) return dos_path_not_found;
   char letter = current_;
   if (p.size() >= 2 && p[1] == ':') {
-    letter = upper(p[0]);
+    letter = ascii_upper(p[0]);
     p.remove_prefix(2);
   }
   Drive* d = drive(letter);
@@ -188,31 +189,37 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
   // beneath it to work on.
   const bool trailing = p.size() > 1 && (p.back() == '\\' || p.back() == '/');
   if (!absolute) out.parts = d->cwd;
-  std::vector<std::string_view> given;
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  bool named = false;  // the path names anything beyond its drive and separators
   while (!p.empty()) {
-    const std::size_t sep = p.find_first_of("\\/");
-    if (sep != 0) given.push_back(p.substr(0, sep));
-    if (sep == std::string_view::npos) break;
-    p.remove_prefix(sep + 1);
-  }
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    const bool last = i + 1 == given.size();
-    const std::string_view part = given[i];
+    const auto sep = std::find_if(p.begin(), p.end(), separator);
+    const std::string_view part = p.substr(0, static_cast<std::size_t>(sep - p.begin()));
+    p.remove_prefix(part.size());
+    while (!p.empty() && separator(p.front())) p.remove_prefix(1);
+    if (part.empty()) continue;
+    named = true;
+    const bool last = p.empty();
     if (part == ".") continue;
     if (part == "..") {
       if (!out.parts.empty()) out.parts.pop_back();  // at the root it stays there
       continue;
     }
     const std::string taken = given_name(part);
-    const std::optional<std::string> name =
-        last && wildcard_last ? (search_pattern(taken) ? std::optional<std::string>(taken) : std::nullopt)
-                              : dos_name(taken);
+    std::optional<std::string> name;
+    if (!(last && wildcard_last)) {
+      name = dos_name(taken);  // in upper case
+    } else if (search_pattern(taken)) {
+      name = taken;
+      for (char& c : *name) c = ascii_upper(c);
+    }
     if (!name) return last ? dos_file_not_found : dos_path_not_found;
-    std::string upper_name = *name;
-    for (char& c : upper_name) c = upper(c);
-    out.parts.push_back(upper_name);
+    out.parts.push_back(std::move(*name));
   }
-  if (trailing && !given.empty()) return dos_path_not_found;
+  if (trailing && named) return dos_path_not_found;
+  if (lookup == Lookup::none) {
+    if (!out.root()) out.name = out.parts.back();
+    return dos_ok;
+  }
   if (!ask && d->set->empty()) return dos_drive_not_ready;
   if (const DosError e = ask ? need_disk(*d, /*writing=*/false) : dos_ok) return e;
   if (out.root()) return dos_ok;
@@ -220,11 +227,12 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
   Disk& disk = out.disk();
   if (wildcard_last) {
     std::optional<DiskEntry> dir;
-    if (const DosError e = disk.lookup(out.parent(), dir)) return e;
+    if (const DosError e = disk.lookup_kind(out.parent(), dir)) return e;
     return dir && (dir->attrib & attr_directory) ? dos_ok : dos_path_not_found;
   }
   std::optional<DiskEntry> entry;
-  if (const DosError e = disk.lookup(out.parts, entry)) return e;
+  if (const DosError e = lookup == Lookup::kind ? disk.lookup_kind(out.parts, entry) : disk.lookup(out.parts, entry))
+    return e;
   if (const std::optional<std::string> device = dos_device(out.name)) {
     out.device = device;
     return dos_ok;
@@ -242,11 +250,13 @@ int DosFiles::free_handle() const {
 DosFiles::OpenFile* DosFiles::handle(std::uint16_t h) { return h < handles_.size() ? handles_[h].get() : nullptr; }
 
 DosFiles::CallScope::CallScope(DosFiles& f) : files(f) {
+  if (files.call_depth_++) return;
   for (Drive& d : files.drives_)
     if (d.letter && !d.set->empty()) d.set->disk()->call_begins();
 }
 
 DosFiles::CallScope::~CallScope() {
+  if (--files.call_depth_) return;
   for (Drive& d : files.drives_)
     if (d.letter && !d.set->empty()) d.set->disk()->call_ends();
 }
@@ -298,7 +308,10 @@ DosError DosFiles::open(const char* path, std::uint8_t mode, std::uint16_t& hand
   const int access = mode & 7;
   if (access > 2) return dos_invalid_access_code;
   Resolved r;
-  if (const DosError e = resolve(path, r)) return e;
+  // A file opened to be read only needs to be a file: a read-only one may be read.
+  if (const DosError e =
+          resolve(path, r, /*wildcard_last=*/false, /*ask=*/true, access == 0 ? Lookup::kind : Lookup::entry))
+    return e;
   const int h = free_handle();
   if (h < 0) return dos_too_many_open_files;
   auto file = std::make_shared<OpenFile>();
@@ -387,11 +400,17 @@ DosError DosFiles::seek(std::uint16_t h, std::uint8_t origin, std::int32_t offse
   if (!f->device) {
     // A position before the start is taken and told; the read or write
     // that follows fails, and a seek from it counts from there.
-    std::int64_t now = 0, base = 0;
-    if (const DosError e = f->file->seek(0, 1, now)) return e;
-    if (origin == 1) base = f->before_start.value_or(now);
-    if (origin == 2)
+    // The file is moved only where it is not already (its end, for a seek from there).
+    std::int64_t base = 0, now = -1;
+    if (origin == 1) {
+      if (f->before_start) base = *f->before_start;
+      else if (const DosError e = f->file->seek(0, 1, now)) return e;
+      else base = now;
+    }
+    if (origin == 2) {
       if (const DosError e = f->file->seek(0, 2, base)) return e;
+      now = base;
+    }
     position = base + offset;
     if (position < 0) {
       f->before_start = position;
@@ -399,7 +418,8 @@ DosError DosFiles::seek(std::uint16_t h, std::uint8_t origin, std::int32_t offse
       f->before_start.reset();
       // A DOS file stays below 2 GB: a position beyond is as far as the host goes.
       const auto at = static_cast<std::int32_t>(std::min<std::int64_t>(position, 0x7FFFFFFF));
-      if (const DosError e = f->file->seek(at, 0, now)) return e;
+      if (at != now)
+        if (const DosError e = f->file->seek(at, 0, now)) return e;
     }
   }
   new_position = static_cast<std::uint32_t>(position & 0xFFFFFFFF);
@@ -418,7 +438,8 @@ DosError DosFiles::remove(const char* path) {
 
 DosError DosFiles::rename(const char* from_path, const char* to_path, bool replace) {
   Resolved from, to;
-  if (const DosError e = resolve(from_path, from)) return e;
+  // A read-only file may be renamed; what it is to be replaced by may not.
+  if (const DosError e = resolve(from_path, from, /*wildcard_last=*/false, /*ask=*/true, Lookup::kind)) return e;
   if (const DosError e = resolve(to_path, to)) return e;
   if (from.drive != to.drive) return dos_not_same_device;
   if (from.device || to.device || from.root() || to.root()) return dos_access_denied;
@@ -894,10 +915,12 @@ DosError DosFiles::execute(const char* path, const void* command_tail) {
 }
 
 DosError DosFiles::mark_half_made(const char* path, bool half_made) {
+  const CallScope scope(*this);
   Resolved r;
-  const DosError resolved = resolve(path, r, /*wildcard_last=*/false, /*ask=*/false);
+  // The mark goes also when the disk is no longer in the drive: its path is all it needs.
+  const DosError resolved =
+      resolve(path, r, /*wildcard_last=*/false, /*ask=*/false, half_made ? Lookup::kind : Lookup::none);
   if (!r.drive) return resolved;
-  // The mark goes also when the disk is no longer in the drive.
   const std::string key = dos_path_of(r.drive->letter, r.parts);
   if (!half_made) {
     half_made_files::drop(key);

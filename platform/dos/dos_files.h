@@ -315,17 +315,24 @@ class DosFiles {
   // The drive of a drive number (0 the current drive, 1 A:...).
   Drive* drive_number(int number);
   DosError need_disk(Drive& d, bool writing);
+  // What a call needs to know of the entry a path names: all of it, only
+  // whether it is there and whether it is a directory (Disk::lookup_kind),
+  // or nothing (the path alone: the disk is not asked).
+  enum class Lookup { entry, kind, none };
   // `ask`: a drive without a disk is a critical error (else it is just not ready).
-  DosError resolve(const char* path, Resolved& out, bool wildcard_last = false, bool ask = true);
+  DosError resolve(const char* path, Resolved& out, bool wildcard_last = false, bool ask = true,
+                   Lookup lookup = Lookup::entry);
   int free_handle() const;
   OpenFile* handle(std::uint16_t h);
 
-  // Disk calls are told where a call begins and ends.
+  // Disk calls are told where a call begins and ends; a call made within
+  // another is part of it.
   struct CallScope {
     explicit CallScope(DosFiles& files);
     ~CallScope();
     DosFiles& files;
   };
+  int call_depth_ = 0;
   DosError fill_found(DosFoundEntry& found);
   void said_break();  // Ctrl-C read: "^C" and interrupt 23h
   // DOS's clock: the machine's local time and what set date and set time

@@ -1,7 +1,7 @@
 #include "dos/dos_names.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace kitpc {
 
@@ -12,17 +12,26 @@ namespace {
 // is refused, and so is every byte above ASCII.
 constexpr std::string_view extra_name_characters = "!#$%&'()-@^_`{}~";
 
+// The ASCII characters a name may hold, looked up by their code.
+constexpr std::array<bool, 128> name_characters = [] {
+  std::array<bool, 128> allowed{};
+  for (char c = '0'; c <= '9'; ++c) allowed[static_cast<unsigned char>(c)] = true;
+  for (char c = 'A'; c <= 'Z'; ++c) allowed[static_cast<unsigned char>(c)] = true;
+  for (char c = 'a'; c <= 'z'; ++c) allowed[static_cast<unsigned char>(c)] = true;
+  for (const char c : extra_name_characters) allowed[static_cast<unsigned char>(c)] = true;
+  return allowed;
+}();
+
 bool name_character(char c, bool wildcards) {
   const auto u = static_cast<unsigned char>(c);
   if (u >= 0x80) return false;
-  if (std::isalnum(u)) return true;
   if (wildcards && (c == '*' || c == '?')) return true;
-  return extra_name_characters.find(c) != std::string_view::npos;
+  return name_characters[u];
 }
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = ascii_upper(c);
   return out;
 }
 
@@ -44,7 +53,7 @@ std::string fcb_part(std::string_view part, std::size_t width) {
   std::string out;
   for (const char c : part) {
     if (c == '*') break;
-    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out += ascii_upper(c);
   }
   const bool star = part.find('*') != std::string_view::npos;
   out.resize(width, star ? '?' : ' ');
@@ -75,9 +84,10 @@ std::string given_name(std::string_view part) {
 std::optional<std::string> dos_device(std::string_view name) {
   static constexpr std::array<std::string_view, 11> devices = {"CON",  "NUL",  "AUX",  "PRN",  "COM1", "COM2",
                                                                "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
-  const std::string base = upper(name.substr(0, name.find('.')));
+  const std::string_view base = name.substr(0, name.find('.'));
+  const auto same = [](char given, char device) { return ascii_upper(given) == device; };
   for (const std::string_view device : devices)
-    if (base == device) return base;
+    if (std::equal(base.begin(), base.end(), device.begin(), device.end(), same)) return std::string(device);
   return std::nullopt;
 }
 

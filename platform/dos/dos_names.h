@@ -8,6 +8,9 @@
 
 namespace kitpc {
 
+// DOS's names are ASCII: only a to z have an upper case.
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // `name` in upper case when it is a valid 8.3 name (one to eight characters,
 // optionally a dot and up to three more, of the characters DOS allows; a
 // dot with nothing after it is dropped);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -24,8 +23,6 @@ namespace kitpc {
 namespace {
 
 constexpr int max_tree_depth = 64;
-
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 std::string join(const std::string& dir, const std::string& name) { return dir == "." ? name : dir + "/" + name; }
 
@@ -97,43 +94,53 @@ class HostFile : public DiskFile {
 
   DosError read(char* to, std::size_t count, std::size_t& done) override {
     done = 0;
+    DosError e = dos_ok;
     while (done < count) {
       const ssize_t n = ::read(fd_.get(), to + done, count - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return dos_access_denied;
-      if (n == 0) break;
+      if (n < 0) e = dos_access_denied;
+      if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
-    return dos_ok;
+    position_ += static_cast<std::int64_t>(done);
+    return e;
   }
 
   DosError write(const char* from, std::size_t count, std::size_t& done) override {
     const int fd = fd_.get();
     if (count && !disk_->sized()) {  // no disk size to keep to: the host's disk alone can be full
       done = write_what_fits(fd, from, count);
+      position_ += static_cast<std::int64_t>(done);
       return dos_ok;
     }
     struct stat st {};
-    const off_t position = ::lseek(fd, 0, SEEK_CUR);
-    if (position < 0 || ::fstat(fd, &st) != 0) return dos_access_denied;
+    if (::fstat(fd, &st) != 0) return dos_access_denied;
     if (count == 0) {  // a write of nothing sets the file's end here
-      if (::ftruncate(fd, position) != 0) return dos_access_denied;
-      disk_->changed(st.st_size, position);
+      if (::ftruncate(fd, position_) != 0) return dos_access_denied;
+      disk_->changed(st.st_size, position_);
       done = 0;
       return dos_ok;
     }
     std::int64_t fits = static_cast<std::int64_t>(count);
-    if (position + fits > st.st_size)
-      fits = std::max<std::int64_t>(0, std::min(fits, disk_->largest_size(st.st_size, position + fits) - position));
+    if (position_ + fits > st.st_size)
+      fits = std::max<std::int64_t>(0, std::min(fits, disk_->largest_size(st.st_size, position_ + fits) - position_));
     done = write_what_fits(fd, from, static_cast<std::size_t>(fits));
+    position_ += static_cast<std::int64_t>(done);
     struct stat after {};
     if (::fstat(fd, &after) == 0) disk_->changed(st.st_size, after.st_size);
     return dos_ok;
   }
 
+  // Where the position is already needs no call of the host.
   DosError seek(std::int32_t offset, int origin, std::int64_t& position) override {
+    if ((origin == 1 && offset == 0) || (origin == 0 && offset == position_)) {
+      position = position_;
+      return dos_ok;
+    }
     position = ::lseek(fd_.get(), offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
-    return position < 0 ? dos_invalid_function : dos_ok;
+    if (position < 0) return dos_invalid_function;
+    position_ = position;
+    return dos_ok;
   }
 
   DosError date_time(std::uint16_t& date, std::uint16_t& time) override {
@@ -153,6 +160,9 @@ class HostFile : public DiskFile {
  private:
   std::shared_ptr<HostDirectoryDisk> disk_;  // its free space
   HostFd fd_;
+  // The position in the file, which only this file's own calls move: the
+  // descriptor is its own, opened at the start.
+  std::int64_t position_ = 0;
 };
 
 // The coarse clock that host file systems stamp changes with.
@@ -401,7 +411,7 @@ HostFd HostDirectoryDisk::open_entry(const Place& p, int flags, int mode) {
 // removed changes its own time as well as its parent's. When it is not, or
 // a name on the way is missing, the way is looked at again, each listing
 // checked.
-DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_at, bool changing) {
+DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_at, bool checked) {
   for (const bool trusting : {true, false}) {
     out = Place{};
     if (path.empty()) return dos_ok;
@@ -416,14 +426,16 @@ DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_
         break;
       }
       out.host_dir = join(out.host_dir, (*found)->host_name);
-      out.dos_dir += "\\" + (*found)->dos_name;
+      out.dos_dir += '\\';
+      out.dos_dir += (*found)->dos_name;
     }
     if (again) continue;
     out.name = path.back();
     // An entry that is there is looked at on the host all the same (or was,
     // by the same call's lookup): found so, its directory's listing need not
-    // be looked at. A change in the directory goes into a listing found right.
-    if (const Listing* kept = trusting && !changing ? kept_listing(out.host_dir) : nullptr) {
+    // be looked at. A change in the directory goes into a listing found
+    // right, and an entry taken as listed comes from one.
+    if (const Listing* kept = trusting && !checked ? kept_listing(out.host_dir) : nullptr) {
       const auto found = find_entry(kept->entries, out.name);
       if (found == kept->entries.end()) continue;
       out.dir = kept->dir.get();
@@ -437,9 +449,11 @@ DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_
     }
     bool read = false;
     const Listing& listing = list(out.host_dir, out.dos_dir, &read);
-    if (trusting && read && path.size() > 1) continue;
-    out.dir = listing.dir ? listing.dir.get() : -1;
     const auto found = find_entry(listing.entries, out.name);
+    // The directories on the way were taken on trust: that a name is not
+    // there is told only once each of them is found right.
+    if (trusting && (read || found == listing.entries.end()) && path.size() > 1) continue;
+    out.dir = listing.dir ? listing.dir.get() : -1;
     if (found == listing.entries.end()) return dos_ok;
     // The entry as it is now: a write does not change its directory.
     if (looked_at) out.entry = entry_of(out.dir, out.host_dir, (*found)->host_name, (*found)->dos_name, found->get());
@@ -468,12 +482,29 @@ DosError HostDirectoryDisk::lookup(const DiskPath& path, std::optional<DiskEntry
   return dos_ok;
 }
 
+// The listing, found right in this call, knows each entry's name and kind:
+// any change of an entry changes its directory's time.
+DosError HostDirectoryDisk::lookup_kind(const DiskPath& path, std::optional<DiskEntry>& entry) {
+  entry.reset();
+  if (path.empty()) {
+    entry = DiskEntry{"", attr_directory, 0, 0, 0};
+    return dos_ok;
+  }
+  Place p;
+  if (const DosError e = place(path, p, /*looked_at=*/false, /*checked=*/true)) return e;
+  if (p.entry) entry = DiskEntry{p.entry->dos_name, p.entry->attrib, 0, 0, 0};
+  return dos_ok;
+}
+
 DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
                                  const std::function<bool(const DiskEntry&)>& wanted, DiskEntry& found) {
   Place p;
   std::string host_dir = ".", dos_dir;
   if (!dir.empty()) {
-    if (place(dir, p) != dos_ok || !p.entry || !(p.entry->attrib & attr_directory)) return dos_no_more_files;
+    // The directory as its parent lists it: its own listing, checked next,
+    // is read again when it has moved or gone.
+    if (place(dir, p, /*looked_at=*/false) != dos_ok || !p.entry || !(p.entry->attrib & attr_directory))
+      return dos_no_more_files;
     host_dir = p.host_path();
     dos_dir = p.dos_dir + "\\" + p.entry->dos_name;
   }
@@ -533,7 +564,9 @@ DosError HostDirectoryDisk::create(const DiskPath& path, std::uint8_t attrib, st
   if (!p.entry) own_changes({{p.host_dir, true, p.name, attr_archive}});
   struct stat st {};  // what O_EXCL made is a new file; what was emptied may have been replaced meanwhile
   if (p.entry && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) return dos_access_denied;
-  keep_attributes(fd.get(), attrib | attr_archive, false);  // a new file is one to back up
+  // A new file is one to back up; one made anew has no attributes kept yet.
+  if (p.entry || ((attrib | attr_archive) & kept_bits) != attr_archive)
+    keep_attributes(fd.get(), attrib | attr_archive, false);
   changed(p.entry ? p.entry->size : 0, 0);
   file = std::make_unique<HostFile>(shared_from_this(), std::move(fd));
   return dos_ok;
@@ -649,7 +682,7 @@ std::optional<DiskEntry> HostDirectoryDisk::label() {
   const ssize_t n = ::read(fd.get(), text, sizeof text);
   std::string out;
   for (ssize_t i = 0; i < n && text[i] != '\n' && text[i] != '\r' && out.size() < 11; ++i)
-    if (text[i] >= 0x20 && text[i] < 0x7F && text[i] != '.') out += upper(text[i]);
+    if (text[i] >= 0x20 && text[i] < 0x7F && text[i] != '.') out += ascii_upper(text[i]);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   if (out.empty()) return std::nullopt;
   DiskEntry entry{out, attr_label, 0, 0, 0};
@@ -659,17 +692,19 @@ std::optional<DiskEntry> HostDirectoryDisk::label() {
 
 std::string HostDirectoryDisk::name() const { return std::filesystem::path(root_path_).filename().string(); }
 
+// A host path and a directory are asked for what the same call has just
+// looked up: the listing's names serve.
 std::optional<std::string> HostDirectoryDisk::host_path(const DiskPath& path) {
   if (path.empty()) return root_path_;
   Place p;
-  if (place(path, p) != dos_ok) return std::nullopt;
+  if (place(path, p, /*looked_at=*/false) != dos_ok) return std::nullopt;
   return root_path_ + "/" + p.host_path();
 }
 
 HostFd HostDirectoryDisk::host_directory(const DiskPath& path) {
   if (path.empty()) return open_beneath(root_.get(), ".", O_RDONLY | O_DIRECTORY);
   Place p;
-  if (place(path, p) != dos_ok || !p.entry) return HostFd();
+  if (place(path, p, /*looked_at=*/false) != dos_ok || !p.entry) return HostFd();
   return open_beneath(root_.get(), p.host_path(), O_RDONLY | O_DIRECTORY);
 }
 

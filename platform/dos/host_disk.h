@@ -23,6 +23,7 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   HostDirectoryDisk(HostFd root, std::string root_path, std::optional<std::int64_t> capacity_bytes);
 
   DosError lookup(const DiskPath& path, std::optional<DiskEntry>& entry) override;
+  DosError lookup_kind(const DiskPath& path, std::optional<DiskEntry>& entry) override;
   DosError find(const DiskPath& dir, std::uint32_t& index, const std::function<bool(const DiskEntry&)>& wanted,
                 DiskEntry& found) override;
   DosError open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) override;
@@ -80,9 +81,10 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   };
   // `looked_at`: the entry's size, date and permissions read from the host
   // now; otherwise only its name and kind, from the listing, where the
-  // caller looked it up in the same call. `changing`: the call changes the
-  // directory, whose listing is then found right first.
-  DosError place(const DiskPath& path, Place& out, bool looked_at = true, bool changing = false);
+  // caller looked it up in the same call. `checked`: the listing of the
+  // directory is found right first (the call changes the directory, or
+  // takes the entry's kind from the listing).
+  DosError place(const DiskPath& path, Place& out, bool looked_at = true, bool checked = false);
   struct Listing;
   // The listing of `host_dir`, read again unless it is still right (`read` then set).
   Listing& list(const std::string& host_dir, const std::string& dos_dir, bool* read = nullptr);

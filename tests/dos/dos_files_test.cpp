@@ -307,6 +307,38 @@ TEST_F(DosTree, ChangesOnTheHostBetweenCallsAreSeen) {
   EXPECT_EQ(size_of("MOVED/INNER.DAT"), 5);
 }
 
+// A file opened to be read is what the host holds under its name now,
+// whatever the kept listing last saw there: a pipe is not seen, a directory
+// is not a file, and a directory moved away and made anew is the new one.
+TEST_F(DosTree, AFileIsOpenedAsTheHostHasItNow) {
+  auto files = make();
+  Dos dos(*files);
+  const fs::path inner = disk / "sub" / "inner.dat";
+  // DOS's own change shows a file system that stamps changes finer than the
+  // clock's tick, where a listing found right is trusted.
+  EXPECT_EQ(dos.close(dos.create("SUB\\DOS.TMP")), 0);
+  EXPECT_EQ(dos.unlink("SUB\\DOS.TMP"), 0);
+  EXPECT_EQ(dos.read_file("SUB\\INNER.DAT"), "inner");
+  fs::remove(inner);
+  ASSERT_EQ(mkfifo(inner.c_str(), 0666), 0);
+  EXPECT_EQ(dos.open("SUB\\INNER.DAT"), -2);
+  fs::remove(inner);
+  fs::create_directory(inner);
+  EXPECT_EQ(dos.open("SUB\\INNER.DAT"), -5);
+  fs::remove(inner);
+  write_host(inner, "again");
+  EXPECT_EQ(dos.read_file("SUB\\INNER.DAT"), "again");
+  fs::rename(disk / "sub", disk / "moved");
+  write_host(inner, "new");
+  EXPECT_EQ(dos.read_file("SUB\\INNER.DAT"), "new");
+  EXPECT_EQ(dos.read_file("MOVED\\INNER.DAT"), "again");
+  // Renamed, a file the host made read-only meanwhile stays read-only.
+  fs::permissions(inner, fs::perms::owner_read);
+  EXPECT_EQ(dos.rename("SUB\\INNER.DAT", "SUB\\KEPT.DAT"), 0);
+  EXPECT_EQ(dos.call(0x4300, "SUB\\KEPT.DAT").cx, 0x21);
+  EXPECT_EQ(dos.open("SUB\\KEPT.DAT", 2), -5);
+}
+
 // The host's changes right after DOS read or changed a directory fall in
 // the same tick of the host's clock, where a file system may leave the
 // directory's time as it was: each is seen all the same.
@@ -542,6 +574,14 @@ TEST_F(DosTree, AFullDiskWritesWhatFits) {
   EXPECT_EQ(dos.unlink("A:KEEP.TXT"), 0);
   const int again = dos.create("A:\\MORE.DAT");
   EXPECT_EQ(dos.write(again, std::string(1500, 'm')), 1024);
+  // A write of nothing ends the file where the position is.
+  const auto h_again = static_cast<std::uint16_t>(again);
+  EXPECT_EQ(dos.call(0x4201, nullptr, h_again).ax, 1024);
+  EXPECT_EQ(dos.call(0x4200, nullptr, h_again, 0, 10).ax, 10);
+  EXPECT_EQ(dos.write(again, ""), 0);
+  EXPECT_EQ(dos.write(again, "end"), 3);
+  EXPECT_EQ(dos.close(again), 0);
+  EXPECT_EQ(read_host(floppy / "MORE.DAT"), std::string(10, 'm') + "end");
   EXPECT_EQ(dos.call(0x3600, nullptr, 0, 0, 20).ax, 0xFFFF);
 }
 
