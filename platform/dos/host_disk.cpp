@@ -705,7 +705,12 @@ HostFd HostDirectoryDisk::host_directory(const DiskPath& path) {
   if (path.empty()) return open_beneath(root_.get(), ".", O_RDONLY | O_DIRECTORY);
   Place p;
   if (place(path, p, /*looked_at=*/false) != dos_ok || !p.entry) return HostFd();
-  return open_beneath(root_.get(), p.host_path(), O_RDONLY | O_DIRECTORY);
+  // A listing found right in this call holds the directory open already.
+  const std::string host_path = p.host_path();
+  const auto kept = listings_.find(host_path);
+  if (in_call_ && kept != listings_.end() && kept->second.dir && kept->second.checked_in == call_)
+    return HostFd(::fcntl(kept->second.dir.get(), F_DUPFD_CLOEXEC, 0));
+  return open_beneath(root_.get(), host_path, O_RDONLY | O_DIRECTORY);
 }
 
 std::int64_t HostDirectoryDisk::rounded(std::int64_t size) const { return whole_clusters(size, cluster_bytes_); }
