@@ -308,10 +308,8 @@ DosError DosFiles::open(const char* path, std::uint8_t mode, std::uint16_t& hand
   const int access = mode & 7;
   if (access > 2) return dos_invalid_access_code;
   Resolved r;
-  // A file opened to be read only needs to be a file: a read-only one may be read.
-  if (const DosError e =
-          resolve(path, r, /*wildcard_last=*/false, /*ask=*/true, access == 0 ? Lookup::kind : Lookup::entry))
-    return e;
+  // The disk refuses to open a read-only file to be written: here it only needs to be a file.
+  if (const DosError e = resolve(path, r, /*wildcard_last=*/false, /*ask=*/true, Lookup::kind)) return e;
   const int h = free_handle();
   if (h < 0) return dos_too_many_open_files;
   auto file = std::make_shared<OpenFile>();
@@ -322,7 +320,6 @@ DosError DosFiles::open(const char* path, std::uint8_t mode, std::uint16_t& hand
   } else {
     if (!r.entry) return dos_file_not_found;
     if (r.entry->attrib & attr_directory) return dos_access_denied;
-    if (access != 0 && (r.entry->attrib & attr_readonly)) return dos_access_denied;
     if (const DosError e = r.disk().open(r.parts, access, file->file)) return e;
     file->dos_path = dos_path_of(r.drive->letter, r.parts);
   }

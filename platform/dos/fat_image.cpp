@@ -420,11 +420,12 @@ DosError FatImageDisk::find(const DiskPath& dir_path, std::uint32_t& index,
   return dos_no_more_files;
 }
 
-DosError FatImageDisk::open(const DiskPath& path, int, std::unique_ptr<DiskFile>& file) {
+DosError FatImageDisk::open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) {
   Directory parent;
   std::optional<Slot> slot;
   if (const DosError e = entry(path, parent, slot)) return e;
   if (!slot) return dos_file_not_found;
+  if (access != 0 && (at(*slot)[11] & attr_readonly)) return dos_access_denied;
   file = std::make_unique<File>(shared_from_this(), *slot);
   return dos_ok;
 }

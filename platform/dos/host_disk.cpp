@@ -536,7 +536,7 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
 }
 
 // DOS's kernel looked the file up in this call: what it found is a plain
-// file, so it is opened without being looked at again.
+// file, so it is opened without being looked at again to be read.
 DosError HostDirectoryDisk::open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) {
   Place p;
   if (const DosError e = place(path, p, /*looked_at=*/false)) return e;
@@ -544,6 +544,12 @@ DosError HostDirectoryDisk::open(const DiskPath& path, int access, std::unique_p
   const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   HostFd fd = open_entry(p, flags | O_NONBLOCK | O_NOCTTY);
   if (!fd) return from_errno(errno, dos_file_not_found);
+  // Read-only is the host's write permissions, which the listing does not
+  // know: a file opened to be written is looked at now, and left alone
+  // unwritten when it is read-only (the host lets root write it).
+  struct stat st {};
+  if (access != 0 && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & 0222)))
+    return dos_access_denied;
   file = std::make_unique<HostFile>(shared_from_this(), std::move(fd));
   return dos_ok;
 }
