@@ -523,7 +523,8 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
     const bool dot = index < dot_count;
     if (dot && dots.empty()) continue;  // the directory is gone
     const Entry& named = dot ? dots[index] : *listed[index - dot_count];
-    if (!wanted(shown(named))) continue;
+    // The name and kind decide first; the date is read only for what is taken.
+    if (!wanted(DiskEntry{named.dos_name, named.attrib, named.size, 0, 0})) continue;
     std::optional<Entry> now =
         dot ? named : entry_of(listing.dir.get(), host_dir, named.host_name, named.dos_name, &named);
     if (!now) continue;  // gone since the directory was read
