@@ -61,16 +61,17 @@ class Disk {
   // directory. dos_path_not_found when a directory on the way is missing.
   virtual DosError lookup(const DiskPath& path, std::optional<DiskEntry>& entry) = 0;
   // The same, for a caller that needs only to know whether the entry is
-  // there and whether it is a directory (opening a file, renaming it,
-  // searching a directory): of the rest only its name is sure to be right.
+  // there and whether it is a directory (renaming it, searching a
+  // directory): of the rest only its name is sure to be right.
   virtual DosError lookup_kind(const DiskPath& path, std::optional<DiskEntry>& entry) { return lookup(path, entry); }
   // The next entry of the directory `dir` at or after `index` that `wanted`
   // takes; `index` is then just past it. dos_no_more_files at the end, with
   // `index` there.
   virtual DosError find(const DiskPath& dir, std::uint32_t& index, const std::function<bool(const DiskEntry&)>& wanted,
                         DiskEntry& found) = 0;
-  // Opens the file at `path` for reading (0), writing (1) or both (2); a
-  // read-only file is not opened to be written (dos_access_denied).
+  // Opens the file at `path` for reading (0), writing (1) or both (2):
+  // dos_file_not_found when there is none, dos_access_denied for a directory
+  // and for a read-only file opened to be written.
   virtual DosError open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) = 0;
   // Empties the file at `path`, or makes it anew when there is none.
   virtual DosError create(const DiskPath& path, std::uint8_t attrib, std::unique_ptr<DiskFile>& file) = 0;

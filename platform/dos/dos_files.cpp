@@ -216,14 +216,12 @@ DosError DosFiles::resolve(const char* path, Resolved& out, bool wildcard_last, 
     out.parts.push_back(std::move(*name));
   }
   if (trailing && named) return dos_path_not_found;
-  if (lookup == Lookup::none) {
-    if (!out.root()) out.name = out.parts.back();
-    return dos_ok;
-  }
   if (!ask && d->set->empty()) return dos_drive_not_ready;
   if (const DosError e = ask ? need_disk(*d, /*writing=*/false) : dos_ok) return e;
   if (out.root()) return dos_ok;
   out.name = out.parts.back();
+  // A device's name is looked up all the same: in a directory there is not, it is not there.
+  if (lookup == Lookup::none && !dos_device(out.name)) return dos_ok;
   Disk& disk = out.disk();
   if (wildcard_last) {
     std::optional<DiskEntry> dir;
@@ -308,8 +306,8 @@ DosError DosFiles::open(const char* path, std::uint8_t mode, std::uint16_t& hand
   const int access = mode & 7;
   if (access > 2) return dos_invalid_access_code;
   Resolved r;
-  // The disk refuses to open a read-only file to be written: here it only needs to be a file.
-  if (const DosError e = resolve(path, r, /*wildcard_last=*/false, /*ask=*/true, Lookup::kind)) return e;
+  // The disk tells whether the file is there and may be opened so.
+  if (const DosError e = resolve(path, r, /*wildcard_last=*/false, /*ask=*/true, Lookup::none)) return e;
   const int h = free_handle();
   if (h < 0) return dos_too_many_open_files;
   auto file = std::make_shared<OpenFile>();
@@ -318,8 +316,7 @@ DosError DosFiles::open(const char* path, std::uint8_t mode, std::uint16_t& hand
   if (r.device) {
     file->device = r.device;
   } else {
-    if (!r.entry) return dos_file_not_found;
-    if (r.entry->attrib & attr_directory) return dos_access_denied;
+    if (r.root()) return dos_file_not_found;
     if (const DosError e = r.disk().open(r.parts, access, file->file)) return e;
     file->dos_path = dos_path_of(r.drive->letter, r.parts);
   }

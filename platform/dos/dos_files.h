@@ -317,7 +317,8 @@ class DosFiles {
   DosError need_disk(Drive& d, bool writing);
   // What a call needs to know of the entry a path names: all of it, only
   // whether it is there and whether it is a directory (Disk::lookup_kind),
-  // or nothing (the path alone: the disk is not asked).
+  // or nothing (the path alone: the disk is not asked, unless the name is a
+  // device's).
   enum class Lookup { entry, kind, none };
   // `ask`: a drive without a disk is a critical error (else it is just not ready).
   DosError resolve(const char* path, Resolved& out, bool wildcard_last = false, bool ask = true,

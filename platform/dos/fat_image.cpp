@@ -425,7 +425,7 @@ DosError FatImageDisk::open(const DiskPath& path, int access, std::unique_ptr<Di
   std::optional<Slot> slot;
   if (const DosError e = entry(path, parent, slot)) return e;
   if (!slot) return dos_file_not_found;
-  if (access != 0 && (at(*slot)[11] & attr_readonly)) return dos_access_denied;
+  if ((at(*slot)[11] & attr_directory) || (access != 0 && (at(*slot)[11] & attr_readonly))) return dos_access_denied;
   file = std::make_unique<File>(shared_from_this(), *slot);
   return dos_ok;
 }

@@ -536,12 +536,13 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
   return dos_no_more_files;
 }
 
-// DOS's kernel looked the file up in this call: what it found is a plain
-// file, so it is opened without being looked at again to be read.
+// The listing, found right in this call, tells whether the entry is a
+// file: a file opened to be read is not looked at itself.
 DosError HostDirectoryDisk::open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) {
   Place p;
-  if (const DosError e = place(path, p, /*looked_at=*/false)) return e;
-  if (!p.entry || (p.entry->attrib & attr_directory)) return dos_file_not_found;
+  if (const DosError e = place(path, p, /*looked_at=*/false, /*checked=*/true)) return e;
+  if (!p.entry) return dos_file_not_found;
+  if (p.entry->attrib & attr_directory) return dos_access_denied;
   const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   HostFd fd = open_entry(p, flags | O_NONBLOCK | O_NOCTTY);
   if (!fd) return from_errno(errno, dos_file_not_found);
