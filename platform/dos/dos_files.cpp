@@ -56,6 +56,7 @@ DosFiles::DosFiles(DosSetup setup) : programs_(std::move(setup.programs)) {
       throw UsageError("--drive: no drive letter " + printable(std::string(1, s.letter)));
     Drive& d = drives_[static_cast<std::size_t>(ascii_upper(s.letter) - 'A')];
     d.letter = ascii_upper(s.letter);
+    if (letters_.find(d.letter) == std::string::npos) letters_ += d.letter;
     std::optional<std::int64_t> capacity_bytes;
     if (s.capacity_kb) capacity_bytes = *s.capacity_kb * 1024;
     else if (d.letter <= 'B') capacity_bytes = floppy_kb * 1024;
@@ -249,14 +250,16 @@ DosFiles::OpenFile* DosFiles::handle(std::uint16_t h) { return h < handles_.size
 
 DosFiles::CallScope::CallScope(DosFiles& f) : files(f) {
   if (files.call_depth_++) return;
-  for (Drive& d : files.drives_)
-    if (d.letter && !d.set->empty()) d.set->disk()->call_begins();
+  for (const char letter : files.letters_)
+    if (const std::shared_ptr<Disk>& disk = files.drives_[static_cast<std::size_t>(letter - 'A')].set->disk())
+      disk->call_begins();
 }
 
 DosFiles::CallScope::~CallScope() {
   if (--files.call_depth_) return;
-  for (Drive& d : files.drives_)
-    if (d.letter && !d.set->empty()) d.set->disk()->call_ends();
+  for (const char letter : files.letters_)
+    if (const std::shared_ptr<Disk>& disk = files.drives_[static_cast<std::size_t>(letter - 'A')].set->disk())
+      disk->call_ends();
 }
 
 std::uint8_t DosFiles::select_disk(std::uint8_t number) {

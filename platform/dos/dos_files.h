@@ -371,6 +371,7 @@ class DosFiles {
   void inserted(Drive& d);
 
   std::array<Drive, 26> drives_;
+  std::string letters_;  // the drives there are
   char current_ = 'C';
   std::vector<std::shared_ptr<OpenFile>> handles_ = std::vector<std::shared_ptr<OpenFile>>(20);
   std::array<std::uint8_t, 128> default_dta_{};
