@@ -32,7 +32,10 @@ const fs::path& disk() {
     kitpc::apply_option(config, "drive", "C=" + dir);
     setenv(kitpc::options_variable, kitpc::encode_options(config).c_str(), 1);
     kitpc::the_machine();
-    std::atexit([] { fs::remove_all(disk()); });
+    // Made before the handler is registered, the name is still there when it runs.
+    static std::string removed_at_exit;
+    removed_at_exit = dir;
+    std::atexit([] { fs::remove_all(removed_at_exit); });
     return fs::path(dir);
   }();
   return made;
