@@ -101,6 +101,9 @@ TEST_F(FatImage, ReadsWhatMtoolsWroteOnEveryKindOfDisk) {
     EXPECT_EQ(dos.read_file("BIG.DAT"), big);
     EXPECT_EQ(dos.read_file("C:\\SUB\\DEEP\\INNER.TXT"), "hello\r\n");
     EXPECT_EQ(dos.open("HELLO.TXT", 2), -5);  // read-only
+    EXPECT_EQ(dos.open("SUB\\DEEP"), -5);     // a directory
+    EXPECT_EQ(dos.open("SUB\\NONE.TXT"), -2);
+    EXPECT_EQ(dos.open("NONE\\INNER.TXT"), -3);
     // The free space mdir reports.
     const kitpc::DosCall space = dos.call(0x3600);
     const std::string listing = sh("mdir -i " + at + " ::/");
