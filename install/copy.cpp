@@ -163,22 +163,25 @@ void Progress::put(std::string_view text) {
   }
 }
 
+// The name goes into the window in one piece with what comes before it.
 void Progress::names(bool reading, std::string_view name) {
   const int length = static_cast<int>(name.size());
+  std::string text;
   // A block of names starts after a reset and whenever the other kind (or
   // a message) was the last thing shown.
   if (last_ != (reading ? Kind::reading : Kind::writing)) {
-    put(reading ? "\n Reading files:\n     " : "\n Writing files:\n     ");
+    text = reading ? "\n Reading files:\n     " : "\n Writing files:\n     ";
     column_ = 5;
   } else {
-    put(", ");
+    text = ", ";
     column_ += 2;
   }
   if (column_ > 77 - length - 2) {
-    put("\n     ");
+    text += "\n     ";
     column_ = 5;
   }
-  put(name);
+  text += name;
+  put(text);
   column_ += length;
   last_ = reading ? Kind::reading : Kind::writing;
 }
