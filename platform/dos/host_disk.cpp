@@ -268,11 +268,15 @@ bool HostDirectoryDisk::keep_attributes(int fd, std::uint8_t attrib, bool direct
   return kept == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
+bool HostDirectoryDisk::right_in_this_call(const Listing& listing) const {
+  return in_call_ && listing.checked_in == call_;
+}
+
 // A listing is right while its directory's change time is the one it was
 // read at, once a call: the same call trusts what it found.
 bool HostDirectoryDisk::still_right(Listing& listing) {
   if (!listing.dir) return false;
-  if (in_call_ && listing.checked_in == call_) return true;
+  if (right_in_this_call(listing)) return true;
   if (!listing.settled) return false;
   struct stat st {};
   if (::fstat(listing.dir.get(), &st) != 0 || !(st.st_ctim == listing.changed)) return false;
@@ -416,8 +420,10 @@ DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_
     out = Place{};
     if (path.empty()) return dos_ok;
     bool again = false;
+    bool trusted = false;  // a listing on the way is taken as kept, not found right in this call
     for (std::size_t i = 0; i + 1 < path.size() && !again; ++i) {
       const Listing* kept = trusting ? kept_listing(out.host_dir) : nullptr;
+      trusted = trusted || (kept && !right_in_this_call(*kept));
       const Entries& entries = kept ? kept->entries : list(out.host_dir, out.dos_dir).entries;
       const auto found = find_entry(entries, path[i]);
       if (found == entries.end() || !((*found)->attrib & attr_directory)) {
@@ -437,8 +443,11 @@ DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_
     // right, and an entry taken as listed comes from one.
     if (const Listing* kept = trusting && !checked ? kept_listing(out.host_dir) : nullptr) {
       const auto found = find_entry(kept->entries, out.name);
-      if (found == kept->entries.end()) continue;
       out.dir = kept->dir.get();
+      if (found == kept->entries.end()) {
+        if (trusted || !right_in_this_call(*kept)) continue;
+        return dos_ok;
+      }
       if (!looked_at) {
         out.entry = **found;
         return dos_ok;
@@ -450,9 +459,9 @@ DosError HostDirectoryDisk::place(const DiskPath& path, Place& out, bool looked_
     bool read = false;
     const Listing& listing = list(out.host_dir, out.dos_dir, &read);
     const auto found = find_entry(listing.entries, out.name);
-    // The directories on the way were taken on trust: that a name is not
+    // Where directories on the way were taken on trust, that a name is not
     // there is told only once each of them is found right.
-    if (trusting && (read || found == listing.entries.end()) && path.size() > 1) continue;
+    if (trusting && trusted && (read || found == listing.entries.end())) continue;
     out.dir = listing.dir ? listing.dir.get() : -1;
     if (found == listing.entries.end()) return dos_ok;
     // The entry as it is now: a write does not change its directory.
@@ -716,7 +725,7 @@ HostFd HostDirectoryDisk::host_directory(const DiskPath& path) {
   // A listing found right in this call holds the directory open already.
   const std::string host_path = p.host_path();
   const auto kept = listings_.find(host_path);
-  if (in_call_ && kept != listings_.end() && kept->second.dir && kept->second.checked_in == call_)
+  if (kept != listings_.end() && kept->second.dir && right_in_this_call(kept->second))
     return HostFd(::fcntl(kept->second.dir.get(), F_DUPFD_CLOEXEC, 0));
   return open_beneath(root_.get(), host_path, O_RDONLY | O_DIRECTORY);
 }

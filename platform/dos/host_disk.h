@@ -91,6 +91,7 @@ class HostDirectoryDisk : public Disk, public std::enable_shared_from_this<HostD
   // The listing of `host_dir` as it was last found right, if it is kept.
   const Listing* kept_listing(const std::string& host_dir);
   bool still_right(Listing& listing);
+  bool right_in_this_call(const Listing& listing) const;  // found right already by this call
   // The entry as the host has it now; `listed`, its listing's entry, keeps
   // what was read of its attributes.
   std::optional<Entry> entry_of(int dir, const std::string& host_dir, const std::string& host_name,
