@@ -550,6 +550,9 @@ DosError HostDirectoryDisk::find(const DiskPath& dir, std::uint32_t& index,
 DosError HostDirectoryDisk::open(const DiskPath& path, int access, std::unique_ptr<DiskFile>& file) {
   Place p;
   if (const DosError e = place(path, p, /*looked_at=*/false, /*checked=*/true)) return e;
+  // What a link leads to may change without its directory's time: it is
+  // looked at before it is opened.
+  if (p.entry && p.entry->link) p.entry = entry_of(p.dir, p.host_dir, p.entry->host_name, p.entry->dos_name);
   if (!p.entry) return dos_file_not_found;
   if (p.entry->attrib & attr_directory) return dos_access_denied;
   const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;

@@ -332,6 +332,12 @@ TEST_F(DosTree, AFileIsOpenedAsTheHostHasItNow) {
   write_host(inner, "new");
   EXPECT_EQ(dos.read_file("SUB\\INNER.DAT"), "new");
   EXPECT_EQ(dos.read_file("MOVED\\INNER.DAT"), "again");
+  // What a link leads to changes without the link's directory changing.
+  fs::create_symlink("moved/inner.dat", disk / "link.dat");
+  EXPECT_EQ(dos.read_file("LINK.DAT"), "again");
+  fs::remove(disk / "moved" / "inner.dat");
+  ASSERT_EQ(mkfifo((disk / "moved" / "inner.dat").c_str(), 0666), 0);
+  EXPECT_EQ(dos.open("LINK.DAT"), -2);
   // Renamed, a file the host made read-only meanwhile stays read-only.
   fs::permissions(inner, fs::perms::owner_read);
   EXPECT_EQ(dos.rename("SUB\\INNER.DAT", "SUB\\KEPT.DAT"), 0);
