@@ -492,7 +492,8 @@ DosError HostDirectoryDisk::lookup(const DiskPath& path, std::optional<DiskEntry
 }
 
 // The listing, found right in this call, knows each entry's name and kind:
-// any change of an entry changes its directory's time.
+// any change of an entry changes its directory's time. What a link leads
+// to may change without it, and is looked at.
 DosError HostDirectoryDisk::lookup_kind(const DiskPath& path, std::optional<DiskEntry>& entry) {
   entry.reset();
   if (path.empty()) {
@@ -501,6 +502,7 @@ DosError HostDirectoryDisk::lookup_kind(const DiskPath& path, std::optional<Disk
   }
   Place p;
   if (const DosError e = place(path, p, /*looked_at=*/false, /*checked=*/true)) return e;
+  if (p.entry && p.entry->link) p.entry = entry_of(p.dir, p.host_dir, p.entry->host_name, p.entry->dos_name);
   if (p.entry) entry = DiskEntry{p.entry->dos_name, p.entry->attrib, 0, 0, 0};
   return dos_ok;
 }
