@@ -49,6 +49,7 @@ void put_back(const DosRegisters& d, REGS& r) {
 // run reads the same times each time; a run on the real clock reads the
 // host's local time.
 std::int64_t machine_local_time_us(Machine& m) {
+  m.clock_looked_at();
   constexpr std::int64_t first_day_us = 315'532'800LL * 1'000'000;
   if (m.virtual_time()) return first_day_us + m.now_us();
   timespec now{};

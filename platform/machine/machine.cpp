@@ -29,9 +29,13 @@ constexpr int idle_poll_limit = 2000;
 constexpr int real_idle_poll_limit = 20;
 constexpr std::int64_t real_idle_rest_us = 20000;
 // A display that ends the rest at another process's change to the board
-// lets it last longer: only what nobody tells of (a real board's lines are
-// not on such a display) is then seen that much later.
-constexpr std::int64_t told_idle_rest_us = 50000;
+// lets it last longer: only what nobody tells of is then seen that much
+// later. DOS's clock is such a thing, so a program that has read it rests
+// 50 ms at most (it may be waiting for a time); so is the host's own clock,
+// which a program could read past the machine, and a file another process
+// writes: half a second at most.
+constexpr std::int64_t told_clock_rest_us = 50000;
+constexpr std::int64_t told_idle_rest_us = 500000;
 constexpr std::int64_t headless_default_until_us = 3600LL * 1000 * 1000;
 // How long a drive's activity light stays on after DOS used its disk.
 constexpr std::int64_t activity_light_us = 300000;
@@ -316,9 +320,13 @@ void Machine::observed(Probe probe, int value) {
   if (!visible_state_unchanged()) return;
   ++idle_jumps_;
   // Nothing the program can see changes before the next input: on the
-  // virtual clock jump to it; on a real one, let the host breathe a little.
-  flush_outputs_if_due();
-  const std::int64_t rest_us = display_->rest_ends_on_board_change() ? told_idle_rest_us : real_idle_rest_us;
+  // virtual clock jump to it; on a real one, rest until input comes, or for
+  // a while. What the run wrote is out before a real rest.
+  if (virtual_time()) flush_outputs_if_due();
+  else flush_outputs();
+  const std::int64_t rest_us = !display_->rest_ends_on_board_change() ? real_idle_rest_us
+                               : clock_looked_at_                     ? told_clock_rest_us
+                                                                      : told_idle_rest_us;
   wait_display(virtual_time() ? Display::forever : now_us() + rest_us, true);
   if (now_us() >= until_us_) stop();
 }

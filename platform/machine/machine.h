@@ -99,6 +99,9 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   // a wait); its polling is not idle. What it draws counts only when the
   // picture really changes (see observed).
   void acted() { idle_polls_ = 0; }
+  // A program read DOS's clock: from then on its idle polling rests briefly
+  // on the real clock, since the time it reads changes with nobody telling.
+  void clock_looked_at() { clock_looked_at_ = true; }
   // The program wrote or read a port; the signal trace follows the board's lines.
   void port_written(int port, std::uint16_t value);
   void port_read(int port, std::uint16_t value);
@@ -193,6 +196,7 @@ class Machine final : private InputSink, private FrameView, public BiosMachine {
   void mark_visible_state();
   bool visible_state_unchanged() const;
   int idle_polls_ = 0;
+  bool clock_looked_at_ = false;
   bool idle_mark_graphics_ = false;
   std::uint64_t idle_mark_graphics_generation_ = 0;
   std::uint64_t idle_jumps_ = 0;

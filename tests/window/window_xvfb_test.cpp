@@ -32,6 +32,7 @@
 #include "support/kit_run.h"
 #include "support/rgb_picture.h"
 #include "support/xvfb_server.h"
+#include "zq_exe.h"
 
 // Last: Xlib's macros would spoil the headers above.
 #include <X11/Xlib.h>
@@ -494,6 +495,41 @@ TEST_F(WindowTest, CtrlF5PutsAPictureOfTheWindowInThePicturesFolder) {
   })) << window_title(program);
   close_window(program);
   EXPECT_EQ(wait_kit(), 124);
+}
+
+// Blinking text goes on blinking while the window redraws only what
+// changed: zqinst's snow test asks its question on row 25 with a blinking
+// tail ("Press any key to answer..."), and the tail's cells show, hide and
+// show again.
+TEST_F(WindowTest, BlinkingTextShowsAndHidesAgainAndAgain) {
+  zqexe::write_executable(dir_ / "ZQ.EXE");
+  start_kit({"--drive", "C=" + dir_.string(), "zqinst"});
+  const Window program = wait_window("kit zqinst");
+  ASSERT_NE(program, 0u) << "zqinst's window did not open";
+  ASSERT_TRUE(eventually([&] { return pixel(program, 0, 0) != ~0ul; })) << "no picture in the window";
+  send_key(program, XK_m);  // Mode for display
+  send_key(program, XK_c);  // Color: the snow test
+  // The word "Press" of the tail, in cells 8 pixels wide and 480 / 25 high.
+  const int press_column = 52, status_row = 24;
+  const auto tail = [&] {
+    XImage* shot = XGetImage(x_, program, press_column * 8, status_row * 480 / 25 + 1, 5 * 8, 16, AllPlanes, ZPixmap);
+    if (!shot) return std::string();
+    std::string pixels;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 5 * 8; ++x) pixels += std::to_string(XGetPixel(shot, x, y) & 0xFFFFFF) + ",";
+    XDestroyImage(shot);
+    return pixels;
+  };
+  // A look that comes back after another: the question shown, hidden, shown.
+  std::vector<std::string> looks;
+  EXPECT_TRUE(eventually([&] {
+    const std::string now = tail();
+    if (looks.empty() || looks.back() != now) looks.push_back(now);
+    return looks.size() >= 3 && std::find(looks.begin(), looks.end() - 2, now) != looks.end() - 2;
+  })) << looks.size()
+      << " looks of the tail, none of them again";
+  close_window(program);
+  wait_kit();
 }
 
 // Where no sound card answers, the audio back end's own complaints stay off

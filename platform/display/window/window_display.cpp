@@ -290,13 +290,15 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
     return t.columns() != shown_columns_ || t.memory() != shown_memory_;
   }
 
-  // Brings the text picture up to date: the cells that changed and those
-  // the cursor left or entered; all of it when blinking text changed phase.
+  // Brings the text picture up to date: the cells that changed, those the
+  // cursor left or entered, and those with the blink bit when blinking text
+  // changed phase.
   void draw_text(const TextScreen& t, std::int64_t now) {
     text_blinks_ = t.any_blinking();
     const TextLook look = text_look(t, now);
     const bool whole = t.columns() != shown_columns_ || screen_canvas_.width != text_picture_width ||
-                       screen_canvas_.height != text_picture_height || look.blink_on != shown_look_.blink_on;
+                       screen_canvas_.height != text_picture_height;
+    const bool blink_phase = look.blink_on != shown_look_.blink_on;
     if (whole) {
       screen_canvas_ = draw_text_screen(t, look.blink_on, false);
       screen_part_ = {0, 0, screen_canvas_.width, screen_canvas_.height};
@@ -311,7 +313,8 @@ class WindowDisplay final : public Display, public ConsoleWindowHost {
       const auto& memory = t.memory();
       const int columns = t.columns();
       for (std::size_t i = 0; i < std::size_t(columns * TextScreen::rows * 2); i += 2)
-        if (memory[i] != shown_memory_[i] || memory[i + 1] != shown_memory_[i + 1])
+        if (memory[i] != shown_memory_[i] || memory[i + 1] != shown_memory_[i + 1] ||
+            (blink_phase && (memory[i + 1] & 0x80)))
           cell(int(i / 2) % columns, int(i / 2) / columns);
       cell(std::clamp(shown_look_.cursor_x, 0, columns - 1), std::clamp(shown_look_.cursor_y, 0, TextScreen::rows - 1));
       cell(t.cursor_x(), t.cursor_y());
