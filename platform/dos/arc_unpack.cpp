@@ -67,7 +67,8 @@ void write_member(const std::string& directory, const ArcMember& m) {
     }
     done += static_cast<std::size_t>(n);
   }
-  const timespec times[2] = {host_time(m.dos_date, m.dos_time), host_time(m.dos_date, m.dos_time)};
+  const timespec when = host_time(m.dos_date, m.dos_time);
+  const timespec times[2] = {when, when};
   ::futimens(fd, times);
   if (::close(fd) != 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
