@@ -17,7 +17,8 @@ DosMemory::DosMemory(int kilobytes) {
   first_segment_ = static_cast<std::uint16_t>(first);
   end_segment_ = first + paragraphs;
   blocks_[first_segment_] = Block{paragraphs, false};
-  bytes_.assign(paragraphs * 16, 0);
+  size_ = std::size_t(paragraphs) * 16;
+  bytes_ = zeroed_bytes(size_);
 }
 
 DosMemory::Result DosMemory::allocate(std::uint32_t paragraphs) {
@@ -79,8 +80,8 @@ bool DosMemory::holds(std::uint32_t linear) const {
 
 std::uint16_t DosMemory::segment_of(const void* pointer) const {
   const auto* byte = static_cast<const std::uint8_t*>(pointer);
-  if (bytes_.empty() || byte < bytes_.data() || byte >= bytes_.data() + bytes_.size()) return 0;
-  return static_cast<std::uint16_t>(first_segment_ + (byte - bytes_.data()) / 16);
+  if (byte < bytes_.get() || byte >= bytes_.get() + size_) return 0;
+  return static_cast<std::uint16_t>(first_segment_ + (byte - bytes_.get()) / 16);
 }
 
 void DosMemory::join_free_neighbours(std::map<std::uint16_t, Block>::iterator block) {

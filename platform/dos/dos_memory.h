@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <vector>
+
+#include "base/zeroed_memory.h"
 
 namespace kitpc {
 
@@ -52,7 +53,8 @@ class DosMemory {
   std::map<std::uint16_t, Block> blocks_;
   std::uint16_t first_segment_;
   std::uint32_t end_segment_;
-  std::vector<std::uint8_t> bytes_;
+  ZeroedPtr<std::uint8_t[]> bytes_;  // each page untouched until a program uses it
+  std::size_t size_;
   void join_free_neighbours(std::map<std::uint16_t, Block>::iterator block);
 };
 

@@ -51,7 +51,7 @@ void GraphicsScreen::fill_rect(int x1, int y1, int x2, int y2, std::uint8_t colo
   // Like set_pixel, only a real change counts: rows that already have the
   // colour are left alone.
   int y = y1;
-  std::uint8_t* row = &pixels_[static_cast<std::size_t>(y1) * width + static_cast<std::size_t>(x1)];
+  std::uint8_t* row = &(*pixels_)[static_cast<std::size_t>(y1) * width + static_cast<std::size_t>(x1)];
   while (y <= y2 && !any_differs(row, n, colour)) {
     ++y;
     row += width;
@@ -70,7 +70,7 @@ void GraphicsScreen::write_row(int x, int y, const std::uint8_t* colours, int co
   const int first = std::max(x, 0), last = std::min(x + count, width);
   if (first >= last) return;
   const auto n = static_cast<std::size_t>(last - first);
-  std::uint8_t* row = &pixels_[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(first)];
+  std::uint8_t* row = &(*pixels_)[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(first)];
   const std::uint8_t* from = colours + (first - x);
   if (std::memcmp(row, from, n) == 0) return;
   std::memcpy(row, from, n);
@@ -93,7 +93,7 @@ std::uint8_t GraphicsScreen::shown_pixel(int x, int y) const {
 }
 
 void GraphicsScreen::compose(Frame& out) const {
-  out = pixels_;
+  out = *pixels_;
   if (!cursor_shown_) return;
   for (int dy = 0; dy < arrow_height; ++dy)
     for (int dx = 0; dx < arrow_width; ++dx) {

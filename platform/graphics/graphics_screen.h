@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/zeroed_memory.h"
+
 namespace kitpc {
 
 class GraphicsScreen {
@@ -21,11 +23,11 @@ class GraphicsScreen {
   using Frame = std::array<std::uint8_t, width * height>;
 
   // The picture.
-  std::uint8_t pixel(int x, int y) const { return on_screen(x, y) ? pixels_[y * width + x] : 0; }
+  std::uint8_t pixel(int x, int y) const { return on_screen(x, y) ? (*pixels_)[y * width + x] : 0; }
   // Pixels off the screen are clipped.
   void set_pixel(int x, int y, std::uint8_t colour) {
     if (!on_screen(x, y)) return;
-    std::uint8_t& p = pixels_[y * width + x];
+    std::uint8_t& p = (*pixels_)[y * width + x];
     colour &= 0x0F;
     if (p == colour) return;
     p = colour;
@@ -39,10 +41,10 @@ class GraphicsScreen {
   // cell's row, a row scrolled up. Only a real change counts.
   void write_row(int x, int y, const std::uint8_t* colours, int count);
   void clear() {
-    pixels_.fill(0);
+    pixels_->fill(0);
     ++generation_;
   }
-  const Frame& pixels() const { return pixels_; }
+  const Frame& pixels() const { return *pixels_; }
 
   // The mouse cursor overlay, its hot spot at (x, y).
   void set_cursor(bool shown, int x, int y);
@@ -74,7 +76,7 @@ class GraphicsScreen {
   static bool on_screen(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
  private:
-  Frame pixels_{};
+  ZeroedPtr<Frame> pixels_ = make_zeroed<Frame>();  // untouched while the program runs in text mode
   bool cursor_shown_ = false;
   int cursor_x_ = 0, cursor_y_ = 0;
   std::uint64_t generation_ = 0;

@@ -168,7 +168,7 @@ bool all_zero(const unsigned char* bytes, std::size_t size) {
 }  // namespace
 
 BoardStore::BoardStore() : pid_(getpid()) {
-  private_memory_ = std::make_unique<unsigned char[]>(board_size);
+  private_memory_ = zeroed_bytes(board_size);
   memory_ = private_memory_.get();
   lay_out_anew();
 }

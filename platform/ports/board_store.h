@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/zeroed_memory.h"
 #include "clock/clock.h"
 #include "ports/board_state.h"
 
@@ -170,7 +171,7 @@ class BoardStore {
   int slot_ = -1;                   // in the list the SIGBUS guard watches
   std::atomic<unsigned> looks_{0};  // counts looks between checks for stale holds
   void* memory_ = nullptr;
-  std::unique_ptr<unsigned char[]> private_memory_;
+  ZeroedPtr<std::uint8_t[]> private_memory_;
   const Clock* line_clock_ = nullptr;  // this process drives the board on it
 };
 

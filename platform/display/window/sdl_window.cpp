@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "base/errors.h"
@@ -213,7 +214,10 @@ bool SdlWindow::wait(std::int64_t timeout_us, int also) {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
   };
-  const std::int64_t end = timeout_us < 0 ? -1 : now_us() + timeout_us;
+  // A wait to the end of time (a run without --until) has no end to reach.
+  const std::int64_t start = now_us();
+  const std::int64_t end =
+      timeout_us < 0 || timeout_us > std::numeric_limits<std::int64_t>::max() - start ? -1 : start + timeout_us;
   for (;;) {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
     const std::int64_t left = end < 0 ? -1 : std::max<std::int64_t>(end - now_us(), 0);
