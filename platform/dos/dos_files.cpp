@@ -397,17 +397,11 @@ DosError DosFiles::seek(std::uint16_t h, std::uint8_t origin, std::int32_t offse
   if (!f->device) {
     // A position before the start is taken and told; the read or write
     // that follows fails, and a seek from it counts from there.
-    // The file is moved only where it is not already (its end, for a seek from there).
-    std::int64_t base = 0, now = -1;
-    if (origin == 1) {
-      if (f->before_start) base = *f->before_start;
-      else if (const DosError e = f->file->seek(0, 1, now)) return e;
-      else base = now;
-    }
-    if (origin == 2) {
+    std::int64_t now = 0, base = 0;
+    if (const DosError e = f->file->seek(0, 1, now)) return e;
+    if (origin == 1) base = f->before_start.value_or(now);
+    if (origin == 2)
       if (const DosError e = f->file->seek(0, 2, base)) return e;
-      now = base;
-    }
     position = base + offset;
     if (position < 0) {
       f->before_start = position;
@@ -415,8 +409,7 @@ DosError DosFiles::seek(std::uint16_t h, std::uint8_t origin, std::int32_t offse
       f->before_start.reset();
       // A DOS file stays below 2 GB: a position beyond is as far as the host goes.
       const auto at = static_cast<std::int32_t>(std::min<std::int64_t>(position, 0x7FFFFFFF));
-      if (at != now)
-        if (const DosError e = f->file->seek(at, 0, now)) return e;
+      if (const DosError e = f->file->seek(at, 0, now)) return e;
     }
   }
   new_position = static_cast<std::uint32_t>(position & 0xFFFFFFFF);

@@ -15,14 +15,12 @@
 #include <map>
 #include <string>
 
+#include "support/kit_run.h"
+
 namespace fs = std::filesystem;
+using kittest::read_file;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The stand-in's exit status for "/r ARCHIVE TARGET", its errors in `errors`.
 int unpack(const fs::path& archive, const fs::path& target, const fs::path& errors) {

@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 using kittest::kit_command;
+using kittest::read_file;
 using kittest::run_kit;
 
 namespace {
@@ -30,13 +31,6 @@ fs::path scratch_dir(const std::string& name) {
   return dir;
 }
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 }  // namespace
 
@@ -45,7 +39,7 @@ TEST(Options, EveryByteOfAValueReachesTheProgramAndNoOther) {
   const std::string log = (dir / "run\x1funtil=1ms").string();
   const auto c = kit_command({"--display", "headless", "--log", log, "--until", "2s", "ledswitch"});
   EXPECT_EQ(c.exit_code, 124) << c.err;
-  EXPECT_EQ(read(log), "2000.000 stop\n");  // not ended at 1 ms
+  EXPECT_EQ(read_file(log), "2000.000 stop\n");  // not ended at 1 ms
   fs::remove_all(dir);
 }
 
@@ -99,7 +93,7 @@ TEST(Outputs, ARefusedRunHasChangedNothing) {
   ASSERT_EQ(kit_command({"--display", "headless", "--board", sim, "--module", "lift", "--until", "1ms", "ledswitch"})
                 .exit_code,
             124);
-  const std::string board_before = read(board);
+  const std::string board_before = read_file(board);
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--display", "headless", "--board", sim, "--module", "dc"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -108,9 +102,9 @@ TEST(Outputs, ARefusedRunHasChangedNothing) {
     EXPECT_EQ(run.exit_code, 2) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(read(keep), "kept\n") << c.message;
-    EXPECT_EQ(read(script), "0 key a\n") << c.message;
-    EXPECT_EQ(read(board), board_before) << c.message;
+    EXPECT_EQ(read_file(keep), "kept\n") << c.message;
+    EXPECT_EQ(read_file(script), "0 key a\n") << c.message;
+    EXPECT_EQ(read_file(board), board_before) << c.message;
   }
   fs::remove_all(dir);
 }
@@ -162,7 +156,7 @@ TEST(Outputs, TheLogOfAKilledRunKeepsWhatHappened) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_EQ(read(log), "0.000 out 0378 0001\n0.000 exit signal 15\n");  // and how it ended
+  EXPECT_EQ(read_file(log), "0.000 out 0378 0001\n0.000 exit signal 15\n");  // and how it ended
   fs::remove_all(dir);
 }
 
@@ -171,7 +165,7 @@ TEST(Outputs, ScreenNamedPngIsAPictureInTextModeToo) {
   const auto c =
       kit_command({"--display", "headless", "--until", "1s", "--screen", (dir / "s.png").string(), "ledswitch"});
   EXPECT_EQ(c.exit_code, 124) << c.err;
-  EXPECT_EQ(read(dir / "s.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(read_file(dir / "s.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   fs::remove_all(dir);
 }
 

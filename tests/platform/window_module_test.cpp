@@ -16,6 +16,7 @@
 #include "support/kit_run.h"
 
 namespace fs = std::filesystem;
+using kittest::read_file;
 
 namespace {
 
@@ -24,13 +25,6 @@ constexpr std::string_view no_window = "kit: the window display is unavailable: 
 #else
 constexpr std::string_view no_window = "kit: this kit was built without the window display";
 #endif
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A fresh folder for the dynamic linker's reports, LD_DEBUG_OUTPUT's prefix in it.
 struct LdReports {

@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 namespace kittest {
 
 namespace {
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -116,6 +109,13 @@ std::vector<LogLine> read_log(const fs::path& path) {
     log.push_back(l);
   }
   return log;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 std::vector<std::string> read_lines(const fs::path& path) { return lines_of(read_file(path)); }

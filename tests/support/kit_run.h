@@ -35,9 +35,11 @@ struct Run {
 
 // `kit --display headless --script S --log L --screen F --attrs A [extra] PROGRAM`.
 Run run_kit(const std::string& program, const std::string& script, const std::vector<std::string>& extra = {});
-// A log file as run_kit reads it, and a file's lines.
+// A log file as run_kit reads it, a file's lines, and its bytes (none when
+// it cannot be read).
 std::vector<LogLine> read_log(const std::filesystem::path& path);
 std::vector<std::string> read_lines(const std::filesystem::path& path);
+std::string read_file(const std::filesystem::path& path);
 // (name, value) pairs set in the environment of a process started.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 // `kit ARGS...` with standard output and error captured, on no desktop

@@ -40,6 +40,7 @@
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
+using kittest::read_file;
 
 namespace {
 
@@ -51,13 +52,6 @@ bool eventually(const std::function<bool()>& ready, double seconds = 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return ready();
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class WindowTest : public ::testing::Test {
