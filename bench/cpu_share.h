@@ -4,12 +4,19 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kitbench {
 
 // The CPU time used so far by every thread of process `pid`, in seconds.
 double cpu_seconds(pid_t pid);
+
+// In a forked child: becomes `kit` with `args`, or, with none, the host's
+// own figure, a process that only sleeps in clock_nanosleep for `seconds`
+// and a little more, past the measurement (it is ended then).
+[[noreturn]] void become_measured(const std::filesystem::path& kit, const std::vector<std::string>& args, int seconds);
 
 // The smallest, the middle and the largest of some rounds' figures.
 struct Spread {

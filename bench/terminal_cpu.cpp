@@ -49,20 +49,7 @@ double measure(const fs::path& kit, const std::vector<std::string>& args, int se
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
   if (child < 0) return -1;
-  if (child == 0) {
-    if (args.empty()) {
-      const timespec t{seconds + 3, 0};
-      clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
-      _exit(0);
-    }
-    std::vector<std::string> all = {"kit"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(kit.c_str(), argv.data());
-    _exit(127);
-  }
+  if (child == 0) kitbench::become_measured(kit, args, seconds);
   read_terminal(master, 1);
   const auto start = std::chrono::steady_clock::now();
   const double before = kitbench::cpu_seconds(child);

@@ -66,22 +66,10 @@ Usage measure(const fs::path& kit, const std::string& display, const std::vector
               const std::function<void()>& started) {
   const pid_t child = fork();
   if (child == 0) {
-    if (args.empty()) {
-      // Past the measurement, with time for the caller's own start: it is ended then.
-      const timespec t{seconds + 3, 0};
-      clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
-      _exit(0);
-    }
     setenv("DISPLAY", display.c_str(), 1);
     // "kit: ... ended by signal 15" at the end of each case says nothing here.
     std::freopen("/dev/null", "w", stderr);
-    std::vector<std::string> all = {"kit"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(kit.c_str(), argv.data());
-    _exit(127);
+    kitbench::become_measured(kit, args, seconds);
   }
   usleep(1000000);
   if (started) started();
